@@ -1,0 +1,23 @@
+// The five exercises, one per button. Each runs from start to end inside
+// one click, keeps all its values as locals and talks to the user only
+// through the dialogue.
+#pragma once
+
+#include "dialogue.h"
+
+namespace tarvelo {
+
+using Exercise = void (*)(Dialogue &dialogue);
+
+void PrimeExercise(Dialogue &dialogue);
+void SquareExercise(Dialogue &dialogue);
+void EvenSumExercise(Dialogue &dialogue);
+void TableExercise(Dialogue &dialogue);
+void DigitsExercise(Dialogue &dialogue);
+
+// Runs one exercise. An answer that is not a number, or a value that does
+// not fit its type, stops the exercise at that step: the lines printed so
+// far stay and a message says what went wrong.
+void RunExercise(Exercise exercise, Dialogue &dialogue);
+
+} // namespace tarvelo

@@ -1,0 +1,16 @@
+#include "exercises.h"
+
+#include "number.h"
+
+namespace tarvelo {
+
+void RunExercise(Exercise exercise, Dialogue &dialogue)
+{
+    try {
+        exercise(dialogue);
+    } catch (const NumberFailure &failure) {
+        dialogue.ShowMessage(failure.what());
+    }
+}
+
+} // namespace tarvelo

@@ -1,0 +1,31 @@
+// How an exercise talks to the user. The window supplies the real dialogue;
+// the tests supply a scripted one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvelo {
+
+class Dialogue {
+public:
+    virtual ~Dialogue() = default;
+
+    // Empties the results panel; the next line goes at its top.
+    virtual void ClearResults() = 0;
+    // Adds one line below the last; a CR LF inside the text starts another.
+    virtual void PrintLine(std::string_view text) = 0;
+    // Asks in a modal prompt; the typed text, or the empty text on Cancel.
+    virtual std::string AskText(std::string_view prompt) = 0;
+    // Shows a modal message and waits until the user dismisses it.
+    virtual void ShowMessage(std::string_view text) = 0;
+    // Ends the program; no further exercise runs.
+    virtual void EndProgram() = 0;
+
+protected:
+    Dialogue() = default;
+    Dialogue(const Dialogue &) = default;
+    Dialogue &operator=(const Dialogue &) = default;
+};
+
+} // namespace tarvelo

@@ -1,0 +1,85 @@
+#include "number.h"
+
+#include "number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace tarvelo {
+
+template <typename Rep>
+std::string Whole<Rep>::overflowMessage(std::int64_t value, const char *op, Rep a, Rep b)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::string subject = op == nullptr
+        ? std::string(digits, end)
+        : "The result of " + NumberText(Whole(a)) + op + NumberText(Whole(b));
+    return subject + " is beyond the range of " + RangeText(Whole()) + ".";
+}
+
+template class Whole<std::int16_t>;
+template class Whole<std::int32_t>;
+
+std::string RangeText(Integer)
+{
+    return "whole numbers from -32768 to 32767";
+}
+
+std::string RangeText(Long)
+{
+    return "whole numbers from -2147483648 to 2147483647";
+}
+
+std::string RangeText(Double)
+{
+    return "numbers from about -1.8e+308 to 1.8e+308";
+}
+
+Double operator*(Double a, Double b)
+{
+    const double product = a.value_ * b.value_;
+    if (std::isinf(product) && std::isfinite(a.value_) && std::isfinite(b.value_)) {
+        throw OverflowFailure("The result of " + NumberText(a) + " * " + NumberText(b)
+                              + " is beyond the range of " + RangeText(Double()) + ".");
+    }
+    return product;
+}
+
+namespace {
+
+constexpr int largestPowerOfTen = 308;
+
+// Parsed from decimal text so that each power is the double nearest to it;
+// std::pow is allowed to be an ulp off, which would miscount digits.
+double parsePowerOfTen(int exponent)
+{
+    char text[8] = "1e";
+    const auto end = std::to_chars(text + 2, text + sizeof text, exponent).ptr;
+    double value = 0.0;
+    std::from_chars(text, end, value);
+    return value;
+}
+
+} // namespace
+
+Double TenToThe(Integer exponent)
+{
+    static const auto powers = [] {
+        std::array<double, largestPowerOfTen + 1> table{};
+        for (int k = 0; k <= largestPowerOfTen; ++k)
+            table[static_cast<std::size_t>(k)] = parsePowerOfTen(k);
+        return table;
+    }();
+
+    const int k = exponent.value();
+    if (k > largestPowerOfTen) {
+        throw OverflowFailure("The result of 10 to the power " + NumberText(exponent)
+                              + " is beyond the range of " + RangeText(Double()) + ".");
+    }
+    return k >= 0 ? powers[static_cast<std::size_t>(k)] : parsePowerOfTen(k);
+}
+
+} // namespace tarvelo

@@ -1,0 +1,126 @@
+// The exercises' three number types: a 16-bit `Integer`, a 32-bit `Long` and
+// a `Double`. Their arithmetic never wraps or turns into infinity: a result
+// that does not fit raises OverflowFailure, which the exercise runner turns
+// into a message for the user.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tarvelo {
+
+// The two ways a number can fail. Both carry a sentence ready to show the user.
+class NumberFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FormatFailure : public NumberFailure {
+public:
+    using NumberFailure::NumberFailure;
+};
+
+class OverflowFailure : public NumberFailure {
+public:
+    using NumberFailure::NumberFailure;
+};
+
+// A whole number of a fixed width. Arithmetic is done in 64 bits and then
+// checked, so no intermediate result can overflow before the check.
+template <typename Rep>
+class Whole {
+public:
+    using rep = Rep;
+
+    static constexpr std::int64_t min = INT64_C(-1) << (8 * sizeof(Rep) - 1);
+    static constexpr std::int64_t max = -(min + 1);
+
+    constexpr Whole() = default;
+
+    // Implicit so that `Integer k = 1;` reads naturally; a literal out of range
+    // fails to compile, a runtime value out of range raises OverflowFailure.
+    constexpr Whole(std::int64_t value) : value_(checked(value, nullptr, 0, 0)) {}
+
+    constexpr Rep value() const { return value_; }
+
+    friend constexpr Whole operator+(Whole a, Whole b)
+    {
+        return fromResult(std::int64_t{a.value_} + b.value_, " + ", a, b);
+    }
+    friend constexpr Whole operator-(Whole a, Whole b)
+    {
+        return fromResult(std::int64_t{a.value_} - b.value_, " - ", a, b);
+    }
+    friend constexpr Whole operator*(Whole a, Whole b)
+    {
+        return fromResult(std::int64_t{a.value_} * b.value_, " * ", a, b);
+    }
+    // The remainder takes the sign of the dividend, as with C++'s `%`.
+    friend constexpr Whole operator%(Whole a, Whole b)
+    {
+        if (b.value_ == 0)
+            throw std::domain_error("remainder of a division by zero");
+        return fromResult(std::int64_t{a.value_} % b.value_, " mod ", a, b);
+    }
+
+    friend constexpr bool operator==(Whole, Whole) = default;
+    friend constexpr auto operator<=>(Whole, Whole) = default;
+
+private:
+    struct Unchecked {};
+    constexpr Whole(Rep value, Unchecked) : value_(value) {}
+
+    static constexpr Whole fromResult(std::int64_t result, const char *op, Whole a, Whole b)
+    {
+        return Whole(checked(result, op, a.value_, b.value_), Unchecked{});
+    }
+
+    static constexpr Rep checked(std::int64_t value, const char *op, Rep a, Rep b)
+    {
+        if (value < min || value > max)
+            throw OverflowFailure(overflowMessage(value, op, a, b));
+        return static_cast<Rep>(value);
+    }
+
+    static std::string overflowMessage(std::int64_t value, const char *op, Rep a, Rep b);
+
+    Rep value_ = 0;
+};
+
+using Integer = Whole<std::int16_t>;
+using Long = Whole<std::int32_t>;
+
+// A double whose arithmetic reports a result beyond the double range instead
+// of producing infinity.
+class Double {
+public:
+    constexpr Double() = default;
+    constexpr Double(double value) : value_(value) {}
+    constexpr Double(Integer value) : value_(value.value()) {}
+    constexpr Double(Long value) : value_(value.value()) {}
+
+    constexpr double value() const { return value_; }
+
+    friend Double operator*(Double a, Double b);
+
+    friend constexpr bool operator==(Double, Double) = default;
+    friend constexpr auto operator<=>(Double, Double) = default;
+
+private:
+    double value_ = 0.0;
+};
+
+// 10 to the power `exponent`, exact to the nearest double.
+Double TenToThe(Integer exponent);
+
+// The range of each type in words, as used in the failure messages.
+std::string RangeText(Integer);
+std::string RangeText(Long);
+std::string RangeText(Double);
+
+extern template class Whole<std::int16_t>;
+extern template class Whole<std::int32_t>;
+
+} // namespace tarvelo

@@ -1,0 +1,240 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+namespace tarvelo {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The answer as it goes into a message: without the blanks around it, and
+// cut short so that a pasted page of text does not fill the screen.
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t longest = 40;
+    text = trimmed(text);
+    if (text.size() <= longest)
+        return "\"" + std::string(text) + "\"";
+    std::size_t cut = longest - 3;
+    // Never split a UTF-8 sequence: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
+[[noreturn]] void failFormat(std::string_view text)
+{
+    if (trimmed(text).empty())
+        throw FormatFailure("No number was entered.");
+    throw FormatFailure(quoted(text) + " is not a number.");
+}
+
+// A number text taken apart: value = digits x 10^(pointPosition - digit count),
+// where the digits are the integer digits followed by the fraction digits.
+struct Parsed {
+    bool negative = false;
+    std::string_view unsignedText; // the number without blanks and sign
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    std::int64_t exponent = 0; // saturated far beyond any double's range
+
+    std::size_t digitCount() const { return integerDigits.size() + fractionDigits.size(); }
+    char digit(std::int64_t index) const
+    {
+        const auto i = static_cast<std::size_t>(index);
+        return i < integerDigits.size() ? integerDigits[i] : fractionDigits[i - integerDigits.size()];
+    }
+    // Where the decimal point falls among the digits once the exponent is applied.
+    std::int64_t pointPosition() const
+    {
+        return static_cast<std::int64_t>(integerDigits.size()) + exponent;
+    }
+    std::optional<std::int64_t> firstNonZeroDigit() const
+    {
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(digitCount()); ++i) {
+            if (digit(i) != '0')
+                return i;
+        }
+        return std::nullopt;
+    }
+};
+
+std::string_view takeDigits(std::string_view &text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && isDigit(text[n]))
+        ++n;
+    const std::string_view digits = text.substr(0, n);
+    text.remove_prefix(n);
+    return digits;
+}
+
+std::optional<Parsed> parse(std::string_view text)
+{
+    constexpr std::int64_t exponentLimit = INT64_C(1'000'000'000'000);
+
+    Parsed p;
+    text = trimmed(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        p.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    p.unsignedText = text;
+
+    p.integerDigits = takeDigits(text);
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+        p.fractionDigits = takeDigits(text);
+    }
+    if (p.digitCount() == 0)
+        return std::nullopt;
+
+    if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
+        text.remove_prefix(1);
+        bool negativeExponent = false;
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+            negativeExponent = text.front() == '-';
+            text.remove_prefix(1);
+        }
+        const std::string_view digits = takeDigits(text);
+        if (digits.empty())
+            return std::nullopt;
+        for (const char c : digits) {
+            p.exponent = std::min(p.exponent * 10 + (c - '0'), exponentLimit);
+        }
+        if (negativeExponent)
+            p.exponent = -p.exponent;
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return p;
+}
+
+Parsed parseOrFail(std::string_view text)
+{
+    const auto parsed = parse(text);
+    if (!parsed)
+        failFormat(text);
+    return *parsed;
+}
+
+// Rounds to the nearest whole number, ties to even, working on the decimal
+// digits themselves so that no text is misread through binary rounding.
+template <typename W>
+W textToWhole(std::string_view text)
+{
+    const Parsed p = parseOrFail(text);
+    const auto fail = [&] {
+        throw OverflowFailure(quoted(text) + " is beyond the range of " + RangeText(W()) + ".");
+    };
+
+    const auto first = p.firstNonZeroDigit();
+    if (!first)
+        return W(0);
+    const std::int64_t count = static_cast<std::int64_t>(p.digitCount());
+    const std::int64_t point = p.pointPosition();
+    // More than 12 whole digits lies far outside any of our whole types.
+    if (point - *first > 12)
+        fail();
+
+    std::int64_t whole = 0;
+    for (std::int64_t i = *first; i < point; ++i)
+        whole = whole * 10 + (i < count ? p.digit(i) - '0' : 0);
+
+    const int roundingDigit = point >= 0 && point < count ? p.digit(point) - '0' : 0;
+    bool restIsZero = true;
+    for (std::int64_t i = std::max<std::int64_t>(point + 1, 0); i < count && restIsZero; ++i)
+        restIsZero = p.digit(i) == '0';
+    if (roundingDigit > 5 || (roundingDigit == 5 && (!restIsZero || whole % 2 == 1)))
+        ++whole;
+
+    if (p.negative)
+        whole = -whole;
+    if (whole < W::min || whole > W::max)
+        fail();
+    return W(whole);
+}
+
+} // namespace
+
+bool IsNumericText(std::string_view text)
+{
+    return parse(text).has_value();
+}
+
+Integer TextToInteger(std::string_view text)
+{
+    return textToWhole<Integer>(text);
+}
+
+Long TextToLong(std::string_view text)
+{
+    return textToWhole<Long>(text);
+}
+
+Double TextToDouble(std::string_view text)
+{
+    const Parsed p = parseOrFail(text);
+    double magnitude = 0.0;
+    const char *const begin = p.unsignedText.data();
+    const char *const end = begin + p.unsignedText.size();
+    const auto [ptr, error] = std::from_chars(begin, end, magnitude);
+    if (error == std::errc::result_out_of_range) {
+        // Either too large to hold or too small to tell from zero.
+        const auto first = p.firstNonZeroDigit();
+        if (first && p.pointPosition() - *first > 0) {
+            throw OverflowFailure(quoted(text) + " is beyond the range of " + RangeText(Double())
+                                  + ".");
+        }
+        magnitude = 0.0;
+    } else if (error != std::errc() || ptr != end) {
+        failFormat(text); // unreachable: the parser accepts only what from_chars reads
+    }
+    return p.negative ? -magnitude : magnitude;
+}
+
+std::string NumberText(Integer value)
+{
+    char text[8];
+    return std::string(text, std::to_chars(text, text + sizeof text, value.value()).ptr);
+}
+
+std::string NumberText(Long value)
+{
+    char text[16];
+    return std::string(text, std::to_chars(text, text + sizeof text, value.value()).ptr);
+}
+
+std::string NumberText(Double value)
+{
+    const double v = value.value();
+    if (v == 0.0)
+        return "0"; // also for -0, which a learner would only find puzzling
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15).ptr;
+    return std::string(text, end);
+}
+
+} // namespace tarvelo

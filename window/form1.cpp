@@ -1,0 +1,73 @@
+#include "form1.h"
+
+#include "results_panel.h"
+
+#include <QPushButton>
+
+namespace tarvelo {
+
+namespace {
+
+// The layout is given in twips; 15 twips make one device-independent pixel,
+// so Qt scales it with the rest of the window on a high-DPI screen.
+constexpr int twipsPerPixel = 15;
+
+constexpr QRect fromTwips(QRect twips)
+{
+    return {twips.x() / twipsPerPixel, twips.y() / twipsPerPixel, twips.width() / twipsPerPixel,
+            twips.height() / twipsPerPixel};
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent),
+      cmdEj1(addButton("cmdEj1", tr("1: Prime"), {120, 360, 1575, 375})),
+      cmdEj2(addButton("cmdEj2", tr("2: Square"), {120, 960, 1575, 375})),
+      cmdEj3(addButton("cmdEj3", tr("3: Add even"), {120, 1560, 1575, 375})),
+      cmdEj4(addButton("cmdEj4", tr("4: Mutiplying table"), {1920, 360, 1695, 375})),
+      cmdEj5(addButton("cmdEj5", tr("5: Number of digits"), {1920, 960, 1695, 375})),
+      pctRes(new ResultsPanel(this)),
+      cmdSalir(addButton("cmdSalir", tr("Quit"), {1920, 1560, 1695, 375})),
+      dialogue(*this, *pctRes)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(tr("Tarvelo: While and Do-Loop"));
+    setFixedSize(fromTwips({0, 0, 6900, 2475}).size());
+
+    pctRes->setObjectName(QStringLiteral("pctRes"));
+    pctRes->setGeometry(fromTwips({3960, 120, 2775, 2175}));
+
+    // Tab follows the order of the controls, the panel between Digits and Quit.
+    QWidget::setTabOrder(cmdEj1, cmdEj2);
+    QWidget::setTabOrder(cmdEj2, cmdEj3);
+    QWidget::setTabOrder(cmdEj3, cmdEj4);
+    QWidget::setTabOrder(cmdEj4, cmdEj5);
+    QWidget::setTabOrder(cmdEj5, pctRes);
+    QWidget::setTabOrder(pctRes, cmdSalir);
+    cmdEj1->setFocus();
+
+    connect(cmdEj1, &QPushButton::clicked, this, [this] { run(PrimeExercise); });
+    connect(cmdEj2, &QPushButton::clicked, this, [this] { run(SquareExercise); });
+    connect(cmdEj3, &QPushButton::clicked, this, [this] { run(EvenSumExercise); });
+    connect(cmdEj4, &QPushButton::clicked, this, [this] { run(TableExercise); });
+    connect(cmdEj5, &QPushButton::clicked, this, [this] { run(DigitsExercise); });
+    connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
+}
+
+QPushButton *Form1::addButton(const char *name, const QString &caption, QRect twips)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(fromTwips(twips));
+    // Enter as well as Space presses the focused button.
+    button->setAutoDefault(true);
+    return button;
+}
+
+void Form1::run(Exercise exercise)
+{
+    RunExercise(exercise, dialogue);
+}
+
+} // namespace tarvelo

@@ -1,0 +1,37 @@
+// The main window: five exercise buttons, Quit and the results panel, at
+// fixed places. A click runs its exercise to the end; the exercise talks to
+// the user through the dialogue, which prints on the panel.
+#pragma once
+
+#include "exercises.h"
+#include "qt_dialogue.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace tarvelo {
+
+class ResultsPanel;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+private:
+    QPushButton *addButton(const char *name, const QString &caption, QRect twips);
+    void run(Exercise exercise);
+
+    QPushButton *cmdEj1;
+    QPushButton *cmdEj2;
+    QPushButton *cmdEj3;
+    QPushButton *cmdEj4;
+    QPushButton *cmdEj5;
+    ResultsPanel *pctRes;
+    QPushButton *cmdSalir;
+    QtDialogue dialogue;
+};
+
+} // namespace tarvelo
