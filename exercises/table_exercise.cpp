@@ -15,7 +15,8 @@ void TableExercise(Dialogue &dialogue)
         if (x != 0) {
             dialogue.ClearResults();
             for (Integer i = 1; i <= 9; i = i + 1) {
-                dialogue.PrintLine(NumberText(x) + " x " + NumberText(i) + " = " + NumberText(x * i));
+                dialogue.PrintLine(NumberText(x) + " x " + NumberText(i) + " = "
+                                   + NumberText(x * i));
             }
         }
     } while (x != 0);

@@ -9,7 +9,7 @@
 
 namespace tarvelo {
 
-template <typename Rep>
+template<typename Rep>
 std::string Whole<Rep>::overflowMessage(std::int64_t value, const char *op, Rep a, Rep b)
 {
     char digits[24];

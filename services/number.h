@@ -29,7 +29,7 @@ public:
 
 // A whole number of a fixed width. Arithmetic is done in 64 bits and then
 // checked, so no intermediate result can overflow before the check.
-template <typename Rep>
+template<typename Rep>
 class Whole {
 public:
     using rep = Rep;

@@ -64,7 +64,8 @@ struct Parsed {
     char digit(std::int64_t index) const
     {
         const auto i = static_cast<std::size_t>(index);
-        return i < integerDigits.size() ? integerDigits[i] : fractionDigits[i - integerDigits.size()];
+        return i < integerDigits.size() ? integerDigits[i]
+                                        : fractionDigits[i - integerDigits.size()];
     }
     // Where the decimal point falls among the digits once the exponent is applied.
     std::int64_t pointPosition() const
@@ -142,7 +143,7 @@ Parsed parseOrFail(std::string_view text)
 
 // Rounds to the nearest whole number, ties to even, working on the decimal
 // digits themselves so that no text is misread through binary rounding.
-template <typename W>
+template<typename W>
 W textToWhole(std::string_view text)
 {
     const Parsed p = parseOrFail(text);

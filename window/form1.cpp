@@ -21,15 +21,13 @@ constexpr QRect fromTwips(QRect twips)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent),
-      cmdEj1(addButton("cmdEj1", tr("1: Prime"), {120, 360, 1575, 375})),
+    : QWidget(parent), cmdEj1(addButton("cmdEj1", tr("1: Prime"), {120, 360, 1575, 375})),
       cmdEj2(addButton("cmdEj2", tr("2: Square"), {120, 960, 1575, 375})),
       cmdEj3(addButton("cmdEj3", tr("3: Add even"), {120, 1560, 1575, 375})),
       cmdEj4(addButton("cmdEj4", tr("4: Mutiplying table"), {1920, 360, 1695, 375})),
       cmdEj5(addButton("cmdEj5", tr("5: Number of digits"), {1920, 960, 1695, 375})),
       pctRes(new ResultsPanel(this)),
-      cmdSalir(addButton("cmdSalir", tr("Quit"), {1920, 1560, 1695, 375})),
-      dialogue(*this, *pctRes)
+      cmdSalir(addButton("cmdSalir", tr("Quit"), {1920, 1560, 1695, 375})), dialogue(*this, *pctRes)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Tarvelo: While and Do-Loop"));

@@ -1,0 +1,68 @@
+// A dialogue that answers prompts from a script and records what the user
+// would see: the panel's lines, the prompts and the messages, in order.
+#pragma once
+
+#include "dialogue.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvelo::testing {
+
+class ScriptedDialogue final : public Dialogue {
+public:
+    explicit ScriptedDialogue(std::vector<std::string> answers,
+                              std::vector<std::string> panelBefore = {})
+        : answers_(std::move(answers)), panel(std::move(panelBefore))
+    {
+    }
+
+    void ClearResults() override
+    {
+        panel.clear();
+        events.push_back("clear");
+    }
+
+    void PrintLine(std::string_view text) override
+    {
+        events.push_back("print " + std::string(text));
+        // A CR LF starts a new line, as on the real panel.
+        std::string_view rest = text;
+        for (auto at = rest.find("\r\n"); at != std::string_view::npos; at = rest.find("\r\n")) {
+            panel.emplace_back(rest.substr(0, at));
+            rest.remove_prefix(at + 2);
+        }
+        panel.emplace_back(rest);
+    }
+
+    std::string AskText(std::string_view prompt) override
+    {
+        events.push_back("ask " + std::string(prompt));
+        if (next_ == answers_.size())
+            throw std::logic_error("asked once more than the script answers: "
+                                   + std::string(prompt));
+        return answers_[next_++];
+    }
+
+    void ShowMessage(std::string_view text) override
+    {
+        messages.emplace_back(text);
+        events.push_back("message " + std::string(text));
+    }
+
+    void EndProgram() override { events.push_back("end"); }
+
+    bool allAnswered() const { return next_ == answers_.size(); }
+
+private:
+    std::vector<std::string> answers_;
+    std::size_t next_ = 0;
+
+public:
+    std::vector<std::string> panel;
+    std::vector<std::string> messages;
+    std::vector<std::string> events;
+};
+
+} // namespace tarvelo::testing
