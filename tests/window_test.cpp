@@ -10,6 +10,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using tarvelo::Form1;
@@ -35,10 +41,17 @@ private slots:
     void exercisesRunEndToEnd();
     void aTableFitsInsideThePanel();
     void aFailureKeepsEarlierLinesAndTheNextClickWorks();
-    void anExerciseCanBeDoneWithTheKeyboardAlone();
+    void everyExerciseCanBeDoneWithTheKeyboardAlone_data();
+    void everyExerciseCanBeDoneWithTheKeyboardAlone();
+    void enterRunsTheFocusedButtonAgainAfterAnExercise();
 
     void panelBreaksLinesAtCrLfAndKeepsThemWhenRepainted();
     void panelIsReadableByAssistiveTechnology();
+
+    void focusOnThePanelIsVisible();
+    void panelIsDrawnAtTheScreensPixelRatio();
+    void panelTextStandsOutInEveryTheme_data();
+    void panelTextStandsOutInEveryTheme();
 
     void quitEndsTheProgram();
 
@@ -98,8 +111,20 @@ void WindowTest::controls()
     QVERIFY(control);
     QVERIFY(control->isVisible());
     QCOMPARE(control->geometry(), geometry);
-    if (auto *push = qobject_cast<QPushButton *>(control))
+    if (auto *push = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(push->text(), caption);
+        // The whole caption shows, in a font still easy to read.
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        const QRect room
+            = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        QVERIFY2(push->fontMetrics().horizontalAdvance(caption) <= room.width(),
+                 qPrintable(QStringLiteral("caption needs %1 px, has %2")
+                                .arg(push->fontMetrics().horizontalAdvance(caption))
+                                .arg(room.width())));
+        QVERIFY(QFontInfo(push->font()).pixelSize() >= 8);
+    }
 }
 
 void WindowTest::windowHasItsTitleAndFixedSize()
@@ -225,28 +250,91 @@ void WindowTest::aFailureKeepsEarlierLinesAndTheNextClickWorks()
     QCOMPARE(panel()->lines(), QStringList{"Number 7 has 1 digits"});
 }
 
-void WindowTest::anExerciseCanBeDoneWithTheKeyboardAlone()
+void WindowTest::everyExerciseCanBeDoneWithTheKeyboardAlone_data()
 {
-    // Tab to "2: Square", press Space; the prompts take typing and Enter.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), button("cmdEj2"));
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("key");
+    // Typed answers; "<Escape>" cancels a prompt, "<Enter>" dismisses a message.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("lastBox");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("prime, Space") << "cmdEj1" << 0 << int(Qt::Key_Space) << QStringList{"9"}
+                                  << "prompt: Introduce a positive number"
+                                  << QStringList{"Number 9 is not a prime", "First divisor: 3"};
+    QTest::newRow("square, Enter, Escape ends it")
+        << "cmdEj2" << 1 << int(Qt::Key_Return) << QStringList{"12", "<Escape>", "<Enter>"}
+        << "message: No number was entered." << QStringList{"12 * 12 = 144"};
+    QTest::newRow("even sum, Space")
+        << "cmdEj3" << 2 << int(Qt::Key_Space) << QStringList{"2", "3", "4", "0"}
+        << "prompt: Introduce a natural number (0 to finish)"
+        << QStringList{"+ 2", "+ 4", "=", "6"};
+    QTest::newRow("table, Enter") << "cmdEj4" << 3 << int(Qt::Key_Return) << QStringList{"3", "0"}
+                                  << "prompt: The table for which natural number (0 to finish)?"
+                                  << QStringList{"3 x 1 = 3",  "3 x 2 = 6",  "3 x 3 = 9",
+                                                 "3 x 4 = 12", "3 x 5 = 15", "3 x 6 = 18",
+                                                 "3 x 7 = 21", "3 x 8 = 24", "3 x 9 = 27"};
+    QTest::newRow("digits, Space")
+        << "cmdEj5" << 4 << int(Qt::Key_Space) << QStringList{"100"}
+        << "prompt: Introduce a natural number " << QStringList{"Number 100 has 3 digits"};
+    QTest::newRow("digits, keypad Enter, Escape")
+        << "cmdEj5" << 4 << int(Qt::Key_Enter) << QStringList{"<Escape>", "<Enter>"}
+        << "message: No number was entered." << QStringList{};
+}
+
+void WindowTest::everyExerciseCanBeDoneWithTheKeyboardAlone()
+{
+    QFETCH(QString, button);
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, lastBox);
+    QFETCH(QStringList, lines);
+
+    panel()->printLine("from before");
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QWidget *>(button));
+
     ModalScript script;
-    script.answer("-3").answer("0");
-    script.during([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); });
+    for (const QString &typed : keys) {
+        if (typed == "<Escape>")
+            script.cancel();
+        else if (typed == "<Enter>")
+            script.dismiss();
+        else
+            script.answer(typed);
+    }
+    script.during([key] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); });
+
     QVERIFY(script.finished());
+    QCOMPARE(script.seen.size(), keys.size());
+    QCOMPARE(script.seen.last(), lastBox);
+    QCOMPARE(panel()->lines(), lines);
+    // Focus comes back to the button, ready for the next press.
+    QCOMPARE(window->focusWidget(), window->findChild<QWidget *>(button));
+}
+
+void WindowTest::enterRunsTheFocusedButtonAgainAfterAnExercise()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ModalScript first;
+    first.answer("-3").answer("0");
+    first.during([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); });
+    QVERIFY(first.finished());
     QCOMPARE(panel()->lines(), QStringList{"-3 * -3 = 9"});
 
-    // The window keeps focus on the button, so Enter runs it again once the
-    // window is active again (the offscreen platform has no window manager
-    // to hand activation back after the box closes).
-    QCOMPARE(window->focusWidget(), button("cmdEj2"));
+    // The offscreen platform has no window manager to hand activation back
+    // after the box closes, so do its part.
     window->activateWindow();
     QTRY_COMPARE(QApplication::focusWidget(), button("cmdEj2"));
 
     ModalScript again;
-    again.answer("2");
+    again.answer("2").answer("0");
     again.during([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
     QVERIFY(again.finished());
+    QCOMPARE(panel()->lines(), QStringList{"2 * 2 = 4"});
 }
 
 void WindowTest::panelBreaksLinesAtCrLfAndKeepsThemWhenRepainted()
@@ -282,6 +370,159 @@ void WindowTest::panelIsReadableByAssistiveTechnology()
 
     panel()->clear();
     QCOMPARE(text->characterCount(), 0);
+}
+
+namespace {
+
+// The contrast ratio between two colours as WCAG defines it.
+double relativeLuminance(QColor color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+        + 0.0722 * channel(color.blueF());
+}
+
+double contrastRatio(QColor a, QColor b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+        + std::abs(a.blue() - b.blue());
+}
+
+// Pixels in `area` (device pixels) that differ from the background.
+int inkIn(const QImage &image, QRect area, QColor background)
+{
+    int ink = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += distance(image.pixelColor(x, y), background) > 96;
+    return ink;
+}
+
+QRect toDevice(QRect logical, qreal ratio)
+{
+    return {qRound(logical.x() * ratio), qRound(logical.y() * ratio),
+            qRound(logical.width() * ratio), qRound(logical.height() * ratio)};
+}
+
+} // namespace
+
+void WindowTest::focusOnThePanelIsVisible()
+{
+    panel()->printLine("Number 9 is not a prime");
+    const QImage unfocused = panel()->grab().toImage();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panel());
+    QVERIFY2(panel()->grab().toImage() != unfocused, "a keyboard user cannot see the focus");
+}
+
+void WindowTest::panelIsDrawnAtTheScreensPixelRatio()
+{
+    // CTest runs this once as it is and once with QT_SCALE_FACTOR=2.
+    const qreal ratio = window->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+
+    // The window scales as one: the same layout, in more device pixels.
+    const QPixmap shot = window->grab();
+    QCOMPARE(shot.devicePixelRatio(), ratio);
+    QCOMPARE(shot.size(), QSize(460, 165) * ratio);
+
+    for (int row = 1; row <= 9; ++row)
+        panel()->printLine(QStringLiteral("8 x %1 = %2").arg(row).arg(8 * row));
+    const QPixmap panelShot = panel()->grab();
+    QCOMPARE(panelShot.devicePixelRatio(), ratio);
+    const QImage image = panelShot.toImage();
+    QCOMPARE(image.size(), panel()->size() * ratio);
+
+    // All nine rows are drawn, the last one inside the frame.
+    const QColor background = panel()->palette().color(QPalette::Base);
+    for (int row = 0; row < 9; ++row)
+        QVERIFY2(inkIn(image, toDevice(panel()->lineRect(row), ratio), background) > 0,
+                 qPrintable(QStringLiteral("row %1 is not drawn").arg(row + 1)));
+    QVERIFY(panel()->contentsRect().contains(panel()->lineRect(8)));
+
+    if (ratio < 2)
+        return;
+    // Glyphs drawn for the finer grid, not a small bitmap blown up: in a
+    // bitmap scaled by two every 2 x 2 block of device pixels is one colour.
+    int inkedBlocks = 0;
+    int detailedBlocks = 0;
+    const QRect text = toDevice(panel()->lineRect(0).united(panel()->lineRect(8)), ratio);
+    for (int y = text.top(); y + 1 <= text.bottom(); y += 2) {
+        for (int x = text.left(); x + 1 <= text.right(); x += 2) {
+            const QColor corner = image.pixelColor(x, y);
+            const bool uniform = corner == image.pixelColor(x + 1, y)
+                && corner == image.pixelColor(x, y + 1) && corner == image.pixelColor(x + 1, y + 1);
+            if (inkIn(image, QRect(x, y, 2, 2), background) > 0) {
+                ++inkedBlocks;
+                detailedBlocks += !uniform;
+            }
+        }
+    }
+    QVERIFY(inkedBlocks > 0);
+    QVERIFY2(detailedBlocks * 2 > inkedBlocks,
+             qPrintable(QStringLiteral("only %1 of %2 blocks with ink have detail")
+                            .arg(detailedBlocks)
+                            .arg(inkedBlocks)));
+}
+
+void WindowTest::panelTextStandsOutInEveryTheme_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(0x1e, 0x1e, 0x1e) << QColor(0xe8, 0xe8, 0xe8);
+    QTest::newRow("high contrast, yellow on black") << QColor(Qt::black) << QColor(Qt::yellow);
+    QTest::newRow("high contrast, navy on white") << QColor(Qt::white) << QColor(0, 0, 0x80);
+}
+
+void WindowTest::panelTextStandsOutInEveryTheme()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+    QPalette theme = original;
+    theme.setColor(QPalette::Base, base);
+    theme.setColor(QPalette::Text, text);
+    theme.setColor(QPalette::Window, base);
+    theme.setColor(QPalette::WindowText, text);
+    QApplication::setPalette(theme);
+    QTRY_COMPARE(panel()->palette().color(QPalette::Text), text);
+
+    panel()->printLine("Number 9 is not a prime");
+    const qreal ratio = panel()->devicePixelRatioF();
+    const QImage image = panel()->grab().toImage();
+
+    // Below the text the panel shows the theme's background...
+    const QPoint empty = toDevice(panel()->lineRect(5), ratio).center();
+    QCOMPARE(image.pixelColor(empty), base);
+
+    // ...and the text is drawn in the theme's text colour on it.
+    QColor strongest = base;
+    const QRect line = toDevice(panel()->lineRect(0), ratio) & image.rect();
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            if (distance(image.pixelColor(x, y), base) > distance(strongest, base))
+                strongest = image.pixelColor(x, y);
+    QVERIFY2(
+        distance(strongest, text) < 90,
+        qPrintable(QStringLiteral("text drawn as %1, not %2").arg(strongest.name(), text.name())));
+    QVERIFY2(contrastRatio(strongest, base) >= 4.5,
+             qPrintable(QStringLiteral("contrast only %1:1").arg(contrastRatio(strongest, base))));
 }
 
 void WindowTest::quitEndsTheProgram()

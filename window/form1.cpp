@@ -2,7 +2,12 @@
 
 #include "results_panel.h"
 
+#include <QAccessibleWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace tarvelo {
 
@@ -18,6 +23,25 @@ constexpr QRect fromTwips(QRect twips)
             twips.height() / twipsPerPixel};
 }
 
+// A plain QWidget is announced as a pane inside some other window; screen
+// readers look for a frame to name the program by its title.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("tarvelo::Form1") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+bool captionFits(const QPushButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect room
+        = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return button.fontMetrics().horizontalAdvance(button.text()) <= room.width();
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -29,12 +53,19 @@ Form1::Form1(QWidget *parent)
       pctRes(new ResultsPanel(this)),
       cmdSalir(addButton("cmdSalir", tr("Quit"), {1920, 1560, 1695, 375})), dialogue(*this, *pctRes)
 {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Tarvelo: While and Do-Loop"));
     setFixedSize(fromTwips({0, 0, 6900, 2475}).size());
 
     pctRes->setObjectName(QStringLiteral("pctRes"));
     pctRes->setGeometry(fromTwips({3960, 120, 2775, 2175}));
+
+    fitCaptions();
 
     // Tab follows the order of the controls, the panel between Digits and Quit.
     QWidget::setTabOrder(cmdEj1, cmdEj2);
@@ -61,6 +92,31 @@ QPushButton *Form1::addButton(const char *name, const QString &caption, QRect tw
     // Enter as well as Space presses the focused button.
     button->setAutoDefault(true);
     return button;
+}
+
+void Form1::fitCaptions()
+{
+    // The buttons keep their fixed size; where the desktop's font is too wide
+    // for a caption, all six take a smaller one rather than cut a word off.
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    const auto allFit = [&] {
+        return std::all_of(buttons.begin(), buttons.end(),
+                           [](const QPushButton *button) { return captionFits(*button); });
+    };
+    QFont font = this->font();
+    const bool inPixels = font.pointSizeF() <= 0;
+    const qreal step = inPixels ? 1.0 : 0.5;
+    const qreal smallest = inPixels ? 8.0 : 6.0;
+    qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
+    while (!allFit() && size - step >= smallest) {
+        size -= step;
+        if (inPixels)
+            font.setPixelSize(qRound(size));
+        else
+            font.setPointSizeF(size);
+        for (QPushButton *button : buttons)
+            button->setFont(font);
+    }
 }
 
 void Form1::run(Exercise exercise)

@@ -22,6 +22,7 @@ public:
 
 private:
     QPushButton *addButton(const char *name, const QString &caption, QRect twips);
+    void fitCaptions();
     void run(Exercise exercise);
 
     QPushButton *cmdEj1;

@@ -14,7 +14,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
+    // Ties the window to its desktop file, for its icon and name in the
+    // desktop's task list.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvelo.Tarvelo"));
 
     tarvelo::Form1 window;
     window.show();

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Drives the real program the way a screen reader does, from outside it.
+
+Starts the program on a private X server (Xvfb) with its own D-Bus session and
+AT-SPI registry, finds the controls by their accessible names, presses
+"1: Prime" through its accessible action, types 9 into the prompt and confirms,
+then reads the answer from the "Results" panel and checks that the panel told
+assistive technology about each new line.
+
+Usage: screen_reader_test.py PATH/TO/tarvelo
+Exits 77 (skipped) when Xvfb, D-Bus, AT-SPI or pyatspi are not installed.
+"""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+SKIP = 77
+TIMEOUT = 20.0  # seconds for any one thing to appear; a healthy run needs ~1 s
+PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
+
+TITLE = "Tarvelo: While and Do-Loop"
+BUTTONS = ["1: Prime", "2: Square", "3: Add even", "4: Mutiplying table",
+           "5: Number of digits", "Quit"]
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_atspi.supp")
+RETURN_KEYSYM = 0xFF0D
+ANSWER = ["Number 9 is not a prime", "First divisor: 3"]
+
+
+def skip(reason):
+    print(f"SKIP: {reason} (apt-get install {PACKAGES})")
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+def read_line(stream_fd, what):
+    """Reads the one line a daemon prints when it is ready, or fails in time."""
+    data = b""
+    deadline = time.monotonic() + TIMEOUT
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream_fd], [], [], left)[0]:
+            raise Failure(f"{what} did not start within {TIMEOUT:.0f} s")
+        chunk = os.read(stream_fd, 4096)
+        if not chunk:
+            raise Failure(f"{what} exited before it was ready")
+        data += chunk
+    return data.decode().strip()
+
+
+class Session:
+    """Xvfb, a D-Bus session bus and the program, each in a process group of
+    its own so that everything they start is ended with them."""
+
+    def __init__(self):
+        self.processes = []
+        self.runtime_dir = tempfile.mkdtemp(prefix="tarvelo-a11y-")
+        os.chmod(self.runtime_dir, 0o700)
+
+    def start(self, args, **kwargs):
+        process = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_display(self):
+        read_fd, write_fd = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
+                    "-screen", "0", "1024x768x24"], pass_fds=(write_fd,),
+                   stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        display = ":" + read_line(read_fd, "Xvfb")
+        os.close(read_fd)
+        return display
+
+    def start_bus(self):
+        read_fd, write_fd = os.pipe()
+        self.start(["dbus-daemon", "--session", "--nofork",
+                    f"--print-address={write_fd}"], pass_fds=(write_fd,),
+                   stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        address = read_line(read_fd, "dbus-daemon")
+        os.close(read_fd)
+        return address
+
+    def close(self):
+        # The program first, then the bus (which ends the AT-SPI bus and
+        # registry it started), then the display.
+        for process in reversed(self.processes):
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(process.pid, sig)
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(timeout=5)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = sys.argv[1]
+    for tool in ("Xvfb", "dbus-daemon"):
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+    if not any(os.path.exists(os.path.join(d, "dbus-1/services/org.a11y.Bus.service"))
+               for d in os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")):
+        skip("the AT-SPI bus (at-spi2-core) is not installed")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib  # noqa: F401
+    except (ImportError, ValueError):
+        skip("the AT-SPI Python bindings are not installed")
+
+    session = Session()
+    try:
+        os.environ["DISPLAY"] = session.start_display()
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.start_bus()
+        os.environ["XDG_RUNTIME_DIR"] = session.runtime_dir
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        return run_checks(session, program)
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        session.close()
+
+
+def run_checks(session, program):
+    from gi.repository import Atspi, GLib
+
+    Atspi.init()
+    context = GLib.MainContext.default()
+
+    def wait_for(what, probe):
+        """Pumps AT-SPI events until probe() gives something, or fails."""
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            while context.iteration(False):
+                pass
+            try:
+                found = probe()
+            except GLib.Error:
+                found = None  # the tree changes under us while the program starts
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out after {TIMEOUT:.0f} s waiting for {what}")
+            time.sleep(0.02)
+
+    # Listen before the program starts, as a screen reader would already be.
+    inserted, removed = [], []
+
+    def on_text_changed(event):
+        if event.source.get_name() != "Results":
+            return
+        change = (event.detail1, event.any_data)
+        (inserted if event.type.endswith(":insert") else removed).append(change)
+
+    listener = Atspi.EventListener.new(on_text_changed)
+    listener.register("object:text-changed:insert")
+    listener.register("object:text-changed:delete")
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    # For a build with AddressSanitizer: xkbcommon-x11 passes strndup() text
+    # that is not NUL-terminated, which the interceptor takes for an overflow;
+    # and a leak inside Qt's AT-SPI bridge is suppressed (see the file), for
+    # which the suppression needs full stacks through Qt's libraries.
+    env["ASAN_OPTIONS"] = ":".join(
+        filter(None, [env.get("ASAN_OPTIONS"), "intercept_strndup=0", "fast_unwind_on_malloc=0"]))
+    env["LSAN_OPTIONS"] = ":".join(
+        filter(None, [env.get("LSAN_OPTIONS"), f"suppressions={LSAN_SUPPRESSIONS}"]))
+    env.pop("QT_QPA_PLATFORM", None)
+    env.pop("QT_SCALE_FACTOR", None)
+    tarvelo = session.start([program], env=env)
+
+    def application():
+        if tarvelo.poll() is not None:
+            raise Failure(f"the program exited early with {tarvelo.returncode}")
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app and app.get_process_id() == tarvelo.pid:
+                return app
+        return None
+
+    def descendants(node):
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                yield child
+                yield from descendants(child)
+
+    def find(root, role, name=None):
+        for node in descendants(root):
+            if node.get_role_name() == role and (name is None or node.get_name() == name):
+                return node
+        return None
+
+    def press(node):
+        with warnings.catch_warnings():
+            # Deprecated in newer libatspi for a name Debian 12's does not have.
+            warnings.simplefilter("ignore", DeprecationWarning)
+            names = [Atspi.Action.get_action_name(node, i)
+                     for i in range(Atspi.Action.get_n_actions(node))]
+        if "Press" not in names:
+            raise Failure(f"{node.get_name()!r} has no Press action, only {names}")
+        Atspi.Action.do_action(node, names.index("Press"))
+
+    def text_of(node):
+        return Atspi.Text.get_text(node, 0, -1)
+
+    def check(condition, message):
+        if not condition:
+            raise Failure(message)
+
+    app = wait_for("the program on the accessibility bus", application)
+    check(app.get_name() == "Tarvelo", f"the application is called {app.get_name()!r}")
+
+    window = wait_for(f"a window titled {TITLE!r}", lambda: find(app, "frame", TITLE))
+    for caption in BUTTONS:
+        check(find(window, "push button", caption), f"no push button named {caption!r}")
+    panel = find(window, "label", "Results")
+    check(panel, "no panel named 'Results'")
+    check("Text" in panel.get_interfaces(), "the panel has no text interface")
+    check(Atspi.Text.get_character_count(panel) == 0, "the panel is not empty at start")
+    print("found the window, its six buttons and the Results panel")
+
+    press(find(window, "push button", "1: Prime"))
+
+    def prompt():
+        dialog = find(app, "dialog", "Tarvelo")
+        return dialog if dialog and find(dialog, "text") else None
+
+    dialog = wait_for("the prompt", prompt)
+    check(find(dialog, "label", "Introduce a positive number"),
+          "the prompt does not show 'Introduce a positive number'")
+    field = find(dialog, "text")
+    # The toolkit names the field after its label, so the prompt is read out.
+    check(field.get_name() == "Introduce a positive number",
+          f"the prompt's field is named {field.get_name()!r}")
+    wait_for("focus in the prompt's field",
+             lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED))
+    Atspi.generate_keyboard_event(0, "9", Atspi.KeySynthType.STRING)
+    wait_for("9 in the prompt's field", lambda: text_of(field) == "9")
+    press(find(dialog, "push button", "OK"))
+    print("answered the prompt with 9")
+
+    expected = "\n".join(ANSWER)
+    wait_for("the answer on the panel", lambda: text_of(panel) == expected)
+    # Each line as it comes, at the end of what was there.
+    announced = [(0, ANSWER[0]), (len(ANSWER[0]), "\n" + ANSWER[1])]
+    wait_for(f"text-inserted events {announced}", lambda: inserted == announced)
+    wait_for("the prompt to close", lambda: not find(app, "dialog"))
+    print(f"the panel reads {ANSWER} and announced {inserted}")
+
+    # The next exercise clears the panel, and says so.
+    press(find(window, "push button", "5: Number of digits"))
+    dialog = wait_for("the digits prompt", prompt)
+    Atspi.EditableText.set_text_contents(find(dialog, "text"), "123")
+    press(find(dialog, "push button", "OK"))
+    wait_for("the digit count on the panel",
+             lambda: text_of(panel) == "Number 123 has 3 digits")
+    wait_for("the digits prompt to close", lambda: not find(app, "dialog"))
+    wait_for("a text-removed event for the old lines", lambda: removed == [(0, expected)])
+    print(f"the next exercise replaced the lines and announced removing {removed}")
+
+    # A message box's text is read out too; Enter on the keyboard confirms.
+    press(find(window, "push button", "1: Prime"))
+    field = find(wait_for("the prompt again", prompt), "text")
+    wait_for("focus in the prompt's field",
+             lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED))
+    Atspi.generate_keyboard_event(0, "abc", Atspi.KeySynthType.STRING)
+    wait_for("abc in the prompt's field", lambda: text_of(field) == "abc")
+    Atspi.generate_keyboard_event(RETURN_KEYSYM, None, Atspi.KeySynthType.SYM)
+    message = wait_for("the message box",
+                       lambda: find(app, "label", "abc does not have a numeric value"))
+    check(find(app, "alert", "Tarvelo"), "the message box is not an alert titled 'Tarvelo'")
+    check(text_of(panel) == "", "the panel was not cleared before the message")
+    print(f"the message box reads {message.get_name()!r}")
+    press(find(app, "push button", "OK"))
+    wait_for("the message box to close", lambda: not find(app, "alert"))
+
+    press(find(window, "push button", "Quit"))
+    try:
+        code = tarvelo.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("Quit did not end the program")
+    check(code == 0, f"the program ended with {code}")
+    listener.deregister("object:text-changed:insert")
+    listener.deregister("object:text-changed:delete")
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
