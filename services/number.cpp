@@ -63,17 +63,19 @@ double parsePowerOfTen(int exponent)
     return value;
 }
 
+// Built as the program starts (a few microseconds) rather than on first use,
+// so that the digit count's loop pays for no first-use check on each step.
+const auto powers = [] {
+    std::array<double, largestPowerOfTen + 1> table{};
+    for (int k = 0; k <= largestPowerOfTen; ++k)
+        table[static_cast<std::size_t>(k)] = parsePowerOfTen(k);
+    return table;
+}();
+
 } // namespace
 
 Double TenToThe(Integer exponent)
 {
-    static const auto powers = [] {
-        std::array<double, largestPowerOfTen + 1> table{};
-        for (int k = 0; k <= largestPowerOfTen; ++k)
-            table[static_cast<std::size_t>(k)] = parsePowerOfTen(k);
-        return table;
-    }();
-
     const int k = exponent.value();
     if (k > largestPowerOfTen) {
         throw OverflowFailure("The result of 10 to the power " + NumberText(exponent)

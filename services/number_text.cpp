@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,13 +36,19 @@ std::string quoted(std::string_view text)
 {
     constexpr std::size_t longest = 40;
     text = trimmed(text);
-    if (text.size() <= longest)
-        return "\"" + std::string(text) + "\"";
-    std::size_t cut = longest - 3;
-    // Never split a UTF-8 sequence: back up over continuation bytes.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+    std::string shown(text);
+    if (text.size() > longest) {
+        std::size_t cut = longest - 3;
+        // Never split a UTF-8 sequence: back up over continuation bytes.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = std::string(text.substr(0, cut)) + "...";
+    }
+    // A NUL byte would end the message early wherever it is read as a C
+    // string, as what() is; it is shown as the replacement character.
+    for (auto at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at))
+        shown.replace(at, 1, "\xEF\xBF\xBD");
+    return "\"" + shown + "\"";
 }
 
 [[noreturn]] void failFormat(std::string_view text)
@@ -141,6 +148,31 @@ Parsed parseOrFail(std::string_view text)
     return *parsed;
 }
 
+// Most answers are a plain whole number, maybe signed: those are read in one
+// pass, and everything else takes the general way below. Inline and without
+// an optional (returned through memory, its flag cost more than the reading
+// itself), so that the common case needs no stack frame.
+inline bool readPlainWhole(std::string_view text, std::int64_t &value)
+{
+    constexpr std::size_t mostDigits = 18; // so that no sum below can overflow
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > mostDigits)
+        return false;
+    std::int64_t magnitude = 0;
+    for (const char c : text) {
+        if (!isDigit(c))
+            return false;
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Rounds to the nearest whole number, ties to even, working on the decimal
 // digits themselves so that no text is misread through binary rounding.
 template<typename W>
@@ -187,16 +219,39 @@ bool IsNumericText(std::string_view text)
 
 Integer TextToInteger(std::string_view text)
 {
+    if (std::int64_t whole = 0;
+        readPlainWhole(text, whole) && whole >= Integer::min && whole <= Integer::max)
+        return Integer(whole);
     return textToWhole<Integer>(text);
 }
 
 Long TextToLong(std::string_view text)
 {
+    if (std::int64_t whole = 0;
+        readPlainWhole(text, whole) && whole >= Long::min && whole <= Long::max)
+        return Long(whole);
     return textToWhole<Long>(text);
 }
 
 Double TextToDouble(std::string_view text)
 {
+    // from_chars reads exactly our numbers, once the blanks and the sign are
+    // off and it cannot take a word such as inf: when it reads the whole text,
+    // that is the answer. The rest, failures included, takes the general way.
+    if (const std::string_view trimmedText = trimmed(text); !trimmedText.empty()) {
+        const bool negative = trimmedText.front() == '-';
+        const std::string_view unsignedText
+            = negative || trimmedText.front() == '+' ? trimmedText.substr(1) : trimmedText;
+        if (!unsignedText.empty()
+            && (isDigit(unsignedText.front()) || unsignedText.front() == '.')) {
+            double magnitude = 0.0;
+            const char *const end = unsignedText.data() + unsignedText.size();
+            const auto [ptr, error] = std::from_chars(unsignedText.data(), end, magnitude);
+            if (error == std::errc() && ptr == end)
+                return negative ? -magnitude : magnitude;
+        }
+    }
+
     const Parsed p = parseOrFail(text);
     double magnitude = 0.0;
     const char *const begin = p.unsignedText.data();
@@ -216,16 +271,17 @@ Double TextToDouble(std::string_view text)
     return p.negative ? -magnitude : magnitude;
 }
 
+// std::to_string of a whole number ignores the locale (it is printf's %d),
+// and it writes the digits straight into a string of the right length, which
+// is quicker than copying them in from to_chars' buffer.
 std::string NumberText(Integer value)
 {
-    char text[8];
-    return std::string(text, std::to_chars(text, text + sizeof text, value.value()).ptr);
+    return std::to_string(value.value());
 }
 
 std::string NumberText(Long value)
 {
-    char text[16];
-    return std::string(text, std::to_chars(text, text + sizeof text, value.value()).ptr);
+    return std::to_string(value.value());
 }
 
 std::string NumberText(Double value)
@@ -233,8 +289,15 @@ std::string NumberText(Double value)
     const double v = value.value();
     if (v == 0.0)
         return "0"; // also for -0, which a learner would only find puzzling
+    // The last doubles below the largest one would round up past it at 15
+    // digits, to a text that reads as beyond the range; they are shown
+    // rounded down instead.
+    constexpr double largestShown = 1.79769313486231e308;
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15).ptr;
+    const auto end
+        = std::to_chars(text, text + sizeof text, std::clamp(v, -largestShown, largestShown),
+                        std::chars_format::general, 15)
+              .ptr;
     return std::string(text, end);
 }
 

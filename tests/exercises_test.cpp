@@ -199,6 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
             {"1e+308 x 1 = 1e+308"},
             {"The result of 1e+308 * 2 is beyond the range of numbers from about -1.8e+308 to "
              "1.8e+308."}},
+        Transcript{"largest_double_shown_so_that_it_reads_back",
+                   TableExercise,
+                   {"1.7976931348623157e308"},
+                   {"1.79769313486231e+308 x 1 = 1.79769313486231e+308"},
+                   {"The result of 1.79769313486231e+308 * 2 is beyond the range of numbers "
+                    "from about -1.8e+308 to 1.8e+308."}},
         Transcript{"cancel_keeps_the_last_table",
                    TableExercise,
                    {"7", ""},
@@ -237,6 +243,65 @@ INSTANTIATE_TEST_SUITE_P(
                    {"The result of 10 to the power 309 is beyond the range of numbers from about "
                     "-1.8e+308 to 1.8e+308."}},
         Transcript{"cancel", DigitsExercise, {""}, {}, {"No number was entered."}}),
+    nameOf);
+
+// What a class of students might type or paste: each a clear message, never
+// a crash, and the lines printed before it stay.
+const std::string megabyteOfDigits(1 << 20, '9');
+const std::string quotedDigits = "\"" + std::string(37, '9') + "...\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    OddAnswers, ExerciseTranscript,
+    ::testing::Values(
+        Transcript{"full_width_digits_to_prime",
+                   PrimeExercise,
+                   {"\xEF\xBC\x97"},
+                   {},
+                   {"\xEF\xBC\x97 does not have a numeric value"}},
+        Transcript{"nul_byte_to_square",
+                   SquareExercise,
+                   {"3",
+                    std::string("4\0"
+                                "2",
+                                3)},
+                   {"3 * 3 = 9"},
+                   {"\"4\xEF\xBF\xBD"
+                    "2\" is not a number."}},
+        Transcript{"unicode_minus_to_even_sum",
+                   EvenSumExercise,
+                   {"2",
+                    "\xE2\x88\x92"
+                    "4"},
+                   {"+ 2"},
+                   {"\"\xE2\x88\x92"
+                    "4\" is not a number."}},
+        Transcript{"megabyte_of_digits_to_even_sum",
+                   EvenSumExercise,
+                   {"2", megabyteOfDigits},
+                   {"+ 2"},
+                   {quotedDigits + " is beyond the range of whole numbers from -32768 to 32767."}},
+        Transcript{"megabyte_of_digits_to_square",
+                   SquareExercise,
+                   {megabyteOfDigits},
+                   {},
+                   {quotedDigits
+                    + " is beyond the range of whole numbers from -2147483648 to 2147483647."}},
+        Transcript{"invalid_utf8_to_table",
+                   TableExercise,
+                   {"\xFF\xFE"},
+                   {"(earlier line)"},
+                   {"\"\xFF\xFE\" is not a number."}},
+        Transcript{
+            "megabyte_of_digits_to_digits",
+            DigitsExercise,
+            {megabyteOfDigits},
+            {},
+            {quotedDigits + " is beyond the range of numbers from about -1.8e+308 to 1.8e+308."}},
+        Transcript{"tiny_fraction_to_digits",
+                   DigitsExercise,
+                   {"0." + std::string(1 << 20, '0') + "1"},
+                   {"Number 0 has 1 digits"},
+                   none}),
     nameOf);
 
 // Where the clearing falls matters as much as the lines themselves.

@@ -1,6 +1,7 @@
 #include "modal_script.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,35 +10,82 @@
 ModalScript::ModalScript()
 {
     timer_.setInterval(2);
-    connect(&timer_, &QTimer::timeout, this, &ModalScript::poll);
+    connect(&timer_, &QTimer::timeout, this, &ModalScript::handleActiveBox);
 }
 
 void ModalScript::during(const std::function<void()> &action)
 {
+    qApp->installEventFilter(this);
     timer_.start();
     action();
     timer_.stop();
+    qApp->removeEventFilter(this);
 }
 
 ModalScript &ModalScript::answer(const QString &text)
 {
-    steps_.push_back({Action::Answer, text});
+    steps_.push_back({Action::Answer, text, {}});
+    return *this;
+}
+
+ModalScript &ModalScript::paste(const QString &text)
+{
+    steps_.push_back({Action::Paste, text, {}});
     return *this;
 }
 
 ModalScript &ModalScript::cancel()
 {
-    steps_.push_back({Action::Cancel, {}});
+    steps_.push_back({Action::Cancel, {}, {}});
     return *this;
 }
 
 ModalScript &ModalScript::dismiss()
 {
-    steps_.push_back({Action::Dismiss, {}});
+    steps_.push_back({Action::Dismiss, {}, {}});
     return *this;
 }
 
-void ModalScript::poll()
+ModalScript &ModalScript::answerFrom(std::function<QString()> next)
+{
+    steps_.push_back({Action::Generate, {}, std::move(next)});
+    return *this;
+}
+
+namespace {
+
+// Like QTest::keyClicks, which knows only the keys of a US keyboard: other
+// characters arrive as the text of a key without a code, as from an input
+// method, a surrogate pair as one character.
+void type(QWidget *field, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClick(field, char(c.unicode()));
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+} // namespace
+
+bool ModalScript::eventFilter(QObject *watched, QEvent *event)
+{
+    // A modal box is shown just before its event loop starts: answer it from
+    // that loop's first round, not from inside show().
+    if (event->type() == QEvent::Show && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->isModal()) {
+        QMetaObject::invokeMethod(this, &ModalScript::handleActiveBox, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void ModalScript::handleActiveBox()
 {
     QWidget *box = QApplication::activeModalWidget();
     // The box handled last may still be on its way out.
@@ -45,27 +93,50 @@ void ModalScript::poll()
         return;
     handled_ = box;
 
-    QString shown;
-    if (auto *prompt = qobject_cast<QInputDialog *>(box))
-        shown = QStringLiteral("prompt: ") + prompt->labelText();
-    else if (auto *message = qobject_cast<QMessageBox *>(box))
-        shown = QStringLiteral("message: ") + message->text();
-    else
-        shown = QStringLiteral("box: ") + box->windowTitle();
-
-    if (steps_.empty()) {
-        seen << QStringLiteral("unexpected ") + shown;
-        QTest::keyClick(box, Qt::Key_Escape);
-        return;
+    auto *prompt = qobject_cast<QInputDialog *>(box);
+    QString text;
+    Action action = Action::Dismiss;
+    while (!steps_.empty() && steps_.front().action == Action::Generate) {
+        text = prompt != nullptr ? steps_.front().next() : QString();
+        if (!text.isNull()) {
+            action = Action::Answer;
+            ++generated;
+            break;
+        }
+        steps_.pop_front();
     }
-    seen << shown;
-    const Step step = steps_.front();
-    steps_.pop_front();
 
-    switch (step.action) {
+    if (text.isNull()) {
+        QString shown;
+        if (prompt != nullptr)
+            shown = QStringLiteral("prompt: ") + prompt->labelText();
+        else if (auto *message = qobject_cast<QMessageBox *>(box))
+            shown = QStringLiteral("message: ") + message->text();
+        else
+            shown = QStringLiteral("box: ") + box->windowTitle();
+
+        if (steps_.empty()) {
+            seen << QStringLiteral("unexpected ") + shown;
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        seen << shown;
+        action = steps_.front().action;
+        text = steps_.front().text;
+        steps_.pop_front();
+    }
+
+    switch (action) {
     case Action::Answer:
         if (auto *field = box->findChild<QLineEdit *>()) {
-            QTest::keyClicks(field, step.text);
+            type(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        break;
+    case Action::Paste:
+        if (auto *field = box->findChild<QLineEdit *>()) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keySequence(field, QKeySequence::Paste);
             QTest::keyClick(field, Qt::Key_Return);
         }
         break;
@@ -73,6 +144,7 @@ void ModalScript::poll()
         QTest::keyClick(box, Qt::Key_Escape);
         break;
     case Action::Dismiss:
+    case Action::Generate:
         QTest::keyClick(box, Qt::Key_Return);
         break;
     }

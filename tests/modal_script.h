@@ -5,6 +5,9 @@
 //     ModalScript script;
 //     script.answer("12").answer("0");
 //     script.during([&] { QTest::mouseClick(button, Qt::LeftButton); });
+//
+// Each box is answered as soon as its event loop runs, so a long run of
+// prompts goes as fast as the boxes can be built.
 #pragma once
 
 #include <functional>
@@ -25,26 +28,39 @@ public:
     ModalScript &answer(const QString &text); // a prompt: type the text, press Enter
     ModalScript &cancel(); // a prompt: press Escape
     ModalScript &dismiss(); // a message box: press Enter
+    ModalScript &paste(const QString &text); // a prompt: paste the text, press Enter
+    // Prompts: type what `next` returns and press Enter, for as long as it
+    // returns a text; a null QString, or a box that is no prompt, passes the
+    // box on to the next step. For long runs, where a list of every answer
+    // would itself take memory.
+    ModalScript &answerFrom(std::function<QString()> next);
 
     // Runs `action` (a click that opens the boxes) and answers the boxes it opens.
     void during(const std::function<void()> &action);
 
     // What each box showed, in order: "prompt: <label>" or "message: <text>".
     // A box that no step was left for is closed and noted as "unexpected: ...".
+    // Boxes answered through answerFrom are counted in `generated` instead.
     QStringList seen;
+    int generated = 0;
 
     bool finished() const { return steps_.empty(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    enum class Action { Answer, Cancel, Dismiss };
+    enum class Action { Answer, Paste, Cancel, Dismiss, Generate };
     struct Step {
         Action action;
         QString text;
+        std::function<QString()> next;
     };
 
-    void poll();
+    void handleActiveBox();
 
     std::deque<Step> steps_;
     QPointer<QWidget> handled_;
+    // A fallback for a box whose showing was missed, e.g. one already open.
     QTimer timer_;
 };

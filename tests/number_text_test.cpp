@@ -81,7 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xE2\x88\x92"
                                "3"},
                       Rejected{"arabic_indic_digit", "\xD9\xA3"},
-                      Rejected{"invalid_utf8", "\xFF\xFE"}),
+                      Rejected{"devanagari_digits", "\xE0\xA5\xA7\xE0\xA5\xA8"},
+                      Rejected{"superscript_two", "\xC2\xB2"},
+                      Rejected{"no_break_space_after", "12\xC2\xA0"},
+                      Rejected{"ideographic_space_before",
+                               "\xE3\x80\x80"
+                               "12"},
+                      Rejected{"line_feed_after", "12\n"}, Rejected{"invalid_utf8", "\xFF\xFE"},
+                      Rejected{"digits_then_invalid_utf8", "12\xC3"}),
     nameOf<Rejected>);
 
 TEST(NumberText, TextWithANulByteIsNotANumber)
@@ -215,6 +222,25 @@ TEST(NumberText, AVeryLongAnswerIsCutShortInTheMessageWithoutSplittingACharacter
     EXPECT_EQ(failureText(toLong, answer), "\"" + std::string(36, 'x') + "...\" is not a number.");
 }
 
+TEST(NumberText, ANulByteIsShownInTheMessageInsteadOfEndingIt)
+{
+    // what() is read as a C string: a NUL kept in it would cut the sentence short.
+    const auto toLong = [](std::string_view t) {
+        TextToLong(t);
+    };
+    const std::string withNul("12\0"
+                              "3",
+                              4);
+    EXPECT_EQ(failureText(toLong, withNul),
+              "\"12\xEF\xBF\xBD"
+              "3\" is not a number.");
+
+    std::string shown = "\"";
+    for (int i = 0; i < 37; ++i)
+        shown += "\xEF\xBF\xBD";
+    EXPECT_EQ(failureText(toLong, std::string(1 << 20, '\0')), shown + "...\" is not a number.");
+}
+
 // ---- Arithmetic that reports overflow ---------------------------------------
 
 TEST(NumberArithmetic, IntegerSumsAndProductsFitOrOverflow)
@@ -262,6 +288,8 @@ TEST(NumberArithmetic, PowersOfTenAreExactUpToTheDoubleRange)
         ASSERT_EQ(TenToThe(Integer(k)).value(), TextToDouble(text).value()) << text;
     }
     EXPECT_THROW(TenToThe(Integer(309)), OverflowFailure);
+    EXPECT_EQ(TenToThe(Integer(-1)).value(), 0.1);
+    EXPECT_EQ(TenToThe(Integer(-3)).value(), 0.001);
 }
 
 // ---- Number to text ---------------------------------------------------------
@@ -287,8 +315,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"fifteen_digits", 123456789012345, "123456789012345"},
                       Shown{"very_large", 1e20, "1e+20"}, Shown{"largest_power", 1e308, "1e+308"},
                       Shown{"very_small", 1.5e-7, "1.5e-07"},
+                      // Rounded to 15 digits these would be beyond the range.
+                      Shown{"largest", std::numeric_limits<double>::max(), "1.79769313486231e+308"},
+                      Shown{"lowest", std::numeric_limits<double>::lowest(),
+                            "-1.79769313486231e+308"},
+                      Shown{"smallest_subnormal", std::numeric_limits<double>::denorm_min(),
+                            "4.94065645841247e-324"},
                       Shown{"many_digits", 2.0 / 3, "0.666666666666667"}),
     nameOf<Shown>);
+
+TEST(NumberText, EveryDoubleShownReadsBackToFifteenDigits)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    const double values[] = {largest,
+                             std::nextafter(largest, 0.0),
+                             1.797693134862315e308,
+                             1.79769313486231e308,
+                             -largest,
+                             1e308,
+                             2.0 / 3,
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min()};
+    for (const double v : values) {
+        const std::string text = NumberText(Double(v));
+        double back = 0;
+        ASSERT_NO_THROW(back = TextToDouble(text).value()) << text;
+        EXPECT_LE(std::fabs(back - v), 1e-14 * std::fabs(v)) << text;
+        EXPECT_EQ(NumberText(Double(back)), text);
+    }
+}
 
 TEST(NumberText, WholeNumbersShowAllTheirDigits)
 {
