@@ -271,19 +271,6 @@ Double TextToDouble(std::string_view text)
     return p.negative ? -magnitude : magnitude;
 }
 
-// std::to_string of a whole number ignores the locale (it is printf's %d),
-// and it writes the digits straight into a string of the right length, which
-// is quicker than copying them in from to_chars' buffer.
-std::string NumberText(Integer value)
-{
-    return std::to_string(value.value());
-}
-
-std::string NumberText(Long value)
-{
-    return std::to_string(value.value());
-}
-
 std::string NumberText(Double value)
 {
     const double v = value.value();

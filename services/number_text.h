@@ -32,8 +32,16 @@ Double TextToDouble(std::string_view text);
 // separators, no leading zeros. A Double shows at most 15 significant digits
 // with no trailing zeros and no point when whole, in exponent form (1e+20)
 // when very large or very small.
-std::string NumberText(Integer value);
-std::string NumberText(Long value);
+// std::to_string of a whole number ignores the locale (it is printf's %d), and
+// inline it costs little more than writing the digits into a buffer.
+inline std::string NumberText(Integer value)
+{
+    return std::to_string(value.value());
+}
+inline std::string NumberText(Long value)
+{
+    return std::to_string(value.value());
+}
 std::string NumberText(Double value);
 
 } // namespace tarvelo
