@@ -157,31 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 const Lines tableOfSeven = {"7 x 1 = 7",  "7 x 2 = 14", "7 x 3 = 21", "7 x 4 = 28", "7 x 5 = 35",
                             "7 x 6 = 42", "7 x 7 = 49", "7 x 8 = 56", "7 x 9 = 63"};
+const Lines tableOfTwoAndAHalf
+    = {"2.5 x 1 = 2.5", "2.5 x 2 = 5",    "2.5 x 3 = 7.5", "2.5 x 4 = 10",  "2.5 x 5 = 12.5",
+       "2.5 x 6 = 15",  "2.5 x 7 = 17.5", "2.5 x 8 = 20",  "2.5 x 9 = 22.5"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExerciseTranscript,
     ::testing::Values(
         Transcript{"seven", TableExercise, {"7", "0"}, tableOfSeven, none},
-        Transcript{"fraction",
-                   TableExercise,
-                   {"2.5", "0"},
-                   {"2.5 x 1 = 2.5", "2.5 x 2 = 5", "2.5 x 3 = 7.5", "2.5 x 4 = 10",
-                    "2.5 x 5 = 12.5", "2.5 x 6 = 15", "2.5 x 7 = 17.5", "2.5 x 8 = 20",
-                    "2.5 x 9 = 22.5"},
-                   none},
+        Transcript{"fraction", TableExercise, {"2.5", "0"}, tableOfTwoAndAHalf, none},
         Transcript{"negative",
                    TableExercise,
                    {"-3", "0"},
                    {"-3 x 1 = -3", "-3 x 2 = -6", "-3 x 3 = -9", "-3 x 4 = -12", "-3 x 5 = -15",
                     "-3 x 6 = -18", "-3 x 7 = -21", "-3 x 8 = -24", "-3 x 9 = -27"},
                    none},
-        Transcript{"shown_in_its_own_form",
-                   TableExercise,
-                   {"2.50", "0"},
-                   {"2.5 x 1 = 2.5", "2.5 x 2 = 5", "2.5 x 3 = 7.5", "2.5 x 4 = 10",
-                    "2.5 x 5 = 12.5", "2.5 x 6 = 15", "2.5 x 7 = 17.5", "2.5 x 8 = 20",
-                    "2.5 x 9 = 22.5"},
-                   none},
+        Transcript{"shown_in_its_own_form", TableExercise, {"2.50", "0"}, tableOfTwoAndAHalf, none},
         Transcript{"tenths_read_plainly",
                    TableExercise,
                    {"0.1", "0"},
