@@ -34,14 +34,20 @@ std::string_view trimmed(std::string_view text)
 // cut short so that a pasted page of text does not fill the screen.
 std::string quoted(std::string_view text)
 {
-    constexpr std::size_t longest = 40;
+    constexpr std::size_t longest = 40; // characters, not bytes
     text = trimmed(text);
+    // A UTF-8 continuation byte does not start a character.
+    const auto startsCharacter = [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    };
     std::string shown(text);
-    if (text.size() > longest) {
-        std::size_t cut = longest - 3;
-        // Never split a UTF-8 sequence: back up over continuation bytes.
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
+    if (std::count_if(text.begin(), text.end(), startsCharacter) > std::ptrdiff_t(longest)) {
+        std::size_t kept = 0;
+        std::size_t cut = 0;
+        for (; cut < text.size(); ++cut) {
+            if (startsCharacter(text[cut]) && kept++ == longest - 3)
+                break;
+        }
         shown = std::string(text.substr(0, cut)) + "...";
     }
     // A NUL byte would end the message early wherever it is read as a C

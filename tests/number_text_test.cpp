@@ -212,14 +212,21 @@ TEST(NumberText, FailuresSayWhatWentWrongInOneSentence)
               "\"1e309\" is beyond the range of numbers from about -1.8e+308 to 1.8e+308.");
 }
 
-TEST(NumberText, AVeryLongAnswerIsCutShortInTheMessageWithoutSplittingACharacter)
+TEST(NumberText, AVeryLongAnswerIsCutShortInTheMessageByCharactersNotBytes)
 {
-    // 36 letters, then a two-byte letter straddling the cut.
-    const std::string answer = std::string(36, 'x') + "\xC3\xA9" + std::string(100, 'y');
     const auto toLong = [](std::string_view t) {
         TextToLong(t);
     };
-    EXPECT_EQ(failureText(toLong, answer), "\"" + std::string(36, 'x') + "...\" is not a number.");
+    const std::string e = "\xC3\xA9"; // two bytes, one character
+    std::string forty;
+    for (int i = 0; i < 40; ++i)
+        forty += e;
+    EXPECT_EQ(failureText(toLong, forty), "\"" + forty + "\" is not a number.");
+
+    // 36 letters and a two-byte one are kept, then the cut.
+    const std::string answer = std::string(36, 'x') + e + std::string(100, 'y');
+    EXPECT_EQ(failureText(toLong, answer),
+              "\"" + std::string(36, 'x') + e + "...\" is not a number.");
 }
 
 TEST(NumberText, ANulByteIsShownInTheMessageInsteadOfEndingIt)
