@@ -2,6 +2,7 @@
 // and key presses.
 #include "form1.h"
 #include "modal_script.h"
+#include "offscreen.h"
 #include "results_panel.h"
 
 #include <QAccessible>
@@ -25,6 +26,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -66,6 +68,12 @@ private:
 
     std::unique_ptr<Form1> window;
 };
+
+void WindowTest::initTestCase()
+{
+    // After QTest has put its own message handler in place.
+    quietOffscreenWarnings();
+}
 
 void WindowTest::init()
 {

@@ -3,6 +3,7 @@
 // Set QT_SCALE_FACTOR=2 for an image as sharp as a high-DPI screen shows it.
 #include "form1.h"
 #include "modal_script.h"
+#include "offscreen.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    quietOffscreenWarnings();
     if (argc != 2) {
         std::fprintf(stderr, "usage: window_screenshot OUTPUT.png\n");
         return 2;

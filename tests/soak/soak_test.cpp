@@ -3,6 +3,7 @@
 // and odd answers typed or pasted into the real prompt.
 #include "form1.h"
 #include "modal_script.h"
+#include "offscreen.h"
 #include "results_panel.h"
 
 #include <QApplication>
@@ -71,19 +72,9 @@ private:
     std::unique_ptr<Form1> window;
 };
 
-QtMessageHandler testlibHandler = nullptr;
-
-// The offscreen platform says this once per box; a hundred thousand times
-// would drown the report.
-void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (!text.contains(QLatin1String("does not support propagateSizeHints")))
-        testlibHandler(type, context, text);
-}
-
 void SoakTest::initTestCase()
 {
-    testlibHandler = qInstallMessageHandler(dropSizeHintWarnings);
+    quietOffscreenWarnings();
 }
 
 void SoakTest::init()
