@@ -150,8 +150,10 @@ def run_checks(session, program):
     Atspi.init()
     context = GLib.MainContext.default()
 
-    def wait_for(what, probe):
-        """Pumps AT-SPI events until probe() gives something, or fails."""
+    def wait_for(what, probe, seen=None):
+        """Pumps AT-SPI events until probe() gives something, or fails.
+
+        seen(), if given, says what there was instead when time runs out."""
         deadline = time.monotonic() + TIMEOUT
         while True:
             while context.iteration(False):
@@ -163,7 +165,8 @@ def run_checks(session, program):
             if found:
                 return found
             if time.monotonic() > deadline:
-                raise Failure(f"timed out after {TIMEOUT:.0f} s waiting for {what}")
+                instead = f"; found {seen()!r}" if seen else ""
+                raise Failure(f"timed out after {TIMEOUT:.0f} s waiting for {what}{instead}")
             time.sleep(0.02)
 
     # Listen before the program starts, as a screen reader would already be.
@@ -265,10 +268,12 @@ def run_checks(session, program):
     print("answered the prompt with 9")
 
     expected = "\n".join(ANSWER)
-    wait_for("the answer on the panel", lambda: text_of(panel) == expected)
+    wait_for("the answer on the panel", lambda: text_of(panel) == expected,
+             seen=lambda: text_of(panel))
     # Each line as it comes, at the end of what was there.
     announced = [(0, ANSWER[0]), (len(ANSWER[0]), "\n" + ANSWER[1])]
-    wait_for(f"text-inserted events {announced}", lambda: inserted == announced)
+    wait_for(f"text-inserted events {announced}", lambda: inserted == announced,
+             seen=lambda: inserted)
     wait_for("the prompt to close", lambda: not find(app, "dialog"))
     print(f"the panel reads {ANSWER} and announced {inserted}")
 
