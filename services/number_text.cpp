@@ -95,6 +95,16 @@ struct Parsed {
     }
 };
 
+// Takes a leading sign off the text; true when it was a minus.
+bool takeSign(std::string_view &text)
+{
+    if (text.empty() || (text.front() != '+' && text.front() != '-'))
+        return false;
+    const bool negative = text.front() == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
 std::string_view takeDigits(std::string_view &text)
 {
     std::size_t n = 0;
@@ -111,10 +121,7 @@ std::optional<Parsed> parse(std::string_view text)
 
     Parsed p;
     text = trimmed(text);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        p.negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
+    p.negative = takeSign(text);
     p.unsignedText = text;
 
     p.integerDigits = takeDigits(text);
@@ -162,11 +169,7 @@ inline bool readPlainWhole(std::string_view text, std::int64_t &value)
 {
     constexpr std::size_t mostDigits = 18; // so that no sum below can overflow
     text = trimmed(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = takeSign(text);
     if (text.empty() || text.size() > mostDigits)
         return false;
     std::int64_t magnitude = 0;
@@ -244,18 +247,14 @@ Double TextToDouble(std::string_view text)
     // from_chars reads exactly our numbers, once the blanks and the sign are
     // off and it cannot take a word such as inf: when it reads the whole text,
     // that is the answer. The rest, failures included, takes the general way.
-    if (const std::string_view trimmedText = trimmed(text); !trimmedText.empty()) {
-        const bool negative = trimmedText.front() == '-';
-        const std::string_view unsignedText
-            = negative || trimmedText.front() == '+' ? trimmedText.substr(1) : trimmedText;
-        if (!unsignedText.empty()
-            && (isDigit(unsignedText.front()) || unsignedText.front() == '.')) {
-            double magnitude = 0.0;
-            const char *const end = unsignedText.data() + unsignedText.size();
-            const auto [ptr, error] = std::from_chars(unsignedText.data(), end, magnitude);
-            if (error == std::errc() && ptr == end)
-                return negative ? -magnitude : magnitude;
-        }
+    std::string_view unsignedText = trimmed(text);
+    const bool negative = takeSign(unsignedText);
+    if (!unsignedText.empty() && (isDigit(unsignedText.front()) || unsignedText.front() == '.')) {
+        double magnitude = 0.0;
+        const char *const end = unsignedText.data() + unsignedText.size();
+        const auto [ptr, error] = std::from_chars(unsignedText.data(), end, magnitude);
+        if (error == std::errc() && ptr == end)
+            return negative ? -magnitude : magnitude;
     }
 
     const Parsed p = parseOrFail(text);
