@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exercises.h"
+#include "form_layout.h"
 #include "qt_dialogue.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ public:
     explicit Form1(QWidget *parent = nullptr);
 
 private:
-    QPushButton *addButton(const char *name, const QString &caption, QRect twips);
+    QPushButton *addButton(const layout::Control &control);
     void fitCaptions();
     void run(Exercise exercise);
 

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "form_layout.h"
 #include "results_panel.h"
 
 #include <QAccessibleWidget>
@@ -13,14 +14,17 @@ namespace tarvelo {
 
 namespace {
 
-// The layout is given in twips; 15 twips make one device-independent pixel,
-// so Qt scales it with the rest of the window on a high-DPI screen.
-constexpr int twipsPerPixel = 15;
-
-constexpr QRect fromTwips(QRect twips)
+QString fromUtf8(std::string_view text)
 {
-    return {twips.x() / twipsPerPixel, twips.y() / twipsPerPixel, twips.width() / twipsPerPixel,
-            twips.height() / twipsPerPixel};
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The layout is given in twips; at 15 twips to the device-independent pixel
+// Qt scales it with the rest of the window on a high-DPI screen.
+QRect fromTwips(layout::Twips twips)
+{
+    return {layout::ToPixels(twips.left), layout::ToPixels(twips.top),
+            layout::ToPixels(twips.width), layout::ToPixels(twips.height)};
 }
 
 // A plain QWidget is announced as a pane inside some other window; screen
@@ -45,13 +49,11 @@ bool captionFits(const QPushButton &button)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent), cmdEj1(addButton("cmdEj1", tr("1: Prime"), {120, 360, 1575, 375})),
-      cmdEj2(addButton("cmdEj2", tr("2: Square"), {120, 960, 1575, 375})),
-      cmdEj3(addButton("cmdEj3", tr("3: Add even"), {120, 1560, 1575, 375})),
-      cmdEj4(addButton("cmdEj4", tr("4: Mutiplying table"), {1920, 360, 1695, 375})),
-      cmdEj5(addButton("cmdEj5", tr("5: Number of digits"), {1920, 960, 1695, 375})),
-      pctRes(new ResultsPanel(this)),
-      cmdSalir(addButton("cmdSalir", tr("Quit"), {1920, 1560, 1695, 375})), dialogue(*this, *pctRes)
+    : QWidget(parent), cmdEj1(addButton(layout::controls[0])),
+      cmdEj2(addButton(layout::controls[1])), cmdEj3(addButton(layout::controls[2])),
+      cmdEj4(addButton(layout::controls[3])), cmdEj5(addButton(layout::controls[4])),
+      pctRes(new ResultsPanel(this)), cmdSalir(addButton(layout::controls[6])),
+      dialogue(*this, *pctRes)
 {
     static const bool accessibleAsWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -59,11 +61,11 @@ Form1::Form1(QWidget *parent)
     }();
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(tr("Tarvelo: While and Do-Loop"));
-    setFixedSize(fromTwips({0, 0, 6900, 2475}).size());
+    setWindowTitle(fromUtf8(layout::windowTitle));
+    setFixedSize(fromTwips(layout::clientArea).size());
 
-    pctRes->setObjectName(QStringLiteral("pctRes"));
-    pctRes->setGeometry(fromTwips({3960, 120, 2775, 2175}));
+    pctRes->setObjectName(fromUtf8(layout::controls[5].name));
+    pctRes->setGeometry(fromTwips(layout::controls[5].place));
 
     fitCaptions();
 
@@ -84,11 +86,11 @@ Form1::Form1(QWidget *parent)
     connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
 }
 
-QPushButton *Form1::addButton(const char *name, const QString &caption, QRect twips)
+QPushButton *Form1::addButton(const layout::Control &control)
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(fromTwips(twips));
+    auto *button = new QPushButton(fromUtf8(control.caption), this);
+    button->setObjectName(fromUtf8(control.name));
+    button->setGeometry(fromTwips(control.place));
     // Enter as well as Space presses the focused button.
     button->setAutoDefault(true);
     return button;

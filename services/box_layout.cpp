@@ -1,0 +1,102 @@
+#include "box_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvelo {
+
+namespace {
+
+// Room left between a box and the window, so that frames never touch.
+constexpr int gap = 8;
+
+int clampTo(int value, int low, int high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+bool isBlank(std::string_view character)
+{
+    return character == " " || character == "\t" || character == "\r" || character == "\n";
+}
+
+// The text cut into characters, each one whole UTF-8 sequence.
+std::vector<std::string_view> characters(std::string_view text)
+{
+    std::vector<std::string_view> result;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size()
+               && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
+        result.push_back(text.substr(i, length));
+        i += length;
+    }
+    return result;
+}
+
+// Keeps `keep` characters of [first, last): the start, "...", the end.
+void appendElided(std::string &out, const std::string_view *first, const std::string_view *last,
+                  std::size_t keep)
+{
+    const auto count = static_cast<std::size_t>(last - first);
+    if (count <= keep) {
+        for (; first != last; ++first)
+            out += *first;
+        return;
+    }
+    const std::size_t kept = keep > 3 ? keep - 3 : 0;
+    const std::size_t tail = kept / 3;
+    for (std::size_t i = 0; i < kept - tail; ++i)
+        out += first[i];
+    out += "...";
+    for (std::size_t i = count - tail; i < count; ++i)
+        out += first[i];
+}
+
+} // namespace
+
+ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen)
+{
+    const int maxX = std::max(screen.left, screen.right() - width);
+    const int maxY = std::max(screen.top, screen.bottom() - height);
+    const int x = clampTo(window.left, screen.left, maxX);
+    if (window.bottom() + gap + height <= screen.bottom())
+        return {x, std::max(window.bottom() + gap, screen.top)};
+    if (window.top - gap - height >= screen.top)
+        return {x, std::min(window.top - gap - height, maxY)};
+
+    const int y = clampTo(window.top, screen.top, maxY);
+    if (panel.left - gap - width >= screen.left)
+        return {std::min(panel.left - gap - width, maxX), y};
+    if (panel.right() + gap + width <= screen.right())
+        return {std::max(panel.right() + gap, screen.left), y};
+    // No room anywhere: the lower edge of the screen covers the least of a
+    // window that sits higher, the upper edge of one that sits lower.
+    const bool windowInUpperHalf = window.top + window.height / 2 < screen.top + screen.height / 2;
+    return {x, windowInUpperHalf ? maxY : screen.top};
+}
+
+std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest)
+{
+    const std::vector<std::string_view> all = characters(text);
+    std::string runsFitted;
+    runsFitted.reserve(text.size());
+    const std::string_view *runStart = all.data();
+    const std::string_view *end = all.data() + all.size();
+    for (const std::string_view *at = all.data(); at != end; ++at) {
+        if (isBlank(*at)) {
+            appendElided(runsFitted, runStart, at, longestRun);
+            runsFitted += *at;
+            runStart = at + 1;
+        }
+    }
+    appendElided(runsFitted, runStart, end, longestRun);
+
+    const std::vector<std::string_view> fitted = characters(runsFitted);
+    std::string result;
+    appendElided(result, fitted.data(), fitted.data() + fitted.size(), longest);
+    return result;
+}
+
+} // namespace tarvelo

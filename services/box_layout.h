@@ -1,0 +1,47 @@
+// Where a prompt or message box opens, and how much of a long message it
+// shows, so that neither covers the results panel nor outgrows the screen.
+// The same rules for every front end; each measures in its own pixels.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarvelo {
+
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    constexpr int right() const { return left + width; } // one past the last pixel
+    constexpr int bottom() const { return top + height; }
+    constexpr bool intersects(const ScreenRect &other) const
+    {
+        return left < other.right() && other.left < right() && top < other.bottom()
+            && other.top < bottom();
+    }
+};
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(ScreenPoint, ScreenPoint) = default;
+};
+
+// The top-left corner of a box's frame of `width` x `height`, given the main
+// window's frame, the panel and the screen's work area, all in screen pixels.
+// Just below the window and left-aligned with it; above it when there is no
+// room below; beside the panel when there is room neither above nor below;
+// and always on the screen, even if the panel must then be partly covered.
+ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen);
+
+// The text a box shows for `text`: no run of characters without a blank is
+// longer than `longestRun`, and the whole is at most `longest` characters
+// (characters, not bytes, of UTF-8 text). What does not fit is cut from the
+// middle and replaced by "...", so the start of an answer and the end of the
+// sentence stay. A text that fits comes back unchanged.
+std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest);
+
+} // namespace tarvelo

@@ -1,0 +1,48 @@
+// What every front end shows the same way: the main window's title, size and
+// controls in twips, and the names of the boxes and the panel. A twip is
+// 1/1440 inch, so 15 twips make a pixel at 96 dots per inch.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tarvelo::layout {
+
+struct Twips {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct Control {
+    std::string_view name;
+    std::string_view caption; // empty for the panel
+    Twips place;
+};
+
+inline constexpr std::string_view windowTitle = "Tarvelo: While and Do-Loop";
+inline constexpr std::string_view boxTitle = "Tarvelo";
+inline constexpr std::string_view panelName = "Results";
+inline constexpr std::string_view version = "1.00";
+
+inline constexpr Twips clientArea{0, 0, 6900, 2475};
+
+// In the order of keyboard focus: the panel between "5: Number of digits" and "Quit".
+inline constexpr std::array<Control, 7> controls{{
+    {"cmdEj1", "1: Prime", {120, 360, 1575, 375}},
+    {"cmdEj2", "2: Square", {120, 960, 1575, 375}},
+    {"cmdEj3", "3: Add even", {120, 1560, 1575, 375}},
+    {"cmdEj4", "4: Mutiplying table", {1920, 360, 1695, 375}},
+    {"cmdEj5", "5: Number of digits", {1920, 960, 1695, 375}},
+    {"pctRes", "", {3960, 120, 2775, 2175}},
+    {"cmdSalir", "Quit", {1920, 1560, 1695, 375}},
+}};
+
+// Pixels at `dotsPerInch`; 96 is the usual screen, 192 a high-DPI one.
+constexpr int ToPixels(int twips, int dotsPerInch = 96)
+{
+    return twips * dotsPerInch / 1440;
+}
+
+} // namespace tarvelo::layout
