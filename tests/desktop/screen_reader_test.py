@@ -11,105 +11,20 @@ Usage: screen_reader_test.py PATH/TO/tarvelo
 Exits 77 (skipped) when Xvfb, D-Bus, AT-SPI or pyatspi are not installed.
 """
 
-import os
-import select
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 import warnings
 
-SKIP = 77
-TIMEOUT = 20.0  # seconds for any one thing to appear; a healthy run needs ~1 s
+from desktop_session import TIMEOUT, Failure, Session, program_environment, require_desktop, skip
+
 PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
 
 TITLE = "Tarvelo: While and Do-Loop"
 BUTTONS = ["1: Prime", "2: Square", "3: Add even", "4: Mutiplying table",
            "5: Number of digits", "Quit"]
-LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_atspi.supp")
 RETURN_KEYSYM = 0xFF0D
 ANSWER = ["Number 9 is not a prime", "First divisor: 3"]
-
-
-def skip(reason):
-    print(f"SKIP: {reason} (apt-get install {PACKAGES})")
-    sys.exit(SKIP)
-
-
-class Failure(Exception):
-    pass
-
-
-def read_line(stream_fd, what):
-    """Reads the one line a daemon prints when it is ready, or fails in time."""
-    data = b""
-    deadline = time.monotonic() + TIMEOUT
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([stream_fd], [], [], left)[0]:
-            raise Failure(f"{what} did not start within {TIMEOUT:.0f} s")
-        chunk = os.read(stream_fd, 4096)
-        if not chunk:
-            raise Failure(f"{what} exited before it was ready")
-        data += chunk
-    return data.decode().strip()
-
-
-class Session:
-    """Xvfb, a D-Bus session bus and the program, each in a process group of
-    its own so that everything they start is ended with them."""
-
-    def __init__(self):
-        self.processes = []
-        self.runtime_dir = tempfile.mkdtemp(prefix="tarvelo-a11y-")
-        os.chmod(self.runtime_dir, 0o700)
-
-    def start(self, args, **kwargs):
-        process = subprocess.Popen(args, start_new_session=True, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def start_display(self):
-        read_fd, write_fd = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
-                    "-screen", "0", "1024x768x24"], pass_fds=(write_fd,),
-                   stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = ":" + read_line(read_fd, "Xvfb")
-        os.close(read_fd)
-        return display
-
-    def start_bus(self):
-        read_fd, write_fd = os.pipe()
-        self.start(["dbus-daemon", "--session", "--nofork",
-                    f"--print-address={write_fd}"], pass_fds=(write_fd,),
-                   stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        address = read_line(read_fd, "dbus-daemon")
-        os.close(read_fd)
-        return address
-
-    def close(self):
-        # The program first, then the bus (which ends the AT-SPI bus and
-        # registry it started), then the display.
-        for process in reversed(self.processes):
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(process.pid, sig)
-                except ProcessLookupError:
-                    pass
-                try:
-                    process.wait(timeout=5)
-                    break
-                except subprocess.TimeoutExpired:
-                    continue
-            try:
-                os.killpg(process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
 def main():
@@ -117,25 +32,17 @@ def main():
         print(__doc__)
         return 2
     program = sys.argv[1]
-    for tool in ("Xvfb", "dbus-daemon"):
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed")
-    if not any(os.path.exists(os.path.join(d, "dbus-1/services/org.a11y.Bus.service"))
-               for d in os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(":")):
-        skip("the AT-SPI bus (at-spi2-core) is not installed")
+    require_desktop(PACKAGES)
     try:
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi, GLib  # noqa: F401
     except (ImportError, ValueError):
-        skip("the AT-SPI Python bindings are not installed")
+        skip("the AT-SPI Python bindings are not installed", PACKAGES)
 
     session = Session()
     try:
-        os.environ["DISPLAY"] = session.start_display()
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.start_bus()
-        os.environ["XDG_RUNTIME_DIR"] = session.runtime_dir
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        session.enter()
         return run_checks(session, program)
     except Failure as failure:
         print(f"FAIL: {failure}")
@@ -182,17 +89,7 @@ def run_checks(session, program):
     listener.register("object:text-changed:insert")
     listener.register("object:text-changed:delete")
 
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    # For a build with AddressSanitizer: xkbcommon-x11 passes strndup() text
-    # that is not NUL-terminated, which the interceptor takes for an overflow;
-    # and a leak inside Qt's AT-SPI bridge is suppressed (see the file), for
-    # which the suppression needs full stacks through Qt's libraries.
-    env["ASAN_OPTIONS"] = ":".join(
-        filter(None, [env.get("ASAN_OPTIONS"), "intercept_strndup=0", "fast_unwind_on_malloc=0"]))
-    env["LSAN_OPTIONS"] = ":".join(
-        filter(None, [env.get("LSAN_OPTIONS"), f"suppressions={LSAN_SUPPRESSIONS}"]))
-    env.pop("QT_QPA_PLATFORM", None)
-    env.pop("QT_SCALE_FACTOR", None)
+    env = dict(program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     tarvelo = session.start([program], env=env)
 
     def application():
