@@ -129,7 +129,7 @@ class Session:
         read_fd, write_fd = os.pipe()
         self.start(["dbus-daemon", "--session", "--nofork",
                     f"--print-address={write_fd}"], pass_fds=(write_fd,),
-                   stderr=subprocess.DEVNULL)
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         address = read_line(read_fd, "dbus-daemon")
         os.close(read_fd)
@@ -137,10 +137,11 @@ class Session:
 
     def start_window_manager(self):
         """Openbox, which activates and focuses new windows as a desktop does.
-        It runs its start-up command once it manages the screen."""
+        It runs its start-up command once it manages the screen; the command
+        keeps only the standard streams that Openbox has."""
         read_fd, write_fd = os.pipe()
-        self.start(["openbox", "--startup", f"sh -c 'echo ready >&{write_fd}'"],
-                   pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start(["openbox", "--startup", "echo ready"], stdout=write_fd,
+                   stderr=subprocess.DEVNULL)
         os.close(write_fd)
         read_line(read_fd, "openbox")
         os.close(read_fd)
