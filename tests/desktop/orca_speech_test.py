@@ -8,11 +8,12 @@ would aloud. Then Orca with its default settings and a debug log, and the
 program. A student's keys come from xdotool, as from a keyboard, and what Orca
 said is read from its log.
 
-Orca stops speaking on each key press and each window that loses focus, and
-logs it ("Interrupting presentation"). What a student hears of a step is what
-Orca said after the last such stop in it; the test waits for that, and
-presses the next key only once it has been said, as a student who listens
-would.
+Orca stops speaking at each key press and whenever a window loses focus, and
+logs it ("Interrupting presentation"). So what a student hears of a step is
+what Orca sent to speech after the last such stop in it: a result said just
+before the next prompt takes focus is cut off and does not count. The next key
+is pressed as soon as Orca has sent what is expected; a student who listens
+to the end hears the same words, only later.
 
 Usage: orca_speech_test.py PATH/TO/tarvelo
 Exits 77 (skipped) when Orca, speech-dispatcher, espeak-ng, PulseAudio,
@@ -36,7 +37,6 @@ PACKAGES = ("xvfb dbus-x11 at-spi2-core openbox xdotool pulseaudio speech-dispat
 ORCA = "/usr/bin/orca"
 ESPEAK_MODULE = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng"
 
-TITLE = "Tarvelo: While and Do-Loop"
 INTERRUPT = "DEFAULT: Interrupting presentation"
 
 
