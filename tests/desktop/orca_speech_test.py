@@ -176,6 +176,7 @@ class Student:
         self.processes = processes  # name -> process that must keep running
         self.steps = []  # (what, where its speech starts in log.events, must not hear)
         self.faults = []
+        self.began = time.monotonic()
 
     def wait_for(self, what, probe, seen, timeout=TIMEOUT):
         """Reads the log until probe() holds; False if it does not in time."""
@@ -219,7 +220,8 @@ class Student:
                              now_heard, self.SETTLE if sign else TIMEOUT):
             self.faults.append(f"after the student {what}, Orca did not say "
                                f"{missing(everything, now_heard())}; it said {now_heard()}")
-        print(f"the student {what} and hears {now_heard()}", flush=True)
+        print(f"{time.monotonic() - self.began:5.1f} s: the student {what} and hears {now_heard()}",
+              flush=True)
         return now_heard()
 
     def check_unwanted(self):
