@@ -516,7 +516,9 @@ void WindowTest::panelTextStandsOutInEveryTheme()
     const QImage image = panel()->grab().toImage();
 
     // Below the text the panel shows the theme's background...
-    const QPoint empty = toDevice(panel()->lineRect(5), ratio).center();
+    const QRect viewport = panel()->viewport()->geometry();
+    const QPoint empty
+        = toDevice(QRect(viewport.center().x(), viewport.bottom() - 4, 1, 1), ratio).center();
     QCOMPARE(image.pixelColor(empty), base);
 
     // ...and the text is drawn in the theme's text colour on it.

@@ -241,8 +241,11 @@ def run_checks(session, program):
     window = wait_for(f"a window titled {TITLE!r}", lambda: find(app, "frame", TITLE))
     for caption in BUTTONS:
         check(find(window, "push button", caption), f"no push button named {caption!r}")
-    panel = find(window, "label", "Results")
-    check(panel, "no panel named 'Results'")
+    panel = find(window, "text", "Results")
+    check(panel, "no text panel named 'Results'")
+    states = panel.get_state_set()
+    check(states.contains(Atspi.StateType.READ_ONLY) or not states.contains(Atspi.StateType.EDITABLE),
+          "the Results panel can be edited")
     check("Text" in panel.get_interfaces(), "the panel has no text interface")
     check(Atspi.Text.get_character_count(panel) == 0, "the panel is not empty at start")
     print("found the window, its six buttons and the Results panel")
@@ -285,7 +288,8 @@ def run_checks(session, program):
     wait_for("the digit count on the panel",
              lambda: text_of(panel) == "Number 123 has 3 digits")
     wait_for("the digits prompt to close", lambda: not find(app, "dialog"))
-    wait_for("a text-removed event for the old lines", lambda: removed == [(0, expected)])
+    wait_for("a text-removed event for the old lines", lambda: removed == [(0, expected)],
+             seen=lambda: (removed, inserted))
     print(f"the next exercise replaced the lines and announced removing {removed}")
 
     # A message box's text is read out too; Enter on the keyboard confirms.

@@ -1,10 +1,14 @@
 #include "qt_dialogue.h"
 
+#include "box_layout.h"
+#include "form_layout.h"
 #include "results_panel.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace tarvelo {
 
@@ -15,11 +19,43 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The title of every prompt and message box.
-QString boxTitle()
+ScreenRect toScreenRect(const QRect &rect)
 {
-    return QStringLiteral("Tarvelo");
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
+
+// Plain dialog frames: a title and a close button, nothing to minimise.
+constexpr Qt::WindowFlags boxFlags
+    = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// Opens beside the main window, never over the results panel. The box's own
+// frame is not known before the window manager has framed it, so the main
+// window's frame stands in for it.
+template<typename Box>
+class PlacedBox : public Box {
+public:
+    PlacedBox(QWidget &owner, const ResultsPanel &panel) : Box(&owner), owner_(owner), panel_(panel)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The base class settles the box's final size first.
+        Box::showEvent(event);
+        const QSize frame = owner_.frameGeometry().size() - owner_.size() + this->size();
+        const QRect panel(panel_.mapToGlobal(QPoint(0, 0)), panel_.size());
+        QScreen *screen = owner_.screen();
+        const ScreenPoint at
+            = PlaceBox(toScreenRect(owner_.frameGeometry()), toScreenRect(panel), frame.width(),
+                       frame.height(), toScreenRect(screen->availableGeometry()));
+        this->move(at.x, at.y);
+    }
+
+private:
+    QWidget &owner_;
+    const ResultsPanel &panel_;
+};
 
 } // namespace
 
@@ -28,20 +64,28 @@ QtDialogue::QtDialogue(QWidget &owner, ResultsPanel &panel) : owner_(owner), pan
 void QtDialogue::ClearResults()
 {
     panel_.clear();
+    unheard_.Cleared();
 }
 
 void QtDialogue::PrintLine(std::string_view text)
 {
     panel_.printLine(fromUtf8(text));
+    unheard_.Printed(text);
 }
 
 std::string QtDialogue::AskText(std::string_view prompt)
 {
-    QInputDialog box(&owner_);
-    box.setWindowTitle(boxTitle());
+    PlacedBox<QInputDialog> box(owner_, panel_);
+    box.setWindowFlags(boxFlags);
+    box.setWindowTitle(fromUtf8(layout::boxTitle));
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(fromUtf8(prompt));
     box.setTextValue(QString());
+    // Said when the prompt opens: its exercise, and what was printed since
+    // the last prompt, which a screen reader does not read from the panel.
+    box.setAccessibleDescription(exerciseName_);
+    if (auto *field = box.findChild<QLineEdit *>())
+        field->setAccessibleDescription(takeUnheardLines());
     if (box.exec() != QDialog::Accepted)
         return {};
     return box.textValue().toStdString();
@@ -49,9 +93,22 @@ std::string QtDialogue::AskText(std::string_view prompt)
 
 void QtDialogue::ShowMessage(std::string_view text)
 {
-    QMessageBox box(QMessageBox::NoIcon, boxTitle(), fromUtf8(text), QMessageBox::Ok, &owner_);
+    PlacedBox<QMessageBox> box(owner_, panel_);
+    box.setWindowFlags(boxFlags);
+    box.setWindowTitle(fromUtf8(layout::boxTitle));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
     // An answer such as "<b>" is shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
+
+    // A pasted page of text would make the box taller than the screen and
+    // push OK out of reach: keep what fits in about half of it.
+    const QRect screen = owner_.screen()->availableGeometry();
+    const QFontMetrics metrics(box.font());
+    const auto longestRun = std::size_t(
+        std::max(40, screen.width() * 3 / 4 / std::max(1, metrics.averageCharWidth())));
+    const auto rows = std::size_t(std::max(3, screen.height() / 2 / metrics.lineSpacing()));
+    box.setText(fromUtf8(FitBoxText(text, longestRun, longestRun * rows)));
     box.exec();
 }
 
@@ -59,6 +116,11 @@ void QtDialogue::EndProgram()
 {
     owner_.close();
     QCoreApplication::exit(0);
+}
+
+QString QtDialogue::takeUnheardLines()
+{
+    return fromUtf8(unheard_.Take());
 }
 
 } // namespace tarvelo
