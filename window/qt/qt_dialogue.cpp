@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
 namespace tarvelo {
 
@@ -30,7 +32,7 @@ constexpr Qt::WindowFlags boxFlags
 
 // Opens beside the main window, never over the results panel. The box's own
 // frame is not known before the window manager has framed it, so the main
-// window's frame stands in for it.
+// window's decoration stands in for its own.
 template<typename Box>
 class PlacedBox : public Box {
 public:
@@ -41,15 +43,25 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        // The base class settles the box's final size first.
+        // The base class settles the box's final size first; then it is fixed,
+        // so there is nothing to maximise.
+        if (QLayout *layout = this->layout())
+            layout->setSizeConstraint(QLayout::SetFixedSize);
         Box::showEvent(event);
-        const QSize frame = owner_.frameGeometry().size() - owner_.size() + this->size();
+
+        const QRect frame = owner_.frameGeometry();
+        const QMargins decoration(
+            owner_.geometry().left() - frame.left(), owner_.geometry().top() - frame.top(),
+            frame.right() - owner_.geometry().right(), frame.bottom() - owner_.geometry().bottom());
+        const QSize boxFrame = this->size().grownBy(decoration);
         const QRect panel(panel_.mapToGlobal(QPoint(0, 0)), panel_.size());
-        QScreen *screen = owner_.screen();
         const ScreenPoint at
-            = PlaceBox(toScreenRect(owner_.frameGeometry()), toScreenRect(panel), frame.width(),
-                       frame.height(), toScreenRect(screen->availableGeometry()));
-        this->move(at.x, at.y);
+            = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
+                       boxFrame.height(), toScreenRect(owner_.screen()->availableGeometry()));
+        // Where the box's inside goes, below its title bar, so that it is
+        // placed the same whether or not the window manager knows its frame yet.
+        this->windowHandle()->setPosition(
+            QPoint(at.x + decoration.left(), at.y + decoration.top()));
     }
 
 private:
@@ -76,7 +88,6 @@ void QtDialogue::PrintLine(std::string_view text)
 std::string QtDialogue::AskText(std::string_view prompt)
 {
     PlacedBox<QInputDialog> box(owner_, panel_);
-    box.setWindowFlags(boxFlags);
     box.setWindowTitle(fromUtf8(layout::boxTitle));
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(fromUtf8(prompt));
@@ -94,7 +105,6 @@ std::string QtDialogue::AskText(std::string_view prompt)
 void QtDialogue::ShowMessage(std::string_view text)
 {
     PlacedBox<QMessageBox> box(owner_, panel_);
-    box.setWindowFlags(boxFlags);
     box.setWindowTitle(fromUtf8(layout::boxTitle));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
