@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
-#include <QWindow>
 
 namespace tarvelo {
 
@@ -58,10 +57,11 @@ protected:
         const ScreenPoint at
             = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
                        boxFrame.height(), toScreenRect(owner_.screen()->availableGeometry()));
-        // Where the box's inside goes, below its title bar, so that it is
-        // placed the same whether or not the window manager knows its frame yet.
-        this->windowHandle()->setPosition(
-            QPoint(at.x + decoration.left(), at.y + decoration.top()));
+        // move() places the frame where the platform knows it already; on X11
+        // the box is not framed yet and moves by its inside, so leave room
+        // for its title bar.
+        const bool framed = this->frameGeometry() != this->geometry();
+        this->move(at.x + (framed ? 0 : decoration.left()), at.y + (framed ? 0 : decoration.top()));
     }
 
 private:
