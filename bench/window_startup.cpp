@@ -356,13 +356,14 @@ int main(int argc, char *argv[])
     const double drawRatio = median(series[0].draw) / median(series[1].draw);
     const double peakRatio
         = static_cast<double>(median(series[0].peak)) / static_cast<double>(median(series[1].peak));
-    std::printf("result\tstart-up to first draw\t%.1f\t%.1f\tms\t%.3f\t1.10\n",
+    std::printf("result\tstart-up to first draw\t%.1f\t%.1f\tms\t%.3f\t1.05\n",
                 median(series[0].draw), median(series[1].draw), drawRatio);
-    // Not a goal of its own; it shows whether a gap on the clock is the
-    // program's work or the machine's other load.
-    std::printf("result\tCPU time to first draw\t%.1f\t%.1f\tms\t%.3f\t-\n", median(series[0].cpu),
-                median(series[1].cpu), median(series[0].cpu) / median(series[1].cpu));
-    std::printf("result\tpeak memory (VmHWM)\t%ld\t%ld\tkB\t%.3f\t1.10\n", median(series[0].peak),
+    // Beside the clock, it shows whether a gap is the program's work or the
+    // machine's other load.
+    std::printf("result\tCPU time to first draw\t%.1f\t%.1f\tms\t%.3f\t1.05\n",
+                median(series[0].cpu), median(series[1].cpu),
+                median(series[0].cpu) / median(series[1].cpu));
+    std::printf("result\tpeak memory (VmHWM)\t%ld\t%ld\tkB\t%.3f\t1.05\n", median(series[0].peak),
                 median(series[1].peak), peakRatio);
     return 0;
 }

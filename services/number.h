@@ -39,8 +39,9 @@ public:
 
     constexpr Whole() = default;
 
-    // Implicit so that `Integer k = 1;` reads naturally; a literal out of range
-    // fails to compile, a runtime value out of range raises OverflowFailure.
+    // Implicit so that `Integer k = 1;` reads naturally. A value out of range
+    // raises OverflowFailure; where the value is a constant expression
+    // (`constexpr Integer k = 40000;`), that makes it fail to compile.
     constexpr Whole(std::int64_t value) : value_(checked(value, nullptr, 0, 0)) {}
 
     constexpr Rep value() const { return value_; }

@@ -115,8 +115,22 @@ void ModalScript::handleActiveBox()
         else
             shown = QStringLiteral("box: ") + box->windowTitle();
 
+        if (inspect)
+            inspect(box);
         if (steps_.empty()) {
             seen << QStringLiteral("unexpected ") + shown;
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        // Answering a message as if it were a prompt would leave it open until
+        // the test times out: stop here and say what was open instead.
+        const bool wantsPrompt = steps_.front().action != Action::Dismiss;
+        if (wantsPrompt != (prompt != nullptr)) {
+            seen << (wantsPrompt ? QStringLiteral("expected a prompt, but ")
+                                 : QStringLiteral("expected a message, but "))
+                    + shown;
+            steps_.clear();
+            mismatched_ = true;
             QTest::keyClick(box, Qt::Key_Escape);
             return;
         }

@@ -38,13 +38,18 @@ public:
     // Runs `action` (a click that opens the boxes) and answers the boxes it opens.
     void during(const std::function<void()> &action);
 
+    // Called with each box before it is answered, to look at it while it is open.
+    std::function<void(QWidget *box)> inspect;
+
     // What each box showed, in order: "prompt: <label>" or "message: <text>".
-    // A box that no step was left for is closed and noted as "unexpected: ...".
+    // A box that no step was left for is closed and noted as "unexpected: ...";
+    // a box of another kind than the next step expects ends the script at once,
+    // noted as "expected a prompt, but message: ..." (or the other way round).
     // Boxes answered through answerFrom are counted in `generated` instead.
     QStringList seen;
     int generated = 0;
 
-    bool finished() const { return steps_.empty(); }
+    bool finished() const { return steps_.empty() && !mismatched_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +65,7 @@ private:
     void handleActiveBox();
 
     std::deque<Step> steps_;
+    bool mismatched_ = false;
     QPointer<QWidget> handled_;
     // A fallback for a box whose showing was missed, e.g. one already open.
     QTimer timer_;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <type_traits>
 
 using namespace tarvelo;
 
@@ -249,6 +250,13 @@ TEST(NumberText, ANulByteIsShownInTheMessageInsteadOfEndingIt)
 }
 
 // ---- Arithmetic that reports overflow ---------------------------------------
+
+// A whole number that is a constant expression is checked by the compiler.
+template<std::int64_t value>
+constexpr bool constantFits
+    = requires { typename std::integral_constant<int, (Integer(value), 0)>; };
+static_assert(constantFits<32767> && constantFits<-32768>);
+static_assert(!constantFits<32768> && !constantFits<-32769>);
 
 TEST(NumberArithmetic, IntegerSumsAndProductsFitOrOverflow)
 {

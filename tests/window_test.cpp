@@ -11,7 +11,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QClipboard>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -49,6 +56,17 @@ private slots:
 
     void panelBreaksLinesAtCrLfAndKeepsThemWhenRepainted();
     void panelIsReadableByAssistiveTechnology();
+    void panelWrapsALongLineInsideItself();
+    void panelFollowsTheNewestLineAndKeepsTheRest();
+    void panelTextCanBeSelectedAndCopied();
+
+    void boxesLeaveThePanelInView_data();
+    void boxesLeaveThePanelInView();
+    void aPastedPageStaysOnTheScreen();
+    void aWrongKindOfBoxEndsTheScriptAtOnce();
+
+    void promptsTellAScreenReaderTheirExerciseAndTheNewLines();
+    void theLastLinesAreToldWithTheButtonOnceFocusReturns();
 
     void focusOnThePanelIsVisible();
     void panelIsDrawnAtTheScreensPixelRatio();
@@ -234,7 +252,8 @@ void WindowTest::aTableFitsInsideThePanel()
 
     QCOMPARE(panel()->lines().size(), 9);
     const QRect last = panel()->lineRect(8);
-    QVERIFY2(panel()->contentsRect().contains(last), "the ninth row is cut off");
+    QVERIFY2(panel()->viewport()->geometry().contains(last), "the ninth row is cut off");
+    QVERIFY2(!panel()->verticalScrollBar()->isVisible(), "nine rows need a scroll bar");
 }
 
 void WindowTest::aFailureKeepsEarlierLinesAndTheNextClickWorks()
@@ -370,6 +389,9 @@ void WindowTest::panelIsReadableByAssistiveTechnology()
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(panel());
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Results"));
+    // Read-only text, which a screen reader reads line by line with the arrow keys.
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
     QAccessibleTextInterface *text = accessible->textInterface();
     QVERIFY(text);
     const QString expected = "Number 9 is not a prime\nFirst divisor: 3";
@@ -424,6 +446,233 @@ QRect toDevice(QRect logical, qreal ratio)
 
 } // namespace
 
+void WindowTest::panelWrapsALongLineInsideItself()
+{
+    const QString longRow = "123456789.123 x 9 = 1111111102.107";
+    panel()->printLine("Number 123456789 has 9 digits");
+    panel()->printLine(longRow);
+    QCOMPARE(panel()->lines(), QStringList({"Number 123456789 has 9 digits", longRow}));
+    QVERIFY(!panel()->horizontalScrollBar()->isVisible());
+
+    // Each wrapped line is taller than one row and lies inside the panel, so
+    // its last characters are drawn, not cut off at the right edge.
+    const int row = panel()->fontMetrics().lineSpacing();
+    const QRect viewport = panel()->viewport()->geometry();
+    for (int line = 0; line < 2; ++line) {
+        QVERIFY2(panel()->lineRect(line).height() >= 2 * row,
+                 qPrintable(QStringLiteral("line %1 is not wrapped").arg(line)));
+        QVERIFY(viewport.contains(panel()->lineRect(line)));
+    }
+    const QImage image = panel()->grab().toImage();
+    const qreal ratio = panel()->devicePixelRatioF();
+    const QRect secondRowOfLongRow = panel()->lineRect(1).adjusted(0, row, 0, 0);
+    QVERIFY2(
+        inkIn(image, toDevice(secondRowOfLongRow, ratio), panel()->palette().color(QPalette::Base))
+            > 0,
+        "the wrapped end of the line is not drawn");
+}
+
+void WindowTest::panelFollowsTheNewestLineAndKeepsTheRest()
+{
+    QStringList printed;
+    for (int x = 1; x <= 20; ++x) {
+        printed << QStringLiteral("%1 * %1 = %2").arg(x).arg(x * x);
+        panel()->printLine(printed.last());
+        // The newest line is in view after every line, not only at the end.
+        QVERIFY2(panel()->viewport()->geometry().contains(panel()->lineRect(x - 1)),
+                 qPrintable(QStringLiteral("line %1 is out of view").arg(x)));
+    }
+    QCOMPARE(panel()->lines(), printed);
+    QScrollBar *bar = panel()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(panel()->geometry(), QRect(264, 8, 185, 145));
+    QVERIFY(!panel()->viewport()->geometry().intersects(panel()->lineRect(0)));
+
+    // Scrolled back, the first line shows again.
+    bar->setValue(bar->minimum());
+    QVERIFY(panel()->viewport()->geometry().contains(panel()->lineRect(0)));
+
+    panel()->clear();
+    QTRY_VERIFY(!bar->isVisible());
+}
+
+void WindowTest::panelTextCanBeSelectedAndCopied()
+{
+    panel()->printLine("Number 9 is not a prime");
+    panel()->printLine("First divisor: 3");
+    QGuiApplication::clipboard()->clear();
+    panel()->setFocus();
+    QTest::keySequence(panel(), QKeySequence::SelectAll);
+    QTest::keySequence(panel(), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Number 9 is not a prime\nFirst divisor: 3"));
+
+    // The context menu offers the same, and nothing that would change the lines.
+    std::unique_ptr<QMenu> menu(panel()->createStandardContextMenu());
+    QStringList actions;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator() && action->isEnabled())
+            actions << action->text().remove(QLatin1Char('&'));
+    QVERIFY2(actions.join(' ').contains("Copy"), qPrintable(actions.join(", ")));
+    QVERIFY2(!actions.join(' ').contains("Paste"), qPrintable(actions.join(", ")));
+    QVERIFY2(!actions.join(' ').contains("Cut"), qPrintable(actions.join(", ")));
+}
+
+void WindowTest::boxesLeaveThePanelInView_data()
+{
+    QTest::addColumn<bool>("windowAtTheBottom");
+    QTest::newRow("room below the window") << false;
+    QTest::newRow("no room below the window") << true;
+}
+
+void WindowTest::boxesLeaveThePanelInView()
+{
+    QFETCH(bool, windowAtTheBottom);
+
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.left() + 40,
+                 windowAtTheBottom ? screen.bottom() - window->frameGeometry().height() - 10
+                                   : screen.top() + 20);
+    QTRY_COMPARE(window->frameGeometry().top() > screen.center().y(), windowAtTheBottom);
+    const QRect panelOnScreen(panel()->mapToGlobal(QPoint(0, 0)), panel()->size());
+
+    QStringList placements;
+    ModalScript script;
+    script.inspect = [&](QWidget *box) {
+        const QRect frame = box->frameGeometry();
+        placements << QStringLiteral("%1 at %2,%3 %4x%5")
+                          .arg(box->metaObject()->className())
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(frame.width())
+                          .arg(frame.height());
+        QVERIFY2(!frame.intersects(panelOnScreen), qPrintable(placements.last()));
+        QVERIFY2(screen.contains(frame), qPrintable(placements.last()));
+        QCOMPARE(frame.left(), window->frameGeometry().left());
+        if (windowAtTheBottom)
+            QVERIFY(frame.bottom() < window->frameGeometry().top());
+        else
+            QVERIFY(frame.top() > window->frameGeometry().bottom());
+        // Boxes are dialogs: a title and a way to close, nothing to minimise.
+        QVERIFY(!box->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tarvelo"));
+    };
+    script.answer("0").dismiss();
+    click("cmdEj1", script);
+
+    QVERIFY(script.finished());
+    QCOMPARE(script.seen,
+             QStringList({"prompt: Introduce a positive number", "message: 0 is not positive"}));
+    QCOMPARE(placements.size(), 2);
+}
+
+void WindowTest::aPastedPageStaysOnTheScreen()
+{
+    const QString page = QString(20000, QLatin1Char('x')) + " " + QString(12000, QLatin1Char('y'));
+    const QRect screen = window->screen()->availableGeometry();
+    QString shown;
+    ModalScript script;
+    script.inspect = [&](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            shown = message->text();
+            QVERIFY2(screen.contains(box->frameGeometry()),
+                     qPrintable(QStringLiteral("%1x%2").arg(box->width()).arg(box->height())));
+            auto *ok = message->button(QMessageBox::Ok);
+            QVERIFY(ok);
+            QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        }
+    };
+    script.paste(page).dismiss();
+    click("cmdEj1", script);
+
+    QVERIFY(script.finished());
+    // The answer as typed, its start and the end of the sentence, cut in between.
+    QVERIFY2(shown.startsWith("xxxxxxxxxx"), qPrintable(shown.left(40)));
+    QVERIFY2(shown.endsWith("y does not have a numeric value"), qPrintable(shown.right(40)));
+    QVERIFY(shown.contains("..."));
+    QVERIFY(shown.size() < 5000);
+}
+
+void WindowTest::aWrongKindOfBoxEndsTheScriptAtOnce()
+{
+    ModalScript script;
+    script.answer("0").answer("5");
+    click("cmdEj1", script);
+    QVERIFY(!script.finished());
+    QCOMPARE(script.seen,
+             QStringList({"prompt: Introduce a positive number",
+                          "expected a prompt, but message: 0 is not positive"}));
+}
+
+void WindowTest::promptsTellAScreenReaderTheirExerciseAndTheNewLines()
+{
+    const auto description = [](QObject *object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Description);
+    };
+    QStringList told;
+    ModalScript script;
+    script.inspect = [&](QWidget *box) {
+        auto *field = box->findChild<QLineEdit *>();
+        QVERIFY(field);
+        told << description(box) + " | " + description(field);
+    };
+    script.answer("12").answer("7").answer("0");
+    click("cmdEj2", script);
+    QVERIFY(script.finished());
+    // Each result once, with the prompt after it; the visible texts unchanged.
+    QCOMPARE(told,
+             QStringList({"2: Square | ", "2: Square | 12 * 12 = 144", "2: Square | 7 * 7 = 49"}));
+    QCOMPARE(script.seen, QStringList(3, "prompt: Introduce a number (0 to finish)"));
+
+    told.clear();
+    ModalScript table;
+    table.inspect = script.inspect;
+    table.answer("3").answer("0");
+    click("cmdEj4", table);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told[1], "4: Mutiplying table | " + panel()->lines().join('\n'));
+}
+
+void WindowTest::theLastLinesAreToldWithTheButtonOnceFocusReturns()
+{
+    // What the button says at the moment focus comes back to it.
+    QString toldOnFocus = "(focus did not return)";
+    QPushButton *prime = button("cmdEj1");
+    struct FocusWatch : QObject {
+        QString *told;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn)
+                *told = QAccessible::queryAccessibleInterface(watched)->text(
+                    QAccessible::Description);
+            return false;
+        }
+    } watch;
+    watch.told = &toldOnFocus;
+    prime->installEventFilter(&watch);
+
+    ModalScript script;
+    script.answer("9");
+    click("cmdEj1", script);
+    QVERIFY(script.finished());
+    // The offscreen platform has no window manager to hand activation back.
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), prime);
+    QCOMPARE(toldOnFocus, QStringLiteral("Number 9 is not a prime\nFirst divisor: 3"));
+
+    // Heard once: gone when focus moves on, and nothing to tell after a run
+    // whose last prompt already told everything.
+    QTest::keyClick(prime, Qt::Key_Tab);
+    QCOMPARE(prime->accessibleDescription(), QString());
+    ModalScript squares;
+    squares.answer("4").answer("0");
+    click("cmdEj2", squares);
+    QCOMPARE(button("cmdEj2")->accessibleDescription(), QString());
+    prime->removeEventFilter(&watch);
+}
+
 void WindowTest::focusOnThePanelIsVisible()
 {
     panel()->printLine("Number 9 is not a prime");
@@ -458,7 +707,7 @@ void WindowTest::panelIsDrawnAtTheScreensPixelRatio()
     for (int row = 0; row < 9; ++row)
         QVERIFY2(inkIn(image, toDevice(panel()->lineRect(row), ratio), background) > 0,
                  qPrintable(QStringLiteral("row %1 is not drawn").arg(row + 1)));
-    QVERIFY(panel()->contentsRect().contains(panel()->lineRect(8)));
+    QVERIFY(panel()->viewport()->geometry().contains(panel()->lineRect(8)));
 
     if (ratio < 2)
         return;
@@ -516,7 +765,9 @@ void WindowTest::panelTextStandsOutInEveryTheme()
     const QImage image = panel()->grab().toImage();
 
     // Below the text the panel shows the theme's background...
-    const QPoint empty = toDevice(panel()->lineRect(5), ratio).center();
+    const QRect viewport = panel()->viewport()->geometry();
+    const QPoint empty
+        = toDevice(QRect(viewport.center().x(), viewport.bottom() - 4, 1, 1), ratio).center();
     QCOMPARE(image.pixelColor(empty), base);
 
     // ...and the text is drawn in the theme's text colour on it.

@@ -24,6 +24,7 @@ FILES = {
     "desktop": f"share/applications/{APP_ID}.desktop",
     "metainfo": f"share/metainfo/{APP_ID}.metainfo.xml",
     "icon": f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+    "licence": "share/doc/tarvelo/copyright",
 }
 
 
@@ -75,6 +76,9 @@ def check_desktop_files(prefix):
     check(component.findtext("launchable") == os.path.basename(desktop),
           "metainfo does not launch the installed desktop file")
     check(component.findtext("provides/binary") == "tarvelo", "metainfo names another binary")
+    check(component.findtext("project_license") == "MIT", "metainfo names another licence")
+    with open(os.path.join(prefix, FILES["licence"]), encoding="utf-8") as licence:
+        check(licence.readline().strip() == "MIT License", "the installed licence is not MIT")
     release = component.find("releases/release")
     check(release is not None and release.get("version") == "1.00",
           "metainfo does not name release 1.00")
@@ -115,6 +119,7 @@ def test_deb(cpack, build_dir):
         check(control.get("Package") == "tarvelo", "wrong package name")
         check(control.get("Version") == "1.00", "wrong version")
         check(control.get("Section") == "education", "wrong section")
+        check(control.get("Maintainer") == "Tarvelo", f"maintainer {control.get('Maintainer')!r}")
         depends = control.get("Depends", "")
         # Found by dpkg-shlibdeps in the program, and the ones it cannot find.
         for package in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6",
@@ -132,16 +137,51 @@ def test_deb(cpack, build_dir):
         program = os.path.join(prefix, FILES["program"])
         check("not found" not in run(["ldd", program]), "the program misses a library")
 
-        # Start the unpacked program; a window that opens stays open, so it
-        # is still running when the short timeout ends it.
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=work)
-        try:
-            started = subprocess.run([program], env=env, capture_output=True, text=True,
-                                     timeout=2)
-            raise Failure(f"the packaged program exited with {started.returncode}:\n"
-                          f"{started.stderr}")
-        except subprocess.TimeoutExpired:
-            print("the packaged program starts and keeps its window open")
+        # Start the unpacked program on a display of its own and wait until
+        # its window is on the screen.
+        need("Xvfb", "xvfb")
+        need("xwininfo", "x11-utils")
+        show_window(program, work)
+
+
+def show_window(program, work):
+    """Starts the program on a private Xvfb; passes once its main window is mapped."""
+    import select
+    import signal
+    import time
+
+    read_fd, write_fd = os.pipe()
+    display = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp"],
+                               pass_fds=(write_fd,), stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    os.close(write_fd)
+    tarvelo = None
+    try:
+        check(select.select([read_fd], [], [], 20)[0], "Xvfb did not start")
+        env = dict(os.environ, DISPLAY=":" + os.read(read_fd, 64).decode().strip(),
+                   XDG_RUNTIME_DIR=work)
+        env.pop("QT_QPA_PLATFORM", None)
+        tarvelo = subprocess.Popen([program], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+        deadline = time.monotonic() + 20
+        while True:
+            if tarvelo.poll() is not None:
+                raise Failure(f"the packaged program exited with {tarvelo.returncode}:\n"
+                              f"{tarvelo.stdout.read()}")
+            window = subprocess.run(["xwininfo", "-name", "Tarvelo: While and Do-Loop"], env=env,
+                                    capture_output=True, text=True).stdout
+            if "Map State: IsViewable" in window and "Width: 460" in window:
+                print("the packaged program shows its 460 x 165 window")
+                return
+            check(time.monotonic() < deadline, "no window appeared within 20 s")
+            time.sleep(0.05)
+    finally:
+        os.close(read_fd)
+        if tarvelo is not None:
+            tarvelo.kill()
+            tarvelo.wait()
+        os.killpg(display.pid, signal.SIGKILL)
+        display.wait()
 
 
 def main():

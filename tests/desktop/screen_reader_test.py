@@ -138,8 +138,11 @@ def run_checks(session, program):
     window = wait_for(f"a window titled {TITLE!r}", lambda: find(app, "frame", TITLE))
     for caption in BUTTONS:
         check(find(window, "push button", caption), f"no push button named {caption!r}")
-    panel = find(window, "label", "Results")
-    check(panel, "no panel named 'Results'")
+    panel = find(window, "text", "Results")
+    check(panel, "no text panel named 'Results'")
+    states = panel.get_state_set()
+    check(states.contains(Atspi.StateType.READ_ONLY) or not states.contains(Atspi.StateType.EDITABLE),
+          "the Results panel can be edited")
     check("Text" in panel.get_interfaces(), "the panel has no text interface")
     check(Atspi.Text.get_character_count(panel) == 0, "the panel is not empty at start")
     print("found the window, its six buttons and the Results panel")
@@ -182,8 +185,34 @@ def run_checks(session, program):
     wait_for("the digit count on the panel",
              lambda: text_of(panel) == "Number 123 has 3 digits")
     wait_for("the digits prompt to close", lambda: not find(app, "dialog"))
-    wait_for("a text-removed event for the old lines", lambda: removed == [(0, expected)])
+    wait_for("a text-removed event for the old lines", lambda: removed == [(0, expected)],
+             seen=lambda: (removed, inserted))
     print(f"the next exercise replaced the lines and announced removing {removed}")
+
+    # A line wider than the panel wraps on screen but is read as one line.
+    press(find(window, "push button", "5: Number of digits"))
+    dialog = wait_for("the digits prompt", prompt)
+    Atspi.EditableText.set_text_contents(find(dialog, "text"), "123456789.123")
+    press(find(dialog, "push button", "OK"))
+    long_line = "Number 123456789.123 has 9 digits"
+    wait_for("the long line on the panel", lambda: text_of(panel) == long_line,
+             seen=lambda: text_of(panel))
+    wait_for("the digits prompt to close", lambda: not find(app, "dialog"))
+
+    # More lines than the panel shows: every one of them can still be read.
+    press(find(window, "push button", "2: Square"))
+    squares = []
+    for x in list(range(1, 15)) + [0]:
+        dialog = wait_for(f"the prompt for answer {x}", prompt)
+        Atspi.EditableText.set_text_contents(find(dialog, "text"), str(x))
+        press(find(dialog, "push button", "OK"))
+        if x:
+            squares.append(f"{x} * {x} = {x * x}")
+        # Each box is gone before the next line is printed.
+        wait_for(f"{len(squares)} squares on the panel",
+                 lambda: text_of(panel) == "\n".join(squares), seen=lambda: text_of(panel))
+    wait_for("the last prompt to close", lambda: not find(app, "dialog"))
+    print(f"the panel reads all {len(squares)} squares, more than it shows at once")
 
     # A message box's text is read out too; Enter on the keyboard confirms.
     press(find(window, "push button", "1: Prime"))

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using tarvelo::Form1;
@@ -98,7 +99,8 @@ void SoakTest::squaresOfAHundredThousandAnswersKeepMemoryFlat()
 #else
     const int answers = 100'000;
 #endif
-    const int sampleAt = answers / 10;
+    // Well after the panel has reached its cap and begun to drop old lines.
+    const int sampleAt = std::min(answers / 4, 3 * int(ResultsPanel::maxKeptLines));
     const QRect panelBefore = panel()->geometry();
 
     // Answers 1, 2, 3, ... up to the largest whole number whose square fits.
@@ -121,19 +123,22 @@ void SoakTest::squaresOfAHundredThousandAnswersKeepMemoryFlat()
     QCOMPARE(script.generated, answers);
     QCOMPARE(script.seen, QStringList{"prompt: Introduce a number (0 to finish)"});
 
-    // The panel keeps the lines that can be seen, the first ones, and no more.
-    const QStringList &lines = panel()->lines();
-    QCOMPARE(lines.size(), ResultsPanel::maxKeptLines);
-    QCOMPARE(lines.first(), squareLine(1));
-    QCOMPARE(lines.value(1), squareLine(2));
-    QCOMPARE(lines.last(), squareLine(ResultsPanel::maxKeptLines));
+    // The panel keeps the newest lines up to its cap, and shows the newest.
+    const QStringList lines = panel()->lines();
+    const int kept = std::min(answers, int(ResultsPanel::maxKeptLines));
+    const auto answerAt = [](int k) {
+        return k % 46340 + 1;
+    };
+    QCOMPARE(lines.size(), kept);
+    QCOMPARE(lines.first(), squareLine(answerAt(answers - kept)));
+    QCOMPARE(lines.last(), squareLine(answerAt(answers - 1)));
     QCOMPARE(panel()->geometry(), panelBefore);
-    QVERIFY(panel()->contentsRect().contains(panel()->lineRect(0)));
+    QVERIFY(panel()->viewport()->geometry().contains(panel()->lineRect(kept - 1)));
 
     qInfo("VmRSS after %d answers: %lld KiB; after %d: %lld KiB; VmHWM: %lld KiB", sampleAt,
           rssAtSample, answers, rssAtEnd, statusKiB("VmHWM"));
 #ifndef TARVELO_ASAN
-    // Keeping every line would take some 9 MB more by the end; the prompts
+    // Keeping every line would take some 20 MB more by the end; the prompts
     // and whatever the toolkit caches must not grow with the answers either.
     QVERIFY(rssAtSample > 0);
     QVERIFY2(rssAtEnd - rssAtSample < 2048,

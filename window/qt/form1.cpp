@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include <algorithm>
+#include <cmath>
 
 namespace tarvelo {
 
@@ -36,14 +36,15 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     return nullptr;
 }
 
-bool captionFits(const QPushButton &button)
+// How much wider than its room the caption is in `font`; 1 or less fits.
+qreal captionOverflow(const QPushButton &button, const QFont &font)
 {
     QStyleOptionButton option;
     option.initFrom(&button);
     option.text = button.text();
     const QRect room
         = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    return button.fontMetrics().horizontalAdvance(button.text()) <= room.width();
+    return QFontMetricsF(font).horizontalAdvance(button.text()) / qMax(1, room.width());
 }
 
 } // namespace
@@ -78,11 +79,11 @@ Form1::Form1(QWidget *parent)
     QWidget::setTabOrder(pctRes, cmdSalir);
     cmdEj1->setFocus();
 
-    connect(cmdEj1, &QPushButton::clicked, this, [this] { run(PrimeExercise); });
-    connect(cmdEj2, &QPushButton::clicked, this, [this] { run(SquareExercise); });
-    connect(cmdEj3, &QPushButton::clicked, this, [this] { run(EvenSumExercise); });
-    connect(cmdEj4, &QPushButton::clicked, this, [this] { run(TableExercise); });
-    connect(cmdEj5, &QPushButton::clicked, this, [this] { run(DigitsExercise); });
+    connect(cmdEj1, &QPushButton::clicked, this, [this] { run(PrimeExercise, cmdEj1); });
+    connect(cmdEj2, &QPushButton::clicked, this, [this] { run(SquareExercise, cmdEj2); });
+    connect(cmdEj3, &QPushButton::clicked, this, [this] { run(EvenSumExercise, cmdEj3); });
+    connect(cmdEj4, &QPushButton::clicked, this, [this] { run(TableExercise, cmdEj4); });
+    connect(cmdEj5, &QPushButton::clicked, this, [this] { run(DigitsExercise, cmdEj5); });
     connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
 }
 
@@ -93,37 +94,61 @@ QPushButton *Form1::addButton(const layout::Control &control)
     button->setGeometry(fromTwips(control.place));
     // Enter as well as Space presses the focused button.
     button->setAutoDefault(true);
+    // Clears the results it told a screen reader about, so each is heard once.
+    button->installEventFilter(this);
     return button;
 }
 
 void Form1::fitCaptions()
 {
     // The buttons keep their fixed size; where the desktop's font is too wide
-    // for a caption, all six take a smaller one rather than cut a word off.
+    // for a caption, all six take one smaller font rather than cut a word off.
+    // Measured, not tried out on the buttons, so it costs nothing at start-up.
     const QList<QPushButton *> buttons = findChildren<QPushButton *>();
-    const auto allFit = [&] {
-        return std::all_of(buttons.begin(), buttons.end(),
-                           [](const QPushButton *button) { return captionFits(*button); });
+    const auto widest = [&](const QFont &font) {
+        qreal overflow = 0;
+        for (const QPushButton *button : buttons)
+            overflow = qMax(overflow, captionOverflow(*button, font));
+        return overflow;
     };
     QFont font = this->font();
+    const qreal overflow = widest(font);
+    if (overflow <= 1)
+        return;
+
     const bool inPixels = font.pointSizeF() <= 0;
     const qreal step = inPixels ? 1.0 : 0.5;
     const qreal smallest = inPixels ? 8.0 : 6.0;
-    qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
-    while (!allFit() && size - step >= smallest) {
-        size -= step;
+    const qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
+    // Text width scales about linearly with the size; hinting may need a step more.
+    for (qreal fitted = std::floor(size / overflow / step) * step; fitted >= smallest;
+         fitted -= step) {
         if (inPixels)
-            font.setPixelSize(qRound(size));
+            font.setPixelSize(qRound(fitted));
         else
-            font.setPointSizeF(size);
-        for (QPushButton *button : buttons)
-            button->setFont(font);
+            font.setPointSizeF(fitted);
+        if (widest(font) <= 1)
+            break;
     }
+    for (QPushButton *button : buttons)
+        button->setFont(font);
 }
 
-void Form1::run(Exercise exercise)
+void Form1::run(Exercise exercise, QPushButton *button)
 {
+    dialogue.setExerciseName(button->text());
     RunExercise(exercise, dialogue);
+    // The last lines were printed after the last prompt closed. Focus comes
+    // back to the button only once this click has returned to the event
+    // loop, so a screen reader reads them with the button, once.
+    button->setAccessibleDescription(dialogue.takeUnheardLines());
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        static_cast<QWidget *>(watched)->setAccessibleDescription(QString());
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tarvelo

@@ -21,10 +21,13 @@ class Form1 : public QWidget {
 public:
     explicit Form1(QWidget *parent = nullptr);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPushButton *addButton(const layout::Control &control);
     void fitCaptions();
-    void run(Exercise exercise);
+    void run(Exercise exercise, QPushButton *button);
 
     QPushButton *cmdEj1;
     QPushButton *cmdEj2;

@@ -1,18 +1,45 @@
 // Tarvelo: a small program that teaches loops.
 //
-// How it fits together: main() shows Form1 (window/). A click on one of its
+// How it fits together: main() shows Form1 (window/qt/). A click on one of its
 // buttons runs that exercise (exercises/) to the end. The exercise asks for
 // numbers and prints its results only through the Dialogue interface
-// (services/dialogue.h); in the program that is QtDialogue, which opens the
+// (services/dialogue.h); in this program that is QtDialogue, which opens the
 // modal prompts and message boxes and prints on the ResultsPanel. Answers
 // become numbers, and numbers text, through services/number_text.h.
 #include "form1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Without a display Qt's platform plugin ends the program with a fatal error
+// and advice to reinstall it. Until the window system is up, its messages are
+// held back and a failure is said in one plain sentence instead.
+void startupMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("tarvelo: cannot open a window: no display could be reached (is DISPLAY or "
+                   "WAYLAND_DISPLAY set?).\n",
+                   stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    if (type == QtCriticalMsg)
+        defaultHandler(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(defaultHandler);
+
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
     // Ties the window to its desktop file, for its icon and name in the

@@ -1,10 +1,15 @@
 #include "qt_dialogue.h"
 
+#include "box_layout.h"
+#include "form_layout.h"
 #include "results_panel.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace tarvelo {
 
@@ -15,11 +20,54 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The title of every prompt and message box.
-QString boxTitle()
+ScreenRect toScreenRect(const QRect &rect)
 {
-    return QStringLiteral("Tarvelo");
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
+
+// Plain dialog frames: a title and a close button, nothing to minimise.
+constexpr Qt::WindowFlags boxFlags
+    = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// Opens beside the main window, never over the results panel. The box's own
+// frame is not known before the window manager has framed it, so the main
+// window's decoration stands in for its own.
+template<typename Box>
+class PlacedBox : public Box {
+public:
+    PlacedBox(QWidget &owner, const ResultsPanel &panel) : Box(&owner), owner_(owner), panel_(panel)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The base class settles the box's final size first; then it is fixed,
+        // so there is nothing to maximise.
+        if (QLayout *layout = this->layout())
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        Box::showEvent(event);
+
+        const QRect frame = owner_.frameGeometry();
+        const QMargins decoration(
+            owner_.geometry().left() - frame.left(), owner_.geometry().top() - frame.top(),
+            frame.right() - owner_.geometry().right(), frame.bottom() - owner_.geometry().bottom());
+        const QSize boxFrame = this->size().grownBy(decoration);
+        const QRect panel(panel_.mapToGlobal(QPoint(0, 0)), panel_.size());
+        const ScreenPoint at
+            = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
+                       boxFrame.height(), toScreenRect(owner_.screen()->availableGeometry()));
+        // move() places the frame where the platform knows it already; on X11
+        // the box is not framed yet and moves by its inside, so leave room
+        // for its title bar.
+        const bool framed = this->frameGeometry() != this->geometry();
+        this->move(at.x + (framed ? 0 : decoration.left()), at.y + (framed ? 0 : decoration.top()));
+    }
+
+private:
+    QWidget &owner_;
+    const ResultsPanel &panel_;
+};
 
 } // namespace
 
@@ -28,20 +76,27 @@ QtDialogue::QtDialogue(QWidget &owner, ResultsPanel &panel) : owner_(owner), pan
 void QtDialogue::ClearResults()
 {
     panel_.clear();
+    unheard_.Cleared();
 }
 
 void QtDialogue::PrintLine(std::string_view text)
 {
     panel_.printLine(fromUtf8(text));
+    unheard_.Printed(text);
 }
 
 std::string QtDialogue::AskText(std::string_view prompt)
 {
-    QInputDialog box(&owner_);
-    box.setWindowTitle(boxTitle());
+    PlacedBox<QInputDialog> box(owner_, panel_);
+    box.setWindowTitle(fromUtf8(layout::boxTitle));
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(fromUtf8(prompt));
     box.setTextValue(QString());
+    // Said when the prompt opens: its exercise, and what was printed since
+    // the last prompt, which a screen reader does not read from the panel.
+    box.setAccessibleDescription(exerciseName_);
+    if (auto *field = box.findChild<QLineEdit *>())
+        field->setAccessibleDescription(takeUnheardLines());
     if (box.exec() != QDialog::Accepted)
         return {};
     return box.textValue().toStdString();
@@ -49,9 +104,21 @@ std::string QtDialogue::AskText(std::string_view prompt)
 
 void QtDialogue::ShowMessage(std::string_view text)
 {
-    QMessageBox box(QMessageBox::NoIcon, boxTitle(), fromUtf8(text), QMessageBox::Ok, &owner_);
+    PlacedBox<QMessageBox> box(owner_, panel_);
+    box.setWindowTitle(fromUtf8(layout::boxTitle));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
     // An answer such as "<b>" is shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
+
+    // A pasted page of text would make the box taller than the screen and
+    // push OK out of reach: keep what fits in about half of it.
+    const QRect screen = owner_.screen()->availableGeometry();
+    const QFontMetrics metrics(box.font());
+    const auto longestRun = std::size_t(
+        std::max(40, screen.width() * 3 / 4 / std::max(1, metrics.averageCharWidth())));
+    const auto rows = std::size_t(std::max(3, screen.height() / 2 / metrics.lineSpacing()));
+    box.setText(fromUtf8(FitBoxText(text, longestRun, longestRun * rows)));
     box.exec();
 }
 
@@ -59,6 +126,11 @@ void QtDialogue::EndProgram()
 {
     owner_.close();
     QCoreApplication::exit(0);
+}
+
+QString QtDialogue::takeUnheardLines()
+{
+    return fromUtf8(unheard_.Take());
 }
 
 } // namespace tarvelo

@@ -1,32 +1,99 @@
 #include "results_panel.h"
 
-#include "results_panel_accessible.h"
-
 #include <QAccessible>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTextBlock>
 
 namespace tarvelo {
 
 namespace {
 
-constexpr int textMargin = 3;
-// Small enough for nine lines of a multiplication table to fit in the panel.
+// Small enough for the nine rows of a multiplication table to fit.
 constexpr int fontPixelSize = 12;
+constexpr int documentMargin = 2;
+
+void panelTextEvents(QAccessibleEvent *event);
+
+// Qt's text control reports a line break in an insertion as the paragraph
+// separator U+2029 and a removal as blanks. A screen reader should get what
+// the panel's text says: the lines joined by line feeds, and what was removed.
+QAccessible::UpdateHandler toolkitHandler = nullptr;
+thread_local QString removedText;
+
+void forward(QAccessibleEvent *event)
+{
+    if (toolkitHandler != nullptr) {
+        toolkitHandler(event);
+        return;
+    }
+    // Without a handler of its own, Qt passes events to the platform.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(panelTextEvents);
+}
+
+void panelTextEvents(QAccessibleEvent *event)
+{
+    auto *panel = qobject_cast<ResultsPanel *>(event->object());
+    if (panel == nullptr) {
+        forward(event);
+        return;
+    }
+    const auto lineFeeds = [](QString text) {
+        return text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    };
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *inserted = static_cast<QAccessibleTextInsertEvent *>(event);
+        QAccessibleTextInsertEvent plain(panel, inserted->changePosition(),
+                                         lineFeeds(inserted->textInserted()));
+        forward(&plain);
+        return;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *removed = static_cast<QAccessibleTextRemoveEvent *>(event);
+        // Qt counts the end of the document too; only clear() removes all.
+        const QString text = removedText.isEmpty() ? removed->textRemoved() : removedText;
+        QAccessibleTextRemoveEvent plain(panel, removed->changePosition(), text);
+        forward(&plain);
+        return;
+    }
+    default:
+        forward(event);
+    }
+}
+
+void installPanelTextEvents()
+{
+    static const bool installed = [] {
+        toolkitHandler = QAccessible::installUpdateHandler(panelTextEvents);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 } // namespace
 
-ResultsPanel::ResultsPanel(QWidget *parent) : QFrame(parent)
+ResultsPanel::ResultsPanel(QWidget *parent) : QPlainTextEdit(parent)
 {
-    installResultsPanelAccessibility();
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setBackgroundRole(QPalette::Base);
-    setForegroundRole(QPalette::Text);
-    setAutoFillBackground(true);
-    // Reachable with Tab so that keyboard and screen-reader users can read it.
-    setFocusPolicy(Qt::TabFocus);
+    installPanelTextEvents();
+    setReadOnly(true);
+    // A caret that the arrow keys move, so a screen reader reads line by line.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    setTabChangesFocus(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Results"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // At a blank where it can, inside a long number where it must.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setMaximumBlockCount(maxKeptLines);
+    document()->setDocumentMargin(documentMargin);
 
     QFont panelFont = font();
     panelFont.setPixelSize(fontPixelSize);
@@ -35,31 +102,48 @@ ResultsPanel::ResultsPanel(QWidget *parent) : QFrame(parent)
 
 void ResultsPanel::clear()
 {
-    if (lines_.isEmpty())
+    if (empty_)
         return;
-    const QString removed = text();
-    lines_.clear();
-    update();
-    notifyTextRemoved(this, removed);
+    removedText = toPlainText();
+    QPlainTextEdit::clear();
+    removedText.clear();
+    empty_ = true;
 }
 
 void ResultsPanel::printLine(const QString &text)
 {
-    const int before = int(this->text().size());
-    const QStringList newLines = text.split(QStringLiteral("\r\n"));
-    const int room = maxKeptLines - int(lines_.size());
-    if (room <= 0)
-        return;
-    lines_ += newLines.mid(0, room);
-    update();
-    notifyTextInserted(this, before, this->text().mid(before));
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    if (!empty_)
+        end.insertBlock();
+    end.insertText(lines);
+    end.endEditBlock();
+    empty_ = false;
+    // The newest line is always in view.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+QStringList ResultsPanel::lines() const
+{
+    QStringList result;
+    if (empty_)
+        return result;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        result << block.text();
+    return result;
 }
 
 QRect ResultsPanel::lineRect(int index) const
 {
-    const QRect area = contentsRect().adjusted(textMargin, 1, -textMargin, 0);
-    const int spacing = fontMetrics().lineSpacing();
-    return QRect(area.left(), area.top() + index * spacing, area.width(), spacing);
+    const QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid())
+        return {};
+    const QRect inViewport
+        = blockBoundingGeometry(block).translated(contentOffset()).toAlignedRect();
+    return inViewport.translated(viewport()->pos());
 }
 
 QSize ResultsPanel::sizeHint() const
@@ -71,22 +155,13 @@ QSize ResultsPanel::sizeHint() const
 
 void ResultsPanel::paintEvent(QPaintEvent *event)
 {
-    QFrame::paintEvent(event);
-
-    QPainter painter(this);
-    painter.setClipRect(contentsRect());
-    const int ascent = fontMetrics().ascent();
-    for (int i = 0; i < lines_.size(); ++i) {
-        const QRect line = lineRect(i);
-        if (line.top() > contentsRect().bottom())
-            break;
-        painter.drawText(line.left(), line.top() + ascent, lines_[i]);
-    }
-
+    QPlainTextEdit::paintEvent(event);
+    // The caret alone is easy to miss; a frame shows where focus is.
     if (hasFocus()) {
+        QPainter painter(viewport());
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.rect = contentsRect().adjusted(1, 1, -1, -1);
+        option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
         option.backgroundColor = palette().color(QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }

@@ -1,31 +1,36 @@
-// The panel the exercises print on: it keeps its lines and paints them, so
-// it redraws itself whenever it is uncovered. It neither scrolls nor grows.
+// The panel the exercises print on: read-only text that wraps long lines,
+// shows a scroll bar only when the lines no longer fit and then follows the
+// newest one. Its text can be selected, copied and read line by line by a
+// screen reader.
 #pragma once
 
-#include <QFrame>
+#include <QPlainTextEdit>
 #include <QStringList>
 
 namespace tarvelo {
 
-class ResultsPanel : public QFrame {
+class ResultsPanel : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    // Lines past this many could never be seen in a panel that does not
-    // scroll; keeping them would only let memory grow with every answer.
-    static constexpr int maxKeptLines = 1000;
+    // Far more than anyone types; past it the oldest lines go, so that memory
+    // stays flat over a long session and the newest lines are always kept.
+    static constexpr int maxKeptLines = 10000;
 
     explicit ResultsPanel(QWidget *parent = nullptr);
 
+    // Empties the panel; the next line goes at its top.
     void clear();
     // Adds the text below the last line; a CR LF inside it starts a new line.
     void printLine(const QString &text);
 
-    const QStringList &lines() const { return lines_; }
+    // The printed lines, however they are wrapped on screen.
+    QStringList lines() const;
     // All lines joined by a line feed, as assistive technology reads them.
-    QString text() const { return lines_.join(QLatin1Char('\n')); }
+    QString text() const { return toPlainText(); }
 
-    // The area of line `index` (0 is the top), in widget coordinates.
+    // Where line `index` (0 is the top) is drawn, all its wrapped rows, in
+    // the panel's coordinates; it may lie outside the part in view.
     QRect lineRect(int index) const;
 
     QSize sizeHint() const override;
@@ -34,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QStringList lines_;
+    bool empty_ = true;
 };
 
 } // namespace tarvelo

@@ -1,0 +1,142 @@
+// The rules every front end shares: where a box opens, how a long box text is
+// cut, which results a screen reader has not heard, and the layout in pixels.
+#include "box_layout.h"
+#include "form_layout.h"
+#include "unheard_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvelo {
+namespace {
+
+// A 460 x 165 window with a title bar and its panel at the right.
+ScreenRect windowAt(int left, int top)
+{
+    return {left, top, 462, 196};
+}
+ScreenRect panelOf(ScreenRect window)
+{
+    return {window.left + 265, window.top + 38, 185, 145};
+}
+
+struct Placement {
+    const char *name;
+    ScreenRect window;
+    ScreenRect screen;
+    ScreenPoint expected;
+};
+
+class BoxPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(BoxPlacement, LeavesThePanelInViewAndStaysOnTheScreen)
+{
+    const Placement &p = GetParam();
+    const ScreenRect panel = panelOf(p.window);
+    const ScreenPoint at = PlaceBox(p.window, panel, 300, 150, p.screen);
+    EXPECT_EQ(at, p.expected) << "at " << at.x << "," << at.y;
+
+    const ScreenRect box{at.x, at.y, 300, 150};
+    EXPECT_GE(box.left, p.screen.left);
+    EXPECT_GE(box.top, p.screen.top);
+    EXPECT_LE(box.right(), p.screen.right());
+    EXPECT_LE(box.bottom(), p.screen.bottom());
+    EXPECT_FALSE(box.intersects(panel));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BoxPlacement,
+    ::testing::Values(
+        Placement{"below_left_aligned", windowAt(100, 50), {0, 0, 1024, 768}, {100, 254}},
+        Placement{"above_when_no_room_below", windowAt(100, 560), {0, 0, 1024, 768}, {100, 402}},
+        Placement{"kept_on_screen_at_the_right", windowAt(900, 50), {0, 0, 1024, 768}, {724, 254}},
+        Placement{"work_area_below_a_top_panel", windowAt(0, 30), {0, 28, 1024, 740}, {0, 234}},
+        Placement{"second_screen_to_the_left",
+                  windowAt(-1500, 300),
+                  {-1920, 0, 1920, 1080},
+                  {-1500, 504}},
+        // A short screen: neither above nor below, so beside the panel.
+        Placement{"beside_the_panel", windowAt(400, 40), {0, 0, 1024, 300}, {357, 40}},
+        Placement{"right_of_the_panel", windowAt(0, 40), {0, 0, 1024, 300}, {458, 40}}),
+    [](const auto &test) { return test.param.name; });
+
+TEST(BoxPlacement, WithNoRoomAnywhereStaysOnTheScreen)
+{
+    const ScreenRect screen{0, 0, 480, 320};
+    const ScreenRect window{0, 0, 462, 196};
+    const ScreenPoint at = PlaceBox(window, panelOf(window), 300, 150, screen);
+    EXPECT_EQ(at, (ScreenPoint{0, 170}));
+    // Larger than the screen: its top-left corner, so the title bar can be grabbed.
+    EXPECT_EQ(PlaceBox(window, panelOf(window), 900, 900, screen), (ScreenPoint{0, 0}));
+}
+
+struct Fitting {
+    const char *name;
+    std::string text;
+    std::size_t longestRun;
+    std::size_t longest;
+    std::string expected;
+};
+
+class BoxText : public ::testing::TestWithParam<Fitting> {};
+
+TEST_P(BoxText, IsCutInTheMiddleToFit)
+{
+    const Fitting &f = GetParam();
+    EXPECT_EQ(FitBoxText(f.text, f.longestRun, f.longest), f.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BoxText,
+    ::testing::Values(
+        Fitting{"short_text_unchanged", "abc does not have a numeric value", 40, 100,
+                "abc does not have a numeric value"},
+        Fitting{"long_run_cut", std::string(30, 'x') + "yz is odd", 12, 100, "xxxxxx...xyz is odd"},
+        Fitting{"whole_text_cut_keeping_its_end", "aaaa bbbb cccc dddd eeee ffff", 40, 15,
+                "aaaa bbb...ffff"},
+        Fitting{"characters_not_bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ok", 5,
+                100, "\xC3\xA9\xC3\xA9... ok"},
+        Fitting{"blanks_kept", "a\r\nb\tc", 1, 100, "a\r\nb\tc"}),
+    [](const auto &test) { return test.param.name; });
+
+TEST(BoxText, APastedPageKeepsTheStartOfTheAnswerAndTheEndOfTheSentence)
+{
+    const std::string message = std::string(32767, '7') + " does not have a numeric value";
+    const std::string shown = FitBoxText(message, 80, 1600);
+    EXPECT_LE(shown.size(), 1600u);
+    EXPECT_EQ(shown.substr(0, 10), "7777777777");
+    EXPECT_NE(shown.find("..."), std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - 30), " does not have a numeric value");
+}
+
+TEST(UnheardLines, GivesEachPrintedLineOnceAndForgetsClearedOnes)
+{
+    UnheardLines unheard;
+    EXPECT_EQ(unheard.Take(), "");
+    unheard.Printed("12 * 12 = 144");
+    EXPECT_EQ(unheard.Take(), "12 * 12 = 144");
+    EXPECT_EQ(unheard.Take(), "");
+
+    unheard.Printed("+ 2");
+    unheard.Printed("=\r\n2");
+    EXPECT_EQ(unheard.Take(), "+ 2\n=\n2");
+
+    unheard.Printed("7 x 1 = 7");
+    unheard.Cleared();
+    unheard.Printed("8 x 1 = 8");
+    EXPECT_EQ(unheard.Take(), "8 x 1 = 8");
+}
+
+TEST(FormLayout, TwipsBecomeThePixelsOfTheWindow)
+{
+    EXPECT_EQ(layout::ToPixels(layout::clientArea.width), 460);
+    EXPECT_EQ(layout::ToPixels(layout::clientArea.height), 165);
+    EXPECT_EQ(layout::ToPixels(layout::clientArea.width, 192), 920);
+    EXPECT_EQ(layout::ToPixels(layout::controls[5].place.left, 144), 396);
+    EXPECT_EQ(layout::controls[5].name, "pctRes");
+    EXPECT_EQ(layout::controls[6].caption, "Quit");
+}
+
+} // namespace
+} // namespace tarvelo
