@@ -20,6 +20,7 @@ Exits 77 (skipped) when Orca, speech-dispatcher, espeak-ng, PulseAudio,
 openbox, xdotool, Xvfb, D-Bus or AT-SPI are not installed.
 """
 
+import codecs
 import os
 import re
 import shutil
@@ -100,20 +101,26 @@ def orca_python():
 
 
 class OrcaLog:
-    """Orca's debug log, read as it grows: each entry starts with a time."""
+    """Orca's debug log, read line by line as it grows. An entry starts with
+    the time; a spoken text may run over several lines."""
 
-    ENTRY = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.M)
+    ENTRY = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
     SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{.*\}\s*$", re.S)
+    # Written once Orca has handled a key, down to speaking it.
+    KEY_DONE = re.compile(r"^\^+ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(\d+\) \^+$")
 
     def __init__(self, path):
         self.path = path
         self.offset = 0
-        self.pending = ""
+        self.decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        self.partial_line = ""
+        self.speech = None  # a spoken text not yet read to its end
         # What Orca said, one text per utterance with blanks made single, and
         # INTERRUPT where it stopped speaking.
         self.events = []
+        self.keys_done = []
         self.warnings = []
-        self.text = ""
+        self.started = False
 
     def read(self):
         try:
@@ -123,28 +130,39 @@ class OrcaLog:
         except FileNotFoundError:
             return
         self.offset += len(chunk)
-        self.pending += chunk.decode("utf-8", errors="replace")
-        starts = [m.start() for m in self.ENTRY.finditer(self.pending)]
-        if not starts:
+        lines = (self.partial_line + self.decoder.decode(chunk)).split("\n")
+        self.partial_line = lines.pop()
+        for line in lines:
+            self.read_line(line)
+
+    def read_line(self, line):
+        entry = self.ENTRY.match(line)
+        if self.speech is not None:
+            if entry is None:
+                self.speech += "\n" + line
+                self.end_speech()
+                return
+            self.end_speech(cut_short=True)
+        body = line[entry.end():] if entry else line
+        if body.startswith("SPEECH OUTPUT: '"):
+            self.speech = body
+            self.end_speech()
+        elif body.startswith(INTERRUPT):
+            self.events.append(INTERRUPT)
+        elif (key := self.KEY_DONE.match(line)) is not None:
+            self.keys_done.append(key.group(1))
+        elif "bad content sent to speak()" in body:
+            self.warnings.append(body.strip())
+        elif body.startswith("ORCA: Starting registry"):
+            self.started = True
+
+    def end_speech(self, cut_short=False):
+        match = self.SPEECH.match(self.speech)
+        if match is None and not cut_short:
             return
-        entries = [self.pending[a:b] for a, b in zip(starts, starts[1:] + [len(self.pending)])]
-        last = entries[-1]
-        # The last entry may still be being written: a spoken text with line
-        # feeds reaches the file a line at a time, before its voice ({...}).
-        if last.endswith("\n") and (" - SPEECH OUTPUT: " not in last or last.endswith("}\n")):
-            self.pending = ""
-        else:
-            entries.pop()
-            self.pending = last
-        for entry in entries:
-            self.text += entry
-            body = self.ENTRY.sub("", entry, count=1)
-            if body.startswith(INTERRUPT):
-                self.events.append(INTERRUPT)
-            elif (match := self.SPEECH.match(body)) is not None:
-                self.events.append(" ".join(match.group(1).split()))
-            elif "bad content sent to speak()" in body:
-                self.warnings.append(body.strip())
+        text = match.group(1) if match else self.speech[len("SPEECH OUTPUT: '"):]
+        self.events.append(" ".join(text.split()))
+        self.speech = None
 
 
 def heard(events):
@@ -193,13 +211,25 @@ class Student:
                 return False
             time.sleep(0.02)
 
-    def press(self, keys):
+    def press(self, keys, paced=True):
+        """Presses keys one at a time, each once Orca has handled the last.
+
+        Qt waits only briefly for a screen reader to see a key before it acts
+        on it. Keys typed faster than Orca handles them pile up, and a prompt
+        that opens while Orca is still on the keys that closed the last one
+        can go unsaid; a student types slower than that."""
         for key in keys:
             if key.startswith("type:"):
-                command = ["xdotool", "type", key[len("type:"):]]
+                presses = [(["xdotool", "type", c], c) for c in key[len("type:"):]]
             else:
-                command = ["xdotool", "key", key]
-            subprocess.run(command, check=True)
+                presses = [(["xdotool", "key", key], key.split("+")[-1])]
+            for command, name in presses:
+                done = self.log.keys_done.count(name)
+                subprocess.run(command, check=True)
+                if paced and not self.wait_for(
+                        f"Orca to handle {name}",
+                        lambda: self.log.keys_done.count(name) > done, lambda: self.log.events):
+                    raise Failure(f"Orca did not handle the key {name} within {TIMEOUT:.0f} s")
 
     def step(self, what, keys, sign, expected=(), unwanted=()):
         """Does what a student does; returns what is heard then."""
@@ -334,8 +364,7 @@ def main():
 def run_checks(session, program, log, outputs):
     orca = start_orca(session, log.path, outputs["Orca"])
     student = Student(log, {"Orca": orca})
-    student.wait_for("Orca to start", lambda: "ORCA: Starting registry" in log.text,
-                     lambda: log.events)
+    student.wait_for("Orca to start", lambda: log.started, lambda: log.events)
     student.wait_for("Orca to speak", lambda: "Screen reader on." in log.events,
                      lambda: log.events)
     print("Orca is running and speaking", flush=True)
@@ -369,7 +398,7 @@ def run_checks(session, program, log, outputs):
                                   "the panel")
 
     student.step("tabs to Quit", ["Tab"], button("Quit"))
-    student.press(["space"])
+    student.press(["space"], paced=False)  # the program ends, perhaps before Orca sees the key
     try:
         code = tarvelo.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
