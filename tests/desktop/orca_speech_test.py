@@ -106,8 +106,8 @@ class OrcaLog:
 
     ENTRY = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
     SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?\{.*\}\s*$", re.S)
-    # Written once Orca has handled a key, down to speaking it.
-    KEY_DONE = re.compile(r"^\^+ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(\d+\) \^+$")
+    # Written once Orca has handled a key's press or release.
+    KEY_DONE = re.compile(r"^\^+ PROCESS ATSPI_KEY_(PRESSED|RELEASED)_EVENT: '(.*)' \(\d+\) \^+$")
 
     def __init__(self, path):
         self.path = path
@@ -150,7 +150,7 @@ class OrcaLog:
         elif body.startswith(INTERRUPT):
             self.events.append(INTERRUPT)
         elif (key := self.KEY_DONE.match(line)) is not None:
-            self.keys_done.append(key.group(1))
+            self.keys_done.append(key.groups())
         elif "bad content sent to speak()" in body:
             self.warnings.append(body.strip())
         elif body.startswith("ORCA: Starting registry"):
@@ -216,20 +216,24 @@ class Student:
 
         Qt waits only briefly for a screen reader to see a key before it acts
         on it. Keys typed faster than Orca handles them pile up, and a prompt
-        that opens while Orca is still on the keys that closed the last one
-        can go unsaid; a student types slower than that."""
+        that opens while Orca is still busy with the keys that closed the last
+        one can go unsaid. A student types slower than that: a typed character
+        is done once Orca has handled its release (and so the text it put in
+        the field); another key once Orca has handled its press, since a key
+        that opens or closes a window may never show Orca its release."""
         for key in keys:
             if key.startswith("type:"):
-                presses = [(["xdotool", "type", c], c) for c in key[len("type:"):]]
+                presses = [(["xdotool", "type", c], ("RELEASED", c)) for c in key[len("type:"):]]
             else:
-                presses = [(["xdotool", "key", key], key.split("+")[-1])]
-            for command, name in presses:
-                done = self.log.keys_done.count(name)
+                name = {"shift+Tab": "Backtab"}.get(key, key)  # as Orca names it
+                presses = [(["xdotool", "key", key], ("PRESSED", name))]
+            for command, done in presses:
+                before = self.log.keys_done.count(done)
                 subprocess.run(command, check=True)
                 if paced and not self.wait_for(
-                        f"Orca to handle {name}",
-                        lambda: self.log.keys_done.count(name) > done, lambda: self.log.events):
-                    raise Failure(f"Orca did not handle the key {name} within {TIMEOUT:.0f} s")
+                        f"Orca to handle {done[1]}",
+                        lambda: self.log.keys_done.count(done) > before, lambda: self.log.events):
+                    raise Failure(f"Orca did not handle the key {done[1]} within {TIMEOUT:.0f} s")
 
     def step(self, what, keys, sign, expected=(), unwanted=()):
         """Does what a student does; returns what is heard then."""
