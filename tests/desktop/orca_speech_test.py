@@ -70,8 +70,8 @@ SQUARE_FIELD = "Introduce a number (0 to finish) text"
 PRIME_PROMPT = ["Tarvelo dialog", exercise("1: Prime")]
 SQUARE_PROMPT = ["Tarvelo dialog", exercise("2: Square")]
 
-# What a student does; what Orca says that shows it got there (today's
-# program has it too), what else must be heard with it, and what must not be
+# What a student does; what Orca says that shows the student got there (the
+# control with focus), what else must be heard with it, and what must not be
 # heard before the next key. Keys are xdotool key names; "type:..." types.
 STEPS = [
     ("starts the program", [], button("1: Prime"), [], []),
@@ -405,12 +405,13 @@ def run_checks(session, program, log, outputs):
     student.press(["space"], paced=False)  # the program ends, perhaps before Orca sees the key
     try:
         code = tarvelo.wait(timeout=TIMEOUT)
+        if code != 0:
+            student.faults.append(f"the program ended with {code}")
     except subprocess.TimeoutExpired:
-        raise Failure("Quit did not end the program")
-    if code != 0:
-        raise Failure(f"the program ended with {code}")
+        student.faults.append("Quit did not end the program")
     if student.faults:
-        raise Failure("what the student heard was not right:\n  " + "\n  ".join(student.faults))
+        raise Failure("\n  ".join(["what the student heard or did was not right:"]
+                                   + student.faults))
     print("PASS")
     return 0
 
