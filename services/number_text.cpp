@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 namespace tarvelo {
 
@@ -219,14 +220,20 @@ W textToWhole(std::string_view text)
     return W(whole);
 }
 
-} // namespace
-
-bool IsNumericText(std::string_view text)
+// A conversion as a loop trace sees it: the text, then the number or the failure.
+template<typename N>
+N reported(std::string_view function, std::string_view text, N (*convert)(std::string_view))
 {
-    return parse(text).has_value();
+    numberObserver->Converting(function, text);
+    const N number = convert(text);
+    if constexpr (std::is_same_v<N, Double>)
+        numberObserver->Converted(number.value());
+    else
+        numberObserver->Converted(std::int64_t{number.value()});
+    return number;
 }
 
-Integer TextToInteger(std::string_view text)
+Integer readInteger(std::string_view text)
 {
     if (std::int64_t whole = 0;
         readPlainWhole(text, whole) && whole >= Integer::min && whole <= Integer::max)
@@ -234,7 +241,7 @@ Integer TextToInteger(std::string_view text)
     return textToWhole<Integer>(text);
 }
 
-Long TextToLong(std::string_view text)
+Long readLong(std::string_view text)
 {
     if (std::int64_t whole = 0;
         readPlainWhole(text, whole) && whole >= Long::min && whole <= Long::max)
@@ -242,7 +249,7 @@ Long TextToLong(std::string_view text)
     return textToWhole<Long>(text);
 }
 
-Double TextToDouble(std::string_view text)
+Double readDouble(std::string_view text)
 {
     // from_chars reads exactly our numbers, once the blanks and the sign are
     // off and it cannot take a word such as inf: when it reads the whole text,
@@ -274,6 +281,37 @@ Double TextToDouble(std::string_view text)
         failFormat(text); // unreachable: the parser accepts only what from_chars reads
     }
     return p.negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
+bool IsNumericText(std::string_view text)
+{
+    const bool numeric = parse(text).has_value();
+    if (numberObserver != nullptr) [[unlikely]]
+        numberObserver->TestedNumeric(text, numeric);
+    return numeric;
+}
+
+Integer TextToInteger(std::string_view text)
+{
+    if (numberObserver != nullptr) [[unlikely]]
+        return reported("TextToInteger", text, readInteger);
+    return readInteger(text);
+}
+
+Long TextToLong(std::string_view text)
+{
+    if (numberObserver != nullptr) [[unlikely]]
+        return reported("TextToLong", text, readLong);
+    return readLong(text);
+}
+
+Double TextToDouble(std::string_view text)
+{
+    if (numberObserver != nullptr) [[unlikely]]
+        return reported("TextToDouble", text, readDouble);
+    return readDouble(text);
 }
 
 std::string NumberText(Double value)
