@@ -344,7 +344,7 @@ void LoopTrace::flush()
             break;
         }
         change(s.target, value);
-        emit(TraceStep::Kind::change, statement, text);
+        record(TraceStep::Kind::change, statement, text);
         break;
     }
     case Kind::ifHead:
@@ -359,7 +359,7 @@ void LoopTrace::flush()
         if (!running && events.front().kind == Event::Kind::made) {
             const std::string value = valueText(events.front().a);
             change(s.target, value);
-            emit(TraceStep::Kind::change, statement, s.target + " becomes " + value);
+            record(TraceStep::Kind::change, statement, s.target + " becomes " + value);
             first = 1;
         } else if (running) {
             const auto op = std::find_if(events.begin(), events.end(), [](const Event &e) {
@@ -369,10 +369,10 @@ void LoopTrace::flush()
                 const std::string target = s.forStep[0].spelling;
                 const std::string value = valueText(op->result);
                 change(target, value);
-                emit(TraceStep::Kind::change, statement,
-                     InWords({s.forStep.begin() + 2, s.forStep.end()}) + " = "
-                         + operationText(TracedOperation(op->what), op->a, op->b) + " = " + value
-                         + ", so " + target + " becomes " + value);
+                record(TraceStep::Kind::change, statement,
+                       InWords({s.forStep.begin() + 2, s.forStep.end()}) + " = "
+                           + operationText(TracedOperation(op->what), op->a, op->b) + " = " + value
+                           + ", so " + target + " becomes " + value);
                 first = std::size_t(op - events.begin()) + 1;
             }
         }
@@ -452,7 +452,7 @@ void LoopTrace::flushTest(const CodeStatement &s, const std::vector<Event> &even
         text += outcome ? ": its block runs"
             : hasElse   ? ": the else block runs"
                         : ": its block is skipped";
-        emit(TraceStep::Kind::test, statement, text);
+        record(TraceStep::Kind::test, statement, text);
     } else if (s.kind == Kind::whileHead || forLoop) {
         auto run = std::find_if(runs_.begin(), runs_.end(),
                                 [&](const Run &r) { return r.head == statement; });
@@ -465,10 +465,10 @@ void LoopTrace::flushTest(const CodeStatement &s, const std::vector<Event> &even
             TraceTable &table = tables_[run->table];
             table.rows.back().condition = "true";
             text += ": pass " + std::to_string(run->pass) + " begins";
-            emit(TraceStep::Kind::test, statement, text);
+            record(TraceStep::Kind::test, statement, text);
         } else {
             text += ": the loop ends";
-            emit(TraceStep::Kind::test, statement, text);
+            record(TraceStep::Kind::test, statement, text);
             TraceTable &table = tableFor(statement);
             table.rows.push_back(TraceRow{endLabel(runs_.size() - (run != runs_.end() ? 1 : 0)),
                                           rowValues(table),
@@ -485,7 +485,7 @@ void LoopTrace::flushTest(const CodeStatement &s, const std::vector<Event> &even
         text += outcome
             ? ": pass " + std::to_string(run == runs_.end() ? 1 : run->pass + 1) + " begins"
             : ": the loop ends";
-        emit(TraceStep::Kind::test, statement, text);
+        record(TraceStep::Kind::test, statement, text);
         if (run != runs_.end()) {
             TraceTable &table = tables_[run->table];
             if (!table.rows.empty()) {
@@ -530,7 +530,7 @@ std::string LoopTrace::valueOf(const std::string &name) const
 
 // ---- Steps, passes and rows -------------------------------------------------
 
-TraceStep &LoopTrace::emit(TraceStep::Kind kind, int statement, std::string text, int line)
+TraceStep &LoopTrace::record(TraceStep::Kind kind, int statement, std::string text, int line)
 {
     if (statement >= 0)
         enterLoopsAt(statement);
@@ -544,6 +544,8 @@ TraceStep &LoopTrace::emit(TraceStep::Kind kind, int statement, std::string text
     step.depth = int(std::min(runs_.size(), step.passes.size()));
     for (std::size_t i = 0; i < std::size_t(step.depth); ++i)
         step.passes[i] = {runs_[i].id, runs_[i].pass};
+    if (!runs_.empty())
+        step.table = int(runs_.back().table);
     steps_.push_back(std::move(step));
     return steps_.back();
 }
@@ -729,7 +731,7 @@ void LoopTrace::Cleared()
     flush();
     cursor_ = resolve([](const CodeStatement &s) { return s.Has("ClearResults"); });
     consumed_ = true;
-    emit(TraceStep::Kind::clear, cursor_, "Clears the results panel");
+    record(TraceStep::Kind::clear, cursor_, "Clears the results panel");
 }
 
 void LoopTrace::Asking(std::string_view prompt)
@@ -741,8 +743,8 @@ void LoopTrace::Asking(std::string_view prompt)
         statement = resolve([](const CodeStatement &s) { return s.Has("AskText"); });
     cursor_ = statement;
     consumed_ = false;
-    emit(TraceStep::Kind::ask, statement,
-         "Asks " + quoted(prompt, longestLine) + " and waits for the answer");
+    record(TraceStep::Kind::ask, statement,
+           "Asks " + quoted(prompt, longestLine) + " and waits for the answer");
     waiting_ = true;
     pause();
 }
@@ -763,7 +765,7 @@ void LoopTrace::Answered(std::string_view answer)
             text += ", so " + s.target + " becomes " + quoted(answer);
         }
     }
-    emit(TraceStep::Kind::answer, cursor_, text);
+    record(TraceStep::Kind::answer, cursor_, text);
 }
 
 void LoopTrace::Printed(std::string_view text)
@@ -775,7 +777,7 @@ void LoopTrace::Printed(std::string_view text)
     std::vector<std::string> shown;
     for (const std::string &line : lines)
         shown.push_back(quoted(line, longestLine));
-    emit(TraceStep::Kind::print, cursor_, "Prints " + joined(shown, " and "));
+    record(TraceStep::Kind::print, cursor_, "Prints " + joined(shown, " and "));
     for (const Run &run : runs_) {
         TraceRow &row = tables_[run.table].rows.back();
         for (const std::string &line : lines)
@@ -791,7 +793,7 @@ void LoopTrace::Messaged(std::string_view text)
     } else {
         cursor_ = resolve([](const CodeStatement &s) { return s.Has("ShowMessage"); });
         consumed_ = true;
-        emit(TraceStep::Kind::message, cursor_, "Shows the message: " + shortened(text));
+        record(TraceStep::Kind::message, cursor_, "Shows the message: " + shortened(text));
     }
     pause();
 }
@@ -801,7 +803,7 @@ void LoopTrace::Raised(std::string_view message)
     const int statement = groupStatement_ >= 0 ? groupStatement_ : cursor_;
     group_.clear();
     groupStatement_ = -1;
-    emit(TraceStep::Kind::failure, statement, "Stops with the message: " + shortened(message));
+    record(TraceStep::Kind::failure, statement, "Stops with the message: " + shortened(message));
     // A pass that stops shows the values it stopped with; a loop whose test
     // failed gets a row for that test.
     std::vector<std::string> outer;
@@ -832,7 +834,7 @@ void LoopTrace::Ended()
     if (steps_.empty() || steps_.back().kind != TraceStep::Kind::failure) {
         while (!runs_.empty())
             endInnermostRun();
-        emit(TraceStep::Kind::end, -1, "The exercise ends", code_.LastLine());
+        record(TraceStep::Kind::end, -1, "The exercise ends", code_.LastLine());
     }
     finished_ = true;
     pause();

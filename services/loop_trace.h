@@ -39,6 +39,8 @@ struct TraceStep {
     // The passes of the loops this step is in, outermost first.
     std::array<Pass, 4> passes{};
     int depth = 0;
+    // The trace table of the innermost loop this step is in, or -1.
+    int table = -1;
     // For a leftOut step: the passes it stands for.
     int firstLeftOut = 0;
     int lastLeftOut = 0;
@@ -149,7 +151,7 @@ private:
     void flushTest(const CodeStatement &s, const std::vector<Event> &events, bool forLoop);
     void jumpAfterTest(int statement, bool outcome);
     void change(const std::string &name, std::string value);
-    TraceStep &emit(TraceStep::Kind kind, int statement, std::string text, int line = 0);
+    TraceStep &record(TraceStep::Kind kind, int statement, std::string text, int line = 0);
     void enterLoopsAt(int statement);
     void startPass(Run &run);
     void endRuns(const std::string &condition);

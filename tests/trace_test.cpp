@@ -609,6 +609,9 @@ TEST(LoopTrace, MovesByPassAndLoop)
               at("14 2 | Asks \"The table for which natural number "
                  "(0 to finish)?\" and waits for the answer"));
     EXPECT_EQ(trace.FindPass("2.3"), test23);
+    EXPECT_EQ(trace.Steps()[print23].table, 1); // the inner loop's
+    EXPECT_EQ(trace.Steps()[outer2].table, 0);
+    EXPECT_EQ(trace.Steps().back().table, -1);
     EXPECT_EQ(trace.FindPass("4"), std::nullopt);
     EXPECT_EQ(trace.FindPass("2.10"), std::nullopt);
     EXPECT_EQ(trace.FindPass("two"), std::nullopt);
