@@ -165,6 +165,55 @@ std::string headText(const ExerciseCode &code, const CodeStatement &head)
 
 } // namespace
 
+// What a step of a statement says that does not change from run to run,
+// worked out once.
+LoopTrace::Reading LoopTrace::readingOf(const CodeStatement &s) const
+{
+    Reading reading;
+    const auto &condition = s.condition;
+    reading.condition = InWords(condition);
+    reading.value = InWords(s.value);
+    if (s.forStep.size() > 2)
+        reading.step = InWords({s.forStep.begin() + 2, s.forStep.end()});
+
+    // A test shows a variable's value unless every use of it is inside a
+    // calculation or a call whose result is among the facts already.
+    const auto &variables = Variables();
+    std::vector<std::size_t> named; // in the order the condition names them
+    std::vector<std::size_t> inCalculation;
+    int calls = 0;
+    for (std::size_t i = 0; i < condition.size(); ++i) {
+        const CodeToken &t = condition[i];
+        if (isSymbol(t, "(") && i > 0 && condition[i - 1].kind == CodeToken::Kind::word)
+            ++calls;
+        else if (isSymbol(t, ")") && calls > 0)
+            --calls;
+        const auto at = std::find(variables.begin(), variables.end(), t.spelling);
+        if (t.kind != CodeToken::Kind::word || at == variables.end())
+            continue;
+        const std::size_t variable = std::size_t(at - variables.begin());
+        if (std::find(named.begin(), named.end(), variable) == named.end())
+            named.push_back(variable);
+        if (calls > 0 || (i > 0 && isArithmetic(condition[i - 1]))
+            || (i + 1 < condition.size() && isArithmetic(condition[i + 1])))
+            inCalculation.push_back(variable);
+    }
+    for (const std::size_t variable : named)
+        if (std::find(inCalculation.begin(), inCalculation.end(), variable) == inCalculation.end())
+            reading.shown.push_back(variable);
+
+    // The condition is one test or several joined by &&, each maybe negated
+    // with !; a test that && skipped was not made.
+    reading.negated.push_back(false);
+    for (std::size_t i = 0; i < condition.size(); ++i) {
+        if (isSymbol(condition[i], "&&"))
+            reading.negated.push_back(false);
+        else if (isSymbol(condition[i], "!") && (i == 0 || isSymbol(condition[i - 1], "&&")))
+            reading.negated.back() = true;
+    }
+    return reading;
+}
+
 std::string TraceStep::PassLabel() const
 {
     std::string label;
@@ -182,6 +231,8 @@ std::string TraceStep::PassLabel() const
 LoopTrace::LoopTrace(const ExerciseCode &code) : code_(code), values_(code.Variables().size())
 {
     const auto &statements = code_.Statements();
+    for (const CodeStatement &s : statements)
+        readings_.push_back(readingOf(s));
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const CodeStatement &s = statements[i];
         if (!s.IsLoopHead())
@@ -310,7 +361,9 @@ void LoopTrace::flush()
         return;
     }
     const int statement = groupStatement_;
-    std::vector<Event> events = std::move(group_);
+    // Swapped rather than moved, so that both keep their room from run to run.
+    std::vector<Event> &events = flushing_;
+    events.swap(group_);
     group_.clear();
     groupStatement_ = -1;
     const CodeStatement &s = code_.Statements()[std::size_t(statement)];
@@ -334,7 +387,7 @@ void LoopTrace::flush()
             text = converting->text + " = " + value + ", so " + s.target + " becomes " + value;
         } else if (operated != events.rend()) {
             value = valueText(operated->result);
-            text = InWords(s.value) + " = "
+            text = readings_[std::size_t(statement)].value + " = "
                 + operationText(TracedOperation(operated->what), operated->a, operated->b) + " = "
                 + value + ", so " + s.target + " becomes " + value;
         } else if (events.front().kind == Event::Kind::made) {
@@ -370,15 +423,14 @@ void LoopTrace::flush()
                 const std::string value = valueText(op->result);
                 change(target, value);
                 record(TraceStep::Kind::change, statement,
-                       InWords({s.forStep.begin() + 2, s.forStep.end()}) + " = "
+                       readings_[std::size_t(statement)].step + " = "
                            + operationText(TracedOperation(op->what), op->a, op->b) + " = " + value
                            + ", so " + target + " becomes " + value);
                 first = std::size_t(op - events.begin()) + 1;
             }
         }
-        const std::vector<Event> test(events.begin() + std::ptrdiff_t(first), events.end());
-        if (!test.empty())
-            flushTest(s, test, true);
+        if (first < events.size())
+            flushTest(s, std::span(events).subspan(first), true);
         break;
     }
     default:
@@ -386,10 +438,9 @@ void LoopTrace::flush()
     }
 }
 
-void LoopTrace::flushTest(const CodeStatement &s, const std::vector<Event> &events, bool forLoop)
+void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events, bool forLoop)
 {
     const int statement = int(&s - code_.Statements().data());
-    const auto &condition = s.condition;
 
     // What was worked out on the way, then the variables it read as they are.
     std::vector<std::string> facts;
@@ -404,46 +455,16 @@ void LoopTrace::flushTest(const CodeStatement &s, const std::vector<Event> &even
         if (e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric)
             atoms.push_back(e.outcome);
     }
-    // A variable shows its value unless every use of it is inside a
-    // calculation or a call whose result is among the facts already.
-    std::vector<std::string> named; // in the order the condition names them
-    std::vector<std::string> inCalculation;
-    int calls = 0;
-    for (std::size_t i = 0; i < condition.size(); ++i) {
-        const CodeToken &t = condition[i];
-        if (isSymbol(t, "(") && i > 0 && condition[i - 1].kind == CodeToken::Kind::word)
-            ++calls;
-        else if (isSymbol(t, ")") && calls > 0)
-            --calls;
-        const auto &variables = Variables();
-        if (t.kind != CodeToken::Kind::word
-            || std::find(variables.begin(), variables.end(), t.spelling) == variables.end())
-            continue;
-        if (std::find(named.begin(), named.end(), t.spelling) == named.end())
-            named.push_back(t.spelling);
-        if (calls > 0 || (i > 0 && isArithmetic(condition[i - 1]))
-            || (i + 1 < condition.size() && isArithmetic(condition[i + 1])))
-            inCalculation.push_back(t.spelling);
-    }
-    for (const std::string &name : named)
-        if (std::find(inCalculation.begin(), inCalculation.end(), name) == inCalculation.end())
-            facts.push_back(name + " is " + valueOf(name));
-
-    // The condition is one test or several joined by &&, each maybe negated
-    // with !; a test that && skipped was not made.
-    std::vector<bool> negated{false};
-    for (std::size_t i = 0; i < condition.size(); ++i) {
-        if (isSymbol(condition[i], "&&"))
-            negated.push_back(false);
-        else if (isSymbol(condition[i], "!") && (i == 0 || isSymbol(condition[i - 1], "&&")))
-            negated.back() = true;
-    }
+    const Reading &reading = readings_[std::size_t(statement)];
+    for (const std::size_t variable : reading.shown)
+        facts.push_back(Variables()[variable] + " is " + values_[variable]);
     bool outcome = true;
     for (std::size_t i = 0; i < atoms.size(); ++i)
-        outcome = outcome && (i < negated.size() && negated[i] ? !atoms[i] : atoms[i]);
+        outcome
+            = outcome && (i < reading.negated.size() && reading.negated[i] ? !atoms[i] : atoms[i]);
 
     std::string text = joined(facts, ", ");
-    text += (text.empty() ? "" : ", so ") + InWords(condition) + " is "
+    text += (text.empty() ? "" : ", so ") + reading.condition + " is "
         + (outcome ? "true" : "false");
 
     if (s.kind == Kind::ifHead) {

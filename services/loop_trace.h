@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,10 +146,19 @@ private:
         int firstTailPass; // the pass that tailPasses.front() starts
     };
 
+    struct Reading {
+        std::string condition; // in words
+        std::string value; // what an assignment assigns, in words
+        std::string step; // what a for loop's step assigns, in words
+        std::vector<std::size_t> shown; // the variables a test shows as they are
+        std::vector<bool> negated; // for each test joined by &&
+    };
+
+    Reading readingOf(const CodeStatement &s) const;
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
     void join(int statement, Event event);
     void flush();
-    void flushTest(const CodeStatement &s, const std::vector<Event> &events, bool forLoop);
+    void flushTest(const CodeStatement &s, std::span<const Event> events, bool forLoop);
     void jumpAfterTest(int statement, bool outcome);
     void change(const std::string &name, std::string value);
     TraceStep &record(TraceStep::Kind kind, int statement, std::string text, int line = 0);
@@ -165,6 +175,7 @@ private:
     std::string valueOf(const std::string &name) const;
 
     const ExerciseCode &code_;
+    std::vector<Reading> readings_; // one for each statement
     std::vector<TraceStep> steps_;
     std::vector<TraceTable> tables_;
     std::vector<std::string> values_;
@@ -174,6 +185,7 @@ private:
     bool consumed_ = false; // its work is done: the next step is further on
     int groupStatement_ = -1;
     std::vector<Event> group_; // what the statement at groupStatement_ did so far
+    std::vector<Event> flushing_;
     std::string pendingConversion_;
     std::string failure_; // the message that the runner shows next
     bool waiting_ = false;
