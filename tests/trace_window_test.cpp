@@ -149,6 +149,10 @@ void TraceWindowTest::opensWithTheKeyboardBesideTheMainWindow()
     QVERIFY(!trace());
     openTrace();
     QCOMPARE(trace()->windowTitle(), QStringLiteral("Tarvelo: Loop trace"));
+    // Announced as a window of its own, by its title.
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(trace());
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Tarvelo: Loop trace"));
     QVERIFY(!trace()->geometry().intersects(window->geometry()));
     QCOMPARE(inTrace<QLabel>("heading")->text(), QStringLiteral("No run traced yet"));
     QCOMPARE(

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -40,6 +41,15 @@ QString stepText(const TraceStep &step)
     if (!pass.empty())
         text += QStringLiteral(", pass ") + fromUtf8(pass);
     return text + QStringLiteral(": ") + fromUtf8(step.text);
+}
+
+// A plain QWidget is announced as a pane of some other window; screen
+// readers look for a frame to name the trace window by its title.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("tarvelo::TraceWindow") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
 }
 
 QString codeText(const LoopTrace &trace, int markedLine)
@@ -163,6 +173,11 @@ TraceWindow::TraceWindow(QWidget *parent)
       goToPass_(new QPushButton(tr("&Go"), this)), copy_(new QPushButton(tr("&Copy"), this)),
       loops_(new QComboBox(this)), table_(new QTableView(this))
 {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(tr("Tarvelo: Loop trace"));
 
