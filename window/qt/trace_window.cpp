@@ -162,22 +162,17 @@ private:
 };
 
 TraceWindow::TraceWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window), stepsModel_(new TraceStepsModel(this)),
-      tableModel_(new TraceTableModel(this)), heading_(new QLabel(this)), status_(new QLabel(this)),
-      code_(new QPlainTextEdit(this)), steps_(new QListView(this)), current_(new QLabel(this)),
-      variables_(new QLabel(this)), back_(new QPushButton(tr("&Back"), this)),
-      forward_(new QPushButton(tr("&Forward"), this)),
+    : QWidget(parent, Qt::Window), announcedAsWindow_(announceAsWindow()),
+      stepsModel_(new TraceStepsModel(this)), tableModel_(new TraceTableModel(this)),
+      heading_(new QLabel(this)), status_(new QLabel(this)), code_(new QPlainTextEdit(this)),
+      steps_(new QListView(this)), current_(new QLabel(this)), variables_(new QLabel(this)),
+      back_(new QPushButton(tr("&Back"), this)), forward_(new QPushButton(tr("&Forward"), this)),
       startOfPass_(new QPushButton(tr("&Start of pass"), this)),
       endOfPass_(new QPushButton(tr("&End of pass"), this)),
       endOfLoop_(new QPushButton(tr("End of &loop"), this)), passNumber_(new QLineEdit(this)),
       goToPass_(new QPushButton(tr("&Go"), this)), copy_(new QPushButton(tr("&Copy"), this)),
       loops_(new QComboBox(this)), table_(new QTableView(this))
 {
-    static const bool accessibleAsWindow = [] {
-        QAccessible::installFactory(windowAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(tr("Tarvelo: Loop trace"));
 
@@ -354,6 +349,15 @@ TraceWindow::TraceWindow(QWidget *parent)
     refresh();
     const QSize screen = this->screen()->availableSize();
     resize(std::min(1100, screen.width()), std::min(720, screen.height()));
+}
+
+bool TraceWindow::announceAsWindow()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    return installed;
 }
 
 TraceWindow::~TraceWindow()

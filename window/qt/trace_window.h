@@ -46,12 +46,16 @@ public:
     void showStep(int step);
 
 private:
+    static bool announceAsWindow();
     void refresh();
     void stepChanged();
     void tableChosen();
     void goToPass();
     void copy();
 
+    // First, so that it is in place before any child is made: a child's
+    // accessibility can ask for this window's, which Qt then keeps.
+    bool announcedAsWindow_;
     std::unique_ptr<LoopTrace> trace_;
     TraceStepsModel *stepsModel_;
     TraceTableModel *tableModel_;
