@@ -57,7 +57,8 @@ std::string quoted(std::string_view text, std::size_t longest = longestAnswer)
     return "\"" + shortened(text, longest) + "\"";
 }
 
-const char *operationWord(TracedOperation operation)
+// The token that stands for the operation in the code.
+const char *operationSymbol(TracedOperation operation)
 {
     switch (operation) {
     case TracedOperation::add:
@@ -101,7 +102,7 @@ std::string operationText(TracedOperation operation, const TracedValue &a, const
     case TracedOperation::tenToThe:
         return "10 to the power " + valueText(b);
     default:
-        return valueText(a) + " " + operationWord(operation) + " " + valueText(b);
+        return valueText(a) + " " + operationSymbol(operation) + " " + valueText(b);
     }
 }
 
@@ -292,57 +293,48 @@ void LoopTrace::Made(TracedValue value, CodeLocation where)
     join(statement, Event{Event::Kind::made, 0, value, {}, {}, false, {}});
 }
 
+// An event that knows no line of its own belongs to the statement being
+// worked on when that has its operator or call, else to the next that has.
+void LoopTrace::place(const std::function<bool(const CodeStatement &)> &matches, Event event)
+{
+    if (groupStatement_ < 0 || !matches(code_.Statements()[std::size_t(groupStatement_)])) {
+        flush();
+        groupStatement_ = resolve(matches);
+    }
+    join(groupStatement_, std::move(event));
+}
+
 void LoopTrace::Operated(TracedOperation operation, TracedValue a, TracedValue b,
                          TracedValue result)
 {
-    const std::string_view symbol = operationWord(operation);
-    const auto matches = [&](const CodeStatement &s) {
-        return s.Has(symbol);
-    };
-    Event event{Event::Kind::operated, int(operation), a, b, result, false, {}};
-    if (groupStatement_ >= 0 && matches(code_.Statements()[std::size_t(groupStatement_)])) {
-        join(groupStatement_, std::move(event));
-        return;
-    }
-    flush();
-    join(resolve(matches), std::move(event));
+    const std::string_view symbol = operationSymbol(operation);
+    place([&](const CodeStatement &s) { return s.Has(symbol); },
+          Event{Event::Kind::operated, int(operation), a, b, result, false, {}});
 }
 
 void LoopTrace::Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome)
 {
     const std::string_view symbol = comparisonSymbol(comparison);
-    const auto matches = [&](const CodeStatement &s) {
-        return s.kind != Kind::other && s.Has(symbol);
-    };
-    Event event{Event::Kind::compared, int(comparison), a, b, {}, outcome, {}};
-    if (groupStatement_ >= 0 && matches(code_.Statements()[std::size_t(groupStatement_)])) {
-        join(groupStatement_, std::move(event));
-        return;
-    }
-    flush();
-    join(resolve(matches), std::move(event));
+    place([&](const CodeStatement &s) { return s.kind != Kind::other && s.Has(symbol); },
+          Event{Event::Kind::compared, int(comparison), a, b, {}, outcome, {}});
 }
 
 void LoopTrace::TestedNumeric(std::string_view text, bool numeric)
 {
-    flush();
-    join(resolve([](const CodeStatement &s) { return s.Has("IsNumericText"); }),
-         Event{Event::Kind::numeric, 0, {}, {}, {}, numeric, std::string(text)});
+    place([](const CodeStatement &s) { return s.Has("IsNumericText"); },
+          Event{Event::Kind::numeric, 0, {}, {}, {}, numeric, std::string(text)});
 }
 
 void LoopTrace::Converting(std::string_view function, std::string_view text)
 {
-    const auto matches = [&](const CodeStatement &s) {
-        return s.Has(function);
-    };
-    Event event{Event::Kind::converting, 0, {}, {}, {}, false, std::string(function)};
-    event.text += "(" + quoted(text) + ")";
-    if (groupStatement_ >= 0 && matches(code_.Statements()[std::size_t(groupStatement_)])) {
-        join(groupStatement_, std::move(event));
-        return;
-    }
-    flush();
-    join(resolve(matches), std::move(event));
+    place([&](const CodeStatement &s) { return s.Has(function); },
+          Event{Event::Kind::converting,
+                0,
+                {},
+                {},
+                {},
+                false,
+                std::string(function) + "(" + quoted(text) + ")"});
 }
 
 void LoopTrace::Converted(TracedValue value)

@@ -157,6 +157,7 @@ private:
     Reading readingOf(const CodeStatement &s) const;
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
     void join(int statement, Event event);
+    void place(const std::function<bool(const CodeStatement &)> &matches, Event event);
     void flush();
     void flushTest(const CodeStatement &s, std::span<const Event> events, bool forLoop);
     void jumpAfterTest(int statement, bool outcome);
