@@ -1,12 +1,13 @@
 #include "number_text.h"
 
+#include "observed_conversion.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <system_error>
-#include <type_traits>
 
 namespace tarvelo {
 
@@ -220,37 +221,40 @@ W textToWhole(std::string_view text)
     return W(whole);
 }
 
-// A conversion as a loop trace sees it: the text, then the number or the failure.
-template<typename N>
-N reported(std::string_view function, std::string_view text, N (*convert)(std::string_view))
+} // namespace
+
+bool IsNumericText(std::string_view text)
 {
-    numberObserver->Converting(function, text);
-    const N number = convert(text);
-    if constexpr (std::is_same_v<N, Double>)
-        numberObserver->Converted(number.value());
-    else
-        numberObserver->Converted(std::int64_t{number.value()});
-    return number;
+    const bool numeric = parse(text).has_value();
+    if (numberObserver != nullptr) [[unlikely]]
+        numberObserver->TestedNumeric(text, numeric);
+    return numeric;
 }
 
-Integer readInteger(std::string_view text)
+Integer TextToInteger(std::string_view text)
 {
+    if (numberObserver != nullptr) [[unlikely]]
+        return ObservedConversion("TextToInteger", text, TextToInteger);
     if (std::int64_t whole = 0;
         readPlainWhole(text, whole) && whole >= Integer::min && whole <= Integer::max)
         return Integer(whole);
     return textToWhole<Integer>(text);
 }
 
-Long readLong(std::string_view text)
+Long TextToLong(std::string_view text)
 {
+    if (numberObserver != nullptr) [[unlikely]]
+        return ObservedConversion("TextToLong", text, TextToLong);
     if (std::int64_t whole = 0;
         readPlainWhole(text, whole) && whole >= Long::min && whole <= Long::max)
         return Long(whole);
     return textToWhole<Long>(text);
 }
 
-Double readDouble(std::string_view text)
+Double TextToDouble(std::string_view text)
 {
+    if (numberObserver != nullptr) [[unlikely]]
+        return ObservedConversion("TextToDouble", text, TextToDouble);
     // from_chars reads exactly our numbers, once the blanks and the sign are
     // off and it cannot take a word such as inf: when it reads the whole text,
     // that is the answer. The rest, failures included, takes the general way.
@@ -281,37 +285,6 @@ Double readDouble(std::string_view text)
         failFormat(text); // unreachable: the parser accepts only what from_chars reads
     }
     return p.negative ? -magnitude : magnitude;
-}
-
-} // namespace
-
-bool IsNumericText(std::string_view text)
-{
-    const bool numeric = parse(text).has_value();
-    if (numberObserver != nullptr) [[unlikely]]
-        numberObserver->TestedNumeric(text, numeric);
-    return numeric;
-}
-
-Integer TextToInteger(std::string_view text)
-{
-    if (numberObserver != nullptr) [[unlikely]]
-        return reported("TextToInteger", text, readInteger);
-    return readInteger(text);
-}
-
-Long TextToLong(std::string_view text)
-{
-    if (numberObserver != nullptr) [[unlikely]]
-        return reported("TextToLong", text, readLong);
-    return readLong(text);
-}
-
-Double TextToDouble(std::string_view text)
-{
-    if (numberObserver != nullptr) [[unlikely]]
-        return reported("TextToDouble", text, readDouble);
-    return readDouble(text);
 }
 
 std::string NumberText(Double value)
