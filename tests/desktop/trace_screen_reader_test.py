@@ -154,10 +154,8 @@ def run_checks(session, program):
     check(find(window, "menu item", "Loop trace"), "no menu item 'Loop trace'")
     Atspi.generate_keyboard_event(F2_KEYSYM, None, Atspi.KeySynthType.SYM)
     trace = wait_for(f"a window titled {TRACE_TITLE!r}", lambda: find(app, "frame", TRACE_TITLE))
-    steps = find(trace, "list", "Steps")
-    code = find(trace, "text", "Code")
-    check(steps, "the trace has no list named 'Steps'")
-    check(code, "the trace has no text named 'Code'")
+    steps = wait_for("the trace's list named 'Steps'", lambda: find(trace, "list", "Steps"))
+    code = wait_for("the trace's text named 'Code'", lambda: find(trace, "text", "Code"))
     print("F2 opened the loop trace with its Steps and its Code")
 
     press(find(window, "push button", "1: Prime"))
