@@ -1,9 +1,12 @@
 // Number text and the exercises' longest loops, each beside the least the
 // same work could cost: the standard library's from_chars and to_chars, and
-// the same loop over plain C++ numbers. Ends with one line per pair giving
-// the ratio of their fastest repetitions, for script/bench to gather.
+// the same loop over plain C++ numbers; and those loops with their loop
+// trace recorded beside the same loops untraced. Ends with one line per pair
+// giving the ratio of their fastest repetitions, for script/bench to gather,
+// and what each step of a trace costs.
 #include "exercises.h"
 #include "number_text.h"
+#include "traced_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -247,6 +250,59 @@ void plainDigitCount(benchmark::State &state)
         state.SkipWithError("the plain count went wrong");
 }
 
+// The same runs with their loop trace recorded, as while the trace window is
+// open: a new trace for each run, as each click starts one.
+void runTraced(benchmark::State &state, Exercise exercise, const char *answer,
+               std::string_view expected)
+{
+    QuietDialogue dialogue(answer);
+    for (auto _ : state) {
+        LoopTrace trace(*CodeOf(exercise));
+        RunTraced(exercise, dialogue, trace);
+        benchmark::DoNotOptimize(trace.Steps().data());
+    }
+    if (dialogue.lastLine != expected)
+        state.SkipWithError(("printed " + dialogue.lastLine).c_str());
+}
+
+void primeExerciseTraced(benchmark::State &state)
+{
+    runTraced(state, PrimeExercise, "32749", "Number 32749 is a prime");
+}
+
+void digitsExerciseTraced(benchmark::State &state)
+{
+    runTraced(state, DigitsExercise, "1e307", "Number 1e+307 has 308 digits");
+}
+
+// The steps a traced run goes through, those that the trace leaves out
+// (beyond the first and last 100 passes of a loop) included.
+std::size_t stepsOf(Exercise exercise, const char *answer)
+{
+    QuietDialogue dialogue(answer);
+    LoopTrace trace(*CodeOf(exercise));
+    RunTraced(exercise, dialogue, trace);
+    std::size_t steps = 0;
+    for (const TraceStep &step : trace.Steps())
+        steps += step.kind == TraceStep::Kind::leftOut ? step.leftOutSteps : 1;
+    return steps;
+}
+
+struct TracedLoop {
+    const char *what;
+    const char *traced;
+    const char *untraced;
+    Exercise exercise;
+    const char *answer;
+};
+
+const std::vector<TracedLoop> tracedLoops{
+    {"  each step traced (prime)", "PrimeExercise(32749) traced", "PrimeExercise(32749)",
+     PrimeExercise, "32749"},
+    {"  each step traced (digits)", "DigitsExercise(1e307) traced", "DigitsExercise(1e307)",
+     DigitsExercise, "1e307"},
+};
+
 struct Pair {
     const char *what;
     const char *name;
@@ -273,6 +329,10 @@ const std::vector<Pair> pairs{
      plainPrimeSearch, "-"},
     {"digit count of 1e307", "DigitsExercise(1e307)", digitsExercise, "plain loop over double",
      plainDigitCount, "-"},
+    {"prime test of 32749, traced", "PrimeExercise(32749) traced", primeExerciseTraced,
+     "PrimeExercise(32749)", primeExercise, "-"},
+    {"digit count of 1e307, traced", "DigitsExercise(1e307) traced", digitsExerciseTraced,
+     "DigitsExercise(1e307)", digitsExercise, "-"},
 };
 
 // Shows the median and keeps the least CPU time of each benchmark's
@@ -365,6 +425,18 @@ int main(int argc, char *argv[])
             continue; // left out by --benchmark_filter
         std::printf("result\t%s\t%.1f\t%.1f\tns\t%.3f\t%s\n", pair.what, ours->second,
                     limit->second, ours->second / limit->second, pair.goal);
+    }
+    // What recording one step adds, beside what the step costs untraced.
+    for (const TracedLoop &loop : tracedLoops) {
+        const auto traced = reporter.fastest.find(loop.traced);
+        const auto untraced = reporter.fastest.find(loop.untraced);
+        if (traced == reporter.fastest.end() || untraced == reporter.fastest.end())
+            continue;
+        const double steps = double(stepsOf(loop.exercise, loop.answer));
+        const double added = (traced->second - untraced->second) / steps;
+        const double plain = untraced->second / steps;
+        std::printf("result\t%s\t%.1f\t%.1f\tns\t%.3f\t-\n", loop.what, added, plain,
+                    added / plain);
     }
     return 0;
 }

@@ -41,6 +41,8 @@ std::string RangeText(Double)
 Double operator*(Double a, Double b)
 {
     const double product = a.value_ * b.value_;
+    if (numberObserver != nullptr) [[unlikely]]
+        numberObserver->Operated(TracedOperation::multiply, a.value_, b.value_, product);
     if (std::isinf(product) && std::isfinite(a.value_) && std::isfinite(b.value_)) {
         throw OverflowFailure("The result of " + NumberText(a) + " * " + NumberText(b)
                               + " is beyond the range of " + RangeText(Double()) + ".");
@@ -77,6 +79,13 @@ const auto powers = [] {
 Double TenToThe(Integer exponent)
 {
     const int k = exponent.value();
+    if (numberObserver != nullptr) [[unlikely]] {
+        const double power = k > largestPowerOfTen ? HUGE_VAL
+            : k >= 0                               ? powers[static_cast<std::size_t>(k)]
+                                                   : parsePowerOfTen(k);
+        numberObserver->Operated(TracedOperation::tenToThe, std::int64_t{10}, std::int64_t{k},
+                                 power);
+    }
     if (k > largestPowerOfTen) {
         throw OverflowFailure("The result of 10 to the power " + NumberText(exponent)
                               + " is beyond the range of " + RangeText(Double()) + ".");

@@ -4,10 +4,13 @@
 // into a message for the user.
 #pragma once
 
+#include "trace_hooks.h"
+
 #include <compare>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace tarvelo {
 
@@ -42,40 +45,84 @@ public:
     // Implicit so that `Integer k = 1;` reads naturally. A value out of range
     // raises OverflowFailure; where the value is a constant expression
     // (`constexpr Integer k = 40000;`), that makes it fail to compile.
-    constexpr Whole(std::int64_t value) : value_(checked(value, nullptr, 0, 0)) {}
+    // `where` tells a loop trace which line made the number.
+    constexpr Whole(std::int64_t value, CodeLocation where = CodeLocation::Here())
+        : value_(checked(value, nullptr, 0, 0))
+    {
+        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
+            numberObserver->Made(value, where);
+    }
 
     constexpr Rep value() const { return value_; }
 
     friend constexpr Whole operator+(Whole a, Whole b)
     {
-        return fromResult(std::int64_t{a.value_} + b.value_, " + ", a, b);
+        return fromResult(std::int64_t{a.value_} + b.value_, TracedOperation::add, " + ", a, b);
     }
     friend constexpr Whole operator-(Whole a, Whole b)
     {
-        return fromResult(std::int64_t{a.value_} - b.value_, " - ", a, b);
+        return fromResult(std::int64_t{a.value_} - b.value_, TracedOperation::subtract, " - ", a,
+                          b);
     }
     friend constexpr Whole operator*(Whole a, Whole b)
     {
-        return fromResult(std::int64_t{a.value_} * b.value_, " * ", a, b);
+        return fromResult(std::int64_t{a.value_} * b.value_, TracedOperation::multiply, " * ", a,
+                          b);
     }
     // The remainder takes the sign of the dividend, as with C++'s `%`.
     friend constexpr Whole operator%(Whole a, Whole b)
     {
         if (b.value_ == 0)
             throw std::domain_error("remainder of a division by zero");
-        return fromResult(std::int64_t{a.value_} % b.value_, " mod ", a, b);
+        return fromResult(std::int64_t{a.value_} % b.value_, TracedOperation::mod, " mod ", a, b);
     }
 
-    friend constexpr bool operator==(Whole, Whole) = default;
+    // Spelled out rather than defaulted, so that a trace sees each test.
+    friend constexpr bool operator==(Whole a, Whole b)
+    {
+        return compared(TracedComparison::equal, a, b, a.value_ == b.value_);
+    }
+    friend constexpr bool operator!=(Whole a, Whole b)
+    {
+        return compared(TracedComparison::notEqual, a, b, a.value_ != b.value_);
+    }
+    friend constexpr bool operator<(Whole a, Whole b)
+    {
+        return compared(TracedComparison::less, a, b, a.value_ < b.value_);
+    }
+    friend constexpr bool operator<=(Whole a, Whole b)
+    {
+        return compared(TracedComparison::lessOrEqual, a, b, a.value_ <= b.value_);
+    }
+    friend constexpr bool operator>(Whole a, Whole b)
+    {
+        return compared(TracedComparison::greater, a, b, a.value_ > b.value_);
+    }
+    friend constexpr bool operator>=(Whole a, Whole b)
+    {
+        return compared(TracedComparison::greaterOrEqual, a, b, a.value_ >= b.value_);
+    }
     friend constexpr auto operator<=>(Whole, Whole) = default;
 
 private:
     struct Unchecked {};
     constexpr Whole(Rep value, Unchecked) : value_(value) {}
 
-    static constexpr Whole fromResult(std::int64_t result, const char *op, Whole a, Whole b)
+    static constexpr Whole fromResult(std::int64_t result, TracedOperation traced, const char *op,
+                                      Whole a, Whole b)
     {
+        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
+            numberObserver->Operated(traced, std::int64_t{a.value_}, std::int64_t{b.value_},
+                                     result);
         return Whole(checked(result, op, a.value_, b.value_), Unchecked{});
+    }
+
+    static constexpr bool compared(TracedComparison traced, Whole a, Whole b, bool outcome)
+    {
+        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
+            numberObserver->Compared(traced, std::int64_t{a.value_}, std::int64_t{b.value_},
+                                     outcome);
+        return outcome;
     }
 
     static constexpr Rep checked(std::int64_t value, const char *op, Rep a, Rep b)
@@ -98,7 +145,11 @@ using Long = Whole<std::int32_t>;
 class Double {
 public:
     constexpr Double() = default;
-    constexpr Double(double value) : value_(value) {}
+    constexpr Double(double value, CodeLocation where = CodeLocation::Here()) : value_(value)
+    {
+        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
+            numberObserver->Made(value, where);
+    }
     constexpr Double(Integer value) : value_(value.value()) {}
     constexpr Double(Long value) : value_(value.value()) {}
 
@@ -106,10 +157,40 @@ public:
 
     friend Double operator*(Double a, Double b);
 
-    friend constexpr bool operator==(Double, Double) = default;
+    friend constexpr bool operator==(Double a, Double b)
+    {
+        return compared(TracedComparison::equal, a, b, a.value_ == b.value_);
+    }
+    friend constexpr bool operator!=(Double a, Double b)
+    {
+        return compared(TracedComparison::notEqual, a, b, a.value_ != b.value_);
+    }
+    friend constexpr bool operator<(Double a, Double b)
+    {
+        return compared(TracedComparison::less, a, b, a.value_ < b.value_);
+    }
+    friend constexpr bool operator<=(Double a, Double b)
+    {
+        return compared(TracedComparison::lessOrEqual, a, b, a.value_ <= b.value_);
+    }
+    friend constexpr bool operator>(Double a, Double b)
+    {
+        return compared(TracedComparison::greater, a, b, a.value_ > b.value_);
+    }
+    friend constexpr bool operator>=(Double a, Double b)
+    {
+        return compared(TracedComparison::greaterOrEqual, a, b, a.value_ >= b.value_);
+    }
     friend constexpr auto operator<=>(Double, Double) = default;
 
 private:
+    static constexpr bool compared(TracedComparison traced, Double a, Double b, bool outcome)
+    {
+        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
+            numberObserver->Compared(traced, a.value_, b.value_, outcome);
+        return outcome;
+    }
+
     double value_ = 0.0;
 };
 

@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "observed_conversion.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -223,11 +225,16 @@ W textToWhole(std::string_view text)
 
 bool IsNumericText(std::string_view text)
 {
-    return parse(text).has_value();
+    const bool numeric = parse(text).has_value();
+    if (numberObserver != nullptr) [[unlikely]]
+        numberObserver->TestedNumeric(text, numeric);
+    return numeric;
 }
 
 Integer TextToInteger(std::string_view text)
 {
+    if (numberObserver != nullptr) [[unlikely]]
+        return ObservedConversion("TextToInteger", text, TextToInteger);
     if (std::int64_t whole = 0;
         readPlainWhole(text, whole) && whole >= Integer::min && whole <= Integer::max)
         return Integer(whole);
@@ -236,6 +243,8 @@ Integer TextToInteger(std::string_view text)
 
 Long TextToLong(std::string_view text)
 {
+    if (numberObserver != nullptr) [[unlikely]]
+        return ObservedConversion("TextToLong", text, TextToLong);
     if (std::int64_t whole = 0;
         readPlainWhole(text, whole) && whole >= Long::min && whole <= Long::max)
         return Long(whole);
@@ -244,6 +253,8 @@ Long TextToLong(std::string_view text)
 
 Double TextToDouble(std::string_view text)
 {
+    if (numberObserver != nullptr) [[unlikely]]
+        return ObservedConversion("TextToDouble", text, TextToDouble);
     // from_chars reads exactly our numbers, once the blanks and the sign are
     // off and it cannot take a word such as inf: when it reads the whole text,
     // that is the answer. The rest, failures included, takes the general way.

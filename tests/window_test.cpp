@@ -157,7 +157,8 @@ void WindowTest::windowHasItsTitleAndFixedSize()
 {
     QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo: While and Do-Loop"));
     QCOMPARE(window->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(window->size(), QSize(460, 165));
+    // The client area, below the menu bar.
+    QCOMPARE(window->findChild<QWidget *>("clientArea")->size(), QSize(460, 165));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(panel()->lines().isEmpty());
 }
@@ -691,7 +692,7 @@ void WindowTest::panelIsDrawnAtTheScreensPixelRatio()
         QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
 
     // The window scales as one: the same layout, in more device pixels.
-    const QPixmap shot = window->grab();
+    const QPixmap shot = window->findChild<QWidget *>("clientArea")->grab();
     QCOMPARE(shot.devicePixelRatio(), ratio);
     QCOMPARE(shot.size(), QSize(460, 165) * ratio);
 

@@ -1,12 +1,16 @@
 #include "form1.h"
 
 #include "form_layout.h"
+#include "main_menu.h"
 #include "results_panel.h"
+#include "trace_window.h"
 
 #include <QAccessibleWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -50,10 +54,10 @@ qreal captionOverflow(const QPushButton &button, const QFont &font)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent), cmdEj1(addButton(layout::controls[0])),
+    : QWidget(parent), clientArea(new QWidget(this)), cmdEj1(addButton(layout::controls[0])),
       cmdEj2(addButton(layout::controls[1])), cmdEj3(addButton(layout::controls[2])),
       cmdEj4(addButton(layout::controls[3])), cmdEj5(addButton(layout::controls[4])),
-      pctRes(new ResultsPanel(this)), cmdSalir(addButton(layout::controls[6])),
+      pctRes(new ResultsPanel(clientArea)), cmdSalir(addButton(layout::controls[6])),
       dialogue(*this, *pctRes)
 {
     static const bool accessibleAsWindow = [] {
@@ -63,7 +67,16 @@ Form1::Form1(QWidget *parent)
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(fromUtf8(layout::windowTitle));
-    setFixedSize(fromTwips(layout::clientArea).size());
+    // The menu bar goes above the client area, which keeps its size and controls.
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    clientArea->setFixedSize(fromTwips(layout::clientArea).size());
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+    frame->setMenuBar(CreateMainMenu(
+        *this, [this] { traceWindow = TraceWindow::showBeside(*this, traceWindow); }));
+    frame->addWidget(clientArea);
 
     pctRes->setObjectName(fromUtf8(layout::controls[5].name));
     pctRes->setGeometry(fromTwips(layout::controls[5].place));
@@ -89,7 +102,7 @@ Form1::Form1(QWidget *parent)
 
 QPushButton *Form1::addButton(const layout::Control &control)
 {
-    auto *button = new QPushButton(fromUtf8(control.caption), this);
+    auto *button = new QPushButton(fromUtf8(control.caption), clientArea);
     button->setObjectName(fromUtf8(control.name));
     button->setGeometry(fromTwips(control.place));
     // Enter as well as Space presses the focused button.
@@ -137,7 +150,10 @@ void Form1::fitCaptions()
 void Form1::run(Exercise exercise, QPushButton *button)
 {
     dialogue.setExerciseName(button->text());
-    RunExercise(exercise, dialogue);
+    if (traceWindow != nullptr)
+        traceWindow->run(exercise, dialogue);
+    else
+        RunExercise(exercise, dialogue);
     // The last lines were printed after the last prompt closed. Focus comes
     // back to the button only once this click has returned to the event
     // loop, so a screen reader reads them with the button, once.

@@ -14,6 +14,7 @@ class QPushButton;
 namespace tarvelo {
 
 class ResultsPanel;
+class TraceWindow;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -29,6 +30,8 @@ private:
     void fitCaptions();
     void run(Exercise exercise, QPushButton *button);
 
+    // Below the menu bar: the controls' places are given within it.
+    QWidget *clientArea;
     QPushButton *cmdEj1;
     QPushButton *cmdEj2;
     QPushButton *cmdEj3;
@@ -37,6 +40,7 @@ private:
     ResultsPanel *pctRes;
     QPushButton *cmdSalir;
     QtDialogue dialogue;
+    TraceWindow *traceWindow = nullptr;
 };
 
 } // namespace tarvelo

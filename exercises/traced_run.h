@@ -1,0 +1,18 @@
+// Running an exercise with its loop trace recorded.
+#pragma once
+
+#include "exercise_code.h"
+#include "exercises.h"
+#include "loop_trace.h"
+
+namespace tarvelo {
+
+// The exercise's own source, mapped for its trace; nullptr for a procedure
+// that is not one of the five.
+const ExerciseCode *CodeOf(Exercise exercise);
+
+// Runs the exercise exactly as RunExercise does, and records each of its
+// steps into `trace`, which must be made from CodeOf(exercise).
+void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace);
+
+} // namespace tarvelo

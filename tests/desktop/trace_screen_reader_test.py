@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""The loop trace as a screen reader meets it, from outside the program.
+
+Starts the program as screen_reader_test.py does (a private Xvfb, D-Bus
+session and AT-SPI registry), opens View > Loop trace with F2, presses
+"1: Prime" and answers 9, then reads the trace's steps and the marked line of
+its code through AT-SPI, and steps back and forward with its buttons.
+
+Usage: trace_screen_reader_test.py PATH/TO/tarvelo
+Exits 77 (skipped) when Xvfb, D-Bus, AT-SPI or pyatspi are not installed.
+"""
+
+import os
+import subprocess
+import sys
+import time
+import warnings
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_session as base  # noqa: E402  the private desktop the tests share
+
+PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
+TITLE = "Tarvelo: While and Do-Loop"
+TRACE_TITLE = "Tarvelo: Loop trace"
+F2_KEYSYM = 0xFFBF
+MARK = "\u25B6"
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    base.require_desktop(PACKAGES)
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib  # noqa: F401
+    except (ImportError, ValueError):
+        base.skip("the AT-SPI Python bindings are not installed", PACKAGES)
+
+    session = base.Session()
+    try:
+        session.enter()
+        return run_checks(session, sys.argv[1])
+    except base.Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        session.close()
+
+
+def program_environment():
+    """As screen_reader_test.py starts the program, with accessibility on."""
+    return dict(base.program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+
+def run_checks(session, program):
+    from gi.repository import Atspi, GLib
+
+    Atspi.init()
+    context = GLib.MainContext.default()
+
+    def wait_for(what, probe, seen=None):
+        deadline = time.monotonic() + base.TIMEOUT
+        while True:
+            while context.iteration(False):
+                pass
+            try:
+                found = probe()
+            except GLib.Error:
+                found = None
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                instead = f"; found {seen()!r}" if seen else ""
+                raise base.Failure(
+                    f"timed out after {base.TIMEOUT:.0f} s waiting for {what}{instead}")
+            time.sleep(0.02)
+
+    tarvelo = session.start([program], env=program_environment())
+
+    def application():
+        if tarvelo.poll() is not None:
+            raise base.Failure(f"the program exited early with {tarvelo.returncode}")
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app and app.get_process_id() == tarvelo.pid:
+                return app
+        return None
+
+    def descendants(node):
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                yield child
+                yield from descendants(child)
+
+    def find(root, role, name=None):
+        for node in descendants(root):
+            if node.get_role_name() == role and (name is None or node.get_name() == name):
+                return node
+        return None
+
+    def press(node):
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            names = [Atspi.Action.get_action_name(node, i)
+                     for i in range(Atspi.Action.get_n_actions(node))]
+        if "Press" not in names:
+            raise base.Failure(f"{node.get_name()!r} has no Press action, only {names}")
+        Atspi.Action.do_action(node, names.index("Press"))
+
+    def text_of(node):
+        return Atspi.Text.get_text(node, 0, -1)
+
+    def check(condition, message):
+        if not condition:
+            raise base.Failure(message)
+
+    app = wait_for("the program on the accessibility bus", application)
+    window = wait_for(f"a window titled {TITLE!r}", lambda: find(app, "frame", TITLE))
+
+    def prompt():
+        dialog = find(app, "dialog", "Tarvelo")
+        return dialog if dialog and find(dialog, "text") else None
+
+    # Without a window manager nothing hands the main window the keyboard;
+    # a click on it does (Qt asks for the focus on a click), here on the
+    # results panel, which does nothing with clicks.
+    panel = Atspi.Component.get_extents(find(window, "text", "Results"),
+                                        Atspi.CoordType.SCREEN)
+    Atspi.generate_mouse_event(panel.x + panel.width // 2, panel.y + panel.height // 2, "b1c")
+    wait_for("the main window to be active",
+             lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
+
+    # F2 opens the trace, as View > Loop trace says.
+    check(find(window, "menu item", "Loop trace"), "no menu item 'Loop trace'")
+    Atspi.generate_keyboard_event(F2_KEYSYM, None, Atspi.KeySynthType.SYM)
+    trace = wait_for(f"a window titled {TRACE_TITLE!r}", lambda: find(app, "frame", TRACE_TITLE))
+    steps = wait_for("the trace's list named 'Steps'", lambda: find(trace, "list", "Steps"))
+    code = wait_for("the trace's text named 'Code'", lambda: find(trace, "text", "Code"))
+    print("F2 opened the loop trace with its Steps and its Code")
+
+    press(find(window, "push button", "1: Prime"))
+    dialog = wait_for("the prompt", prompt)
+    # While the prompt is open, the trace already shows the steps up to it.
+    wait_for("the prompt's step in the trace",
+             lambda: step_names(steps)[-1:] == [
+                 'Line 12: Asks "Introduce a positive number" and waits for the answer'],
+             seen=lambda: step_names(steps))
+    Atspi.EditableText.set_text_contents(find(dialog, "text"), "9")
+    press(find(dialog, "push button", "OK"))
+    wait_for("the prompt to close", lambda: not find(app, "dialog"))
+
+    def selected():
+        for item in items(steps):
+            if item.get_state_set().contains(Atspi.StateType.SELECTED):
+                return item.get_name()
+        return None
+
+    def marked():
+        lines = [line for line in text_of(code).split("\n") if line.startswith(MARK)]
+        return lines[0] if len(lines) == 1 else None
+
+    wait_for("the last step selected", lambda: selected() == "Line 40: The exercise ends",
+             seen=selected)
+    read = step_names(steps)
+    check(len(read) == 15, f"the trace has {len(read)} steps: {read}")
+    check(read[8] == "Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins",
+          f"the ninth step reads {read[8]!r}")
+    check(read[10] == "Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends",
+          f"the eleventh step reads {read[10]!r}")
+    check(marked() == f"{MARK} 40  }}", f"the marked line reads {marked()!r}")
+    print(f"the trace reads {len(read)} steps, the last selected, and marks line 40")
+
+    press(find(trace, "push button", "Back"))
+    wait_for("one step back", lambda: selected() == 'Line 38: Prints "First divisor: 3"',
+             seen=selected)
+    wait_for("the mark on line 38", lambda: (marked() or "").startswith(f"{MARK} 38 "),
+             seen=marked)
+    press(find(trace, "push button", "Forward"))
+    wait_for("one step on", lambda: selected() == "Line 40: The exercise ends", seen=selected)
+    wait_for("the mark on line 40", lambda: marked() == f"{MARK} 40  }}", seen=marked)
+    print("Back and Forward move the selected step and the mark")
+
+    press(find(window, "push button", "Quit"))
+    try:
+        exit_code = tarvelo.wait(timeout=base.TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise base.Failure("Quit did not end the program")
+    check(exit_code == 0, f"the program ended with {exit_code}")
+    print("PASS")
+    return 0
+
+
+def items(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def step_names(steps):
+    return [item.get_name() for item in items(steps) if item is not None]
+
+
+if __name__ == "__main__":
+    sys.exit(main())
