@@ -371,12 +371,27 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
 {
     if (trace == nullptr) {
         trace = new TraceWindow(&window);
-        // To the right of the main window where the screen has room, else below it.
+        // To the right of the main window where the screen has room, else below
+        // it, made short enough to stay on the screen.
         const QRect frame = window.frameGeometry();
         const QRect screen = window.screen()->availableGeometry();
+        const int decoration = frame.height() - window.height();
+        QSize size = trace->size();
         QPoint at(frame.right() + 1, frame.top());
-        if (at.x() + trace->width() > screen.right())
-            at = QPoint(frame.left(), frame.bottom() + 1);
+        if (at.x() + size.width() > screen.right()) {
+            constexpr int shortest = 240;
+            const int below = screen.bottom() - frame.bottom() - decoration;
+            const int above = frame.top() - screen.top() - decoration;
+            if (below >= shortest || below >= above) {
+                at = QPoint(frame.left(), frame.bottom() + 1);
+                size.setHeight(std::min(size.height(), std::max(below, shortest)));
+            } else {
+                size.setHeight(std::min(size.height(), above));
+                at = QPoint(frame.left(), frame.top() - size.height() - decoration);
+            }
+        }
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - size.width())));
+        trace->resize(size);
         trace->move(at);
     }
     if (trace->isVisible())
