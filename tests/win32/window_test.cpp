@@ -21,6 +21,18 @@ using namespace tarvelo::win32;
 using namespace tarvelo::win32::testing;
 using Lines = std::vector<std::string>;
 
+// RECT is Windows' own, in the global namespace, where lookup finds these.
+bool operator==(const RECT &a, const RECT &b)
+{
+    return EqualRect(&a, &b) != 0;
+}
+
+std::ostream &operator<<(std::ostream &out, const RECT &rect)
+{
+    return out << "(" << rect.left << ", " << rect.top << ") to (" << rect.right << ", "
+               << rect.bottom << ")";
+}
+
 namespace {
 
 class Win32Window : public ::testing::Test {
@@ -37,6 +49,16 @@ protected:
     std::unique_ptr<Form1> form;
 };
 
+bool startsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+bool endsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 template<typename Case>
 std::string nameOf(const ::testing::TestParamInfo<Case> &info)
 {
@@ -49,17 +71,6 @@ RECT clientRectOf(HWND control)
     GetWindowRect(control, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT *>(&rect), 2);
     return rect;
-}
-
-bool operator==(const RECT &a, const RECT &b)
-{
-    return EqualRect(&a, &b) != 0;
-}
-
-std::ostream &operator<<(std::ostream &out, const RECT &rect)
-{
-    return out << "(" << rect.left << ", " << rect.top << ") to (" << rect.right << ", "
-               << rect.bottom << ")";
 }
 
 // ---- The exercises end to end ------------------------------------------------
@@ -249,6 +260,430 @@ TEST_F(Win32Window, AFailureKeepsEarlierLinesAndTheNextClickWorks)
         EXPECT_EQ(driver.panelLines(), Lines{"+ 8"});
         play(driver, "cmdEj5", {answer("7")});
         EXPECT_EQ(driver.panelLines(), Lines{"Number 7 has 1 digits"});
+    });
+}
+
+// ---- The window and its controls -----------------------------------------------
+
+struct Place {
+    const char *name;
+    const char *caption;
+    RECT at96; // twips divided by 15
+};
+
+const std::vector<Place> places{
+    {"cmdEj1", "1: Prime", {8, 24, 113, 49}},
+    {"cmdEj2", "2: Square", {8, 64, 113, 89}},
+    {"cmdEj3", "3: Add even", {8, 104, 113, 129}},
+    {"cmdEj4", "4: Mutiplying table", {128, 24, 241, 49}},
+    {"cmdEj5", "5: Number of digits", {128, 64, 241, 89}},
+    {"pctRes", "", {264, 8, 449, 153}},
+    {"cmdSalir", "Quit", {128, 104, 241, 129}},
+};
+
+RECT scaled(RECT rect, int factor)
+{
+    return {rect.left * factor, rect.top * factor, rect.right * factor, rect.bottom * factor};
+}
+
+SIZE clientSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+// What the monitor's DPI change sends the window: its new DPI and where
+// Windows suggests it goes.
+void changeDpi(HWND window, UINT dpi)
+{
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+LONG fontHeight(HWND control)
+{
+    return MetricsOf(control, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)))
+        .tmHeight;
+}
+
+std::string dpiName(const ::testing::TestParamInfo<int> &info)
+{
+    return std::to_string(96 * info.param);
+}
+
+class WindowAtDpi : public Win32Window, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowAtDpi, HasItsTitleSizeAndControlsInTheirPlaces)
+{
+    const int factor = GetParam();
+    if (factor != 1)
+        changeDpi(form->hwnd(), UINT(96 * factor));
+    HWND window = form->hwnd();
+
+    EXPECT_EQ(Driver(*form).text(window), "Tarvelo: While and Do-Loop");
+    const SIZE client = clientSize(window);
+    EXPECT_EQ(client.cx, 460 * factor);
+    EXPECT_EQ(client.cy, 165 * factor);
+    // A fixed size: no frame to drag, no maximise button.
+    const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+
+    // The focus order is the order of the controls.
+    HWND previous = nullptr;
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.name);
+        HWND control = form->control(place.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE);
+        EXPECT_EQ(clientRectOf(control), scaled(place.at96, factor));
+        EXPECT_EQ(GetNextDlgTabItem(window, previous, FALSE), control);
+        previous = control;
+        if (place.name == std::string("pctRes"))
+            continue;
+        EXPECT_EQ(Driver(*form).text(control), place.caption);
+        // The whole caption shows, in a font still easy to read.
+        const SIZE caption
+            = TextSize(control, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
+                       Widen(place.caption).c_str());
+        EXPECT_LE(caption.cx, (place.at96.right - place.at96.left - 4) * factor);
+        EXPECT_GE(fontHeight(control), 8 * factor);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowAtDpi, ::testing::Values(1, 2), dpiName);
+
+TEST_F(Win32Window, FollowsTheMonitorsDpiBothWays)
+{
+    HWND window = form->hwnd();
+    HWND button = form->control("cmdEj4");
+    HWND panel = form->control("pctRes");
+    const LONG buttonText = fontHeight(button);
+    const LONG panelText = fontHeight(panel);
+
+    changeDpi(window, 192);
+    EXPECT_EQ(form->dpi(), 192u);
+    EXPECT_NEAR(double(fontHeight(button)) / buttonText, 2.0, 0.25);
+    EXPECT_NEAR(double(fontHeight(panel)) / panelText, 2.0, 0.25);
+
+    changeDpi(window, 96);
+    EXPECT_EQ(clientRectOf(button), places[3].at96);
+    EXPECT_EQ(fontHeight(button), buttonText);
+    EXPECT_EQ(fontHeight(panel), panelText);
+    const SIZE client = clientSize(window);
+    EXPECT_EQ(client.cx, 460);
+    EXPECT_EQ(client.cy, 165);
+}
+
+TEST_F(Win32Window, IsPerMonitorDpiAwareThroughItsManifest)
+{
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(form->hwnd())),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST_F(Win32Window, HasTheProgramsIcon)
+{
+    EXPECT_NE(GetClassLongPtrW(form->hwnd(), GCLP_HICON), 0);
+}
+
+// ---- The results panel ---------------------------------------------------------
+
+bool scrollBarShown(HWND panel)
+{
+    return (GetWindowLongPtrW(panel, GWL_STYLE) & WS_VSCROLL) != 0;
+}
+
+// The last line of the panel is inside its text area, not cut off.
+bool lastLineInView(HWND panel)
+{
+    const auto length = GetWindowTextLengthW(panel);
+    if (length == 0)
+        return true;
+    const auto at = SendMessageW(panel, EM_POSFROMCHAR, WPARAM(length - 1), 0);
+    RECT area{};
+    SendMessageW(panel, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const int top = short(HIWORD(at));
+    return top >= area.top && top + fontHeight(panel) <= area.bottom;
+}
+
+void printTable(Form1 &form, int rows)
+{
+    for (int row = 1; row <= rows; ++row)
+        form.dialogue().PrintLine("7 x " + std::to_string(row) + " = " + std::to_string(7 * row));
+}
+
+class PanelAtDpi : public WindowAtDpi {};
+
+TEST_P(PanelAtDpi, NineTableRowsFitWithoutAScrollBar)
+{
+    if (GetParam() != 1)
+        changeDpi(form->hwnd(), UINT(96 * GetParam()));
+    HWND panel = form->control("pctRes");
+    printTable(*form, 9);
+    EXPECT_FALSE(scrollBarShown(panel));
+    EXPECT_EQ(SendMessageW(panel, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_TRUE(lastLineInView(panel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, PanelAtDpi, ::testing::Values(1, 2), dpiName);
+
+TEST_F(Win32Window, PanelScrollsOnlyWhenTheLinesNoLongerFitAndFollowsTheNewest)
+{
+    HWND panel = form->control("pctRes");
+    printTable(*form, 30);
+    EXPECT_TRUE(scrollBarShown(panel));
+    EXPECT_GT(SendMessageW(panel, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_TRUE(lastLineInView(panel));
+    // Everything stays, to scroll back to and copy.
+    const std::string text = Driver(*form).text(panel);
+    EXPECT_TRUE(startsWith(text, "7 x 1 = 7\r\n7 x 2 = 14\r\n"));
+    EXPECT_TRUE(endsWith(text, "\r\n7 x 29 = 203\r\n7 x 30 = 210"));
+
+    form->dialogue().ClearResults();
+    EXPECT_FALSE(scrollBarShown(panel));
+    EXPECT_EQ(GetWindowTextLengthW(panel), 0);
+}
+
+TEST_F(Win32Window, PanelWrapsALongLineInsteadOfScrollingSideways)
+{
+    HWND panel = form->control("pctRes");
+    std::string line;
+    for (int i = 0; i < 12; ++i)
+        line += "twelve words ";
+    line += "end";
+    form->dialogue().PrintLine(line);
+    EXPECT_GE(SendMessageW(panel, EM_GETLINECOUNT, 0, 0), 3);
+    const auto style = GetWindowLongPtrW(panel, GWL_STYLE);
+    EXPECT_FALSE(style & (WS_HSCROLL | ES_AUTOHSCROLL));
+    EXPECT_EQ(Driver(*form).text(panel), line); // wrapped on screen only
+    EXPECT_TRUE(lastLineInView(panel));
+}
+
+TEST_F(Win32Window, PanelKeepsTheNewestTenThousandLines)
+{
+    // Ten lines a print, as CR LF makes them, so that the oldest go by
+    // lines and not by prints.
+    for (int i = 1; i <= 10'020; i += 10) {
+        std::string lines = "line " + std::to_string(i);
+        for (int j = i + 1; j < i + 10; ++j)
+            lines += "\r\nline " + std::to_string(j);
+        form->dialogue().PrintLine(lines);
+    }
+    form->dialogue().PrintLine("=\r\nlast");
+    const std::string text = Driver(*form).text(form->control("pctRes"));
+    std::size_t lines = 1;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+         at = text.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 10'000u);
+    EXPECT_TRUE(startsWith(text, "line 23\r\nline 24\r\n")) << text.substr(0, 40);
+    EXPECT_TRUE(endsWith(text, "\r\nline 10020\r\n=\r\nlast"));
+}
+
+TEST_F(Win32Window, PanelIsDrawnInTheWindowColoursNotGreyedOut)
+{
+    form->dialogue().PrintLine("8 x 8 = 64");
+    drive([&](Driver &driver) {
+        HWND panel = driver.control("pctRes");
+        RECT client{};
+        GetClientRect(panel, &client);
+        const int lineHeight = fontHeight(panel);
+        COLORREF below = CLR_INVALID;
+        int ink = 0;
+        // Drawing is asynchronous: wait until the panel shows its line.
+        driver.waitFor("the panel to show its line in the window's colours", [&] {
+            HDC dc = GetDC(panel);
+            below = GetPixel(dc, client.right / 2, client.bottom - 4);
+            ink = 0;
+            for (int y = 0; y < lineHeight; ++y)
+                for (int x = 0; x < client.right / 2; ++x)
+                    ink += GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+            ReleaseDC(panel, dc);
+            return below == GetSysColor(COLOR_WINDOW) && ink > 20;
+        });
+    });
+}
+
+// ---- The keyboard --------------------------------------------------------------
+
+TEST_F(Win32Window, FocusStartsOnPrimeAndTabFollowsTheControls)
+{
+    Lines forward;
+    Lines backward;
+    drive([&](Driver &driver) {
+        driver.waitForFocus(driver.control("cmdEj1"));
+        forward.push_back(driver.nameOf(driver.focus()));
+        for (int i = 0; i < 7; ++i) {
+            const HWND before = driver.focus();
+            driver.key(VK_TAB);
+            driver.waitFor("Tab to move focus", [&] { return driver.focus() != before; });
+            forward.push_back(driver.nameOf(driver.focus()));
+        }
+        for (int i = 0; i < 7; ++i) {
+            const HWND before = driver.focus();
+            driver.key(VK_TAB, true);
+            driver.waitFor("Shift+Tab to move focus", [&] { return driver.focus() != before; });
+            backward.push_back(driver.nameOf(driver.focus()));
+        }
+    });
+    EXPECT_EQ(
+        forward,
+        (Lines{"cmdEj1", "cmdEj2", "cmdEj3", "cmdEj4", "cmdEj5", "pctRes", "cmdSalir", "cmdEj1"}));
+    EXPECT_EQ(backward,
+              (Lines{"cmdSalir", "pctRes", "cmdEj5", "cmdEj4", "cmdEj3", "cmdEj2", "cmdEj1"}));
+}
+
+struct KeyboardRun {
+    std::string name;
+    std::string button;
+    int tabs; // from "1: Prime" to the button
+    WORD key; // that presses it
+    bool extended; // keypad Enter
+    Lines keys; // typed answers and Enter; "<Escape>" cancels, "<Enter>" dismisses a message
+    std::string lastBox;
+    Lines panel;
+};
+
+class KeyboardAlone : public Win32Window, public ::testing::WithParamInterface<KeyboardRun> {};
+
+TEST_P(KeyboardAlone, RunsTheExerciseAndGivesFocusBack)
+{
+    const KeyboardRun &run = GetParam();
+    form->dialogue().PrintLine("from before");
+    Lines seen;
+    Lines panel;
+    drive([&](Driver &driver) {
+        driver.waitForFocus(driver.control("cmdEj1"));
+        for (int i = 0; i < run.tabs; ++i) {
+            const HWND before = driver.focus();
+            driver.key(VK_TAB);
+            driver.waitFor("Tab to move focus", [&] { return driver.focus() != before; });
+        }
+        ASSERT_EQ(driver.focus(), driver.control(run.button));
+
+        driver.key(run.key, false, run.extended);
+        for (const std::string &typed : run.keys) {
+            const Box box = driver.nextBox();
+            seen.push_back(box.seen());
+            if (typed == "<Escape>") {
+                driver.key(VK_ESCAPE);
+            } else if (typed == "<Enter>") {
+                driver.key(VK_RETURN);
+            } else {
+                driver.type(Widen(typed));
+                driver.waitFor("the field to show " + typed,
+                               [&] { return driver.text(box.field) == typed; });
+                driver.key(VK_RETURN);
+            }
+            driver.waitClosed(box);
+        }
+        driver.waitUntilIdle(run.button);
+        panel = driver.panelLines();
+    });
+    EXPECT_EQ(seen.size(), run.keys.size());
+    EXPECT_EQ(seen.empty() ? "" : seen.back(), run.lastBox);
+    EXPECT_EQ(panel, run.panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardAlone,
+                         ::testing::Values(KeyboardRun{"prime_space",
+                                                       "cmdEj1",
+                                                       0,
+                                                       VK_SPACE,
+                                                       false,
+                                                       {"9"},
+                                                       primePrompt,
+                                                       {"Number 9 is not a prime",
+                                                        "First divisor: 3"}},
+                                           KeyboardRun{"squares_enter_then_escape",
+                                                       "cmdEj2",
+                                                       1,
+                                                       VK_RETURN,
+                                                       false,
+                                                       {"12", "<Escape>", "<Enter>"},
+                                                       "message: No number was entered.",
+                                                       {"12 * 12 = 144"}},
+                                           KeyboardRun{"even_sum_space",
+                                                       "cmdEj3",
+                                                       2,
+                                                       VK_SPACE,
+                                                       false,
+                                                       {"2", "3", "4", "0"},
+                                                       sumPrompt,
+                                                       {"+ 2", "+ 4", "=", "6"}},
+                                           KeyboardRun{"table_enter",
+                                                       "cmdEj4",
+                                                       3,
+                                                       VK_RETURN,
+                                                       false,
+                                                       {"3", "0"},
+                                                       tablePrompt,
+                                                       {"3 x 1 = 3", "3 x 2 = 6", "3 x 3 = 9",
+                                                        "3 x 4 = 12", "3 x 5 = 15", "3 x 6 = 18",
+                                                        "3 x 7 = 21", "3 x 8 = 24", "3 x 9 = 27"}},
+                                           KeyboardRun{"digits_keypad_enter_then_escape",
+                                                       "cmdEj5",
+                                                       4,
+                                                       VK_RETURN,
+                                                       true,
+                                                       {"<Escape>", "<Enter>"},
+                                                       "message: No number was entered.",
+                                                       {}},
+                                           KeyboardRun{"digits_typed_unicode",
+                                                       "cmdEj5",
+                                                       4,
+                                                       VK_SPACE,
+                                                       false,
+                                                       {"\u0661\u0662", "<Enter>"},
+                                                       "message: \"\u0661\u0662\" is not a number.",
+                                                       {}}),
+                         nameOf<KeyboardRun>);
+
+TEST_F(Win32Window, EnterAndEscapeOnThePanelDoNothing)
+{
+    form->dialogue().PrintLine("Number 7 has 1 digits");
+    drive([&](Driver &driver) {
+        HWND panel = driver.control("pctRes");
+        driver.waitForFocus(driver.control("cmdEj1"));
+        for (int i = 0; i < 5; ++i) {
+            const HWND before = driver.focus();
+            driver.key(VK_TAB);
+            driver.waitFor("Tab to move focus", [&] { return driver.focus() != before; });
+        }
+        ASSERT_EQ(driver.focus(), panel);
+        driver.key(VK_ESCAPE);
+        driver.key(VK_RETURN);
+        // Keys arrive in order: once Tab has moved on, the two before it are done.
+        driver.key(VK_TAB);
+        driver.waitForFocus(driver.control("cmdSalir"));
+        EXPECT_TRUE(IsWindow(driver.window()));
+        EXPECT_TRUE(driver.openBoxes().empty());
+        EXPECT_EQ(driver.panelLines(), Lines{"Number 7 has 1 digits"});
+    });
+}
+
+TEST_F(Win32Window, EnterRunsTheFocusedButtonAgainAfterAnExercise)
+{
+    drive([&](Driver &driver) {
+        driver.waitForFocus(driver.control("cmdEj1"));
+        driver.key(VK_TAB);
+        driver.waitForFocus(driver.control("cmdEj2"));
+        driver.key(VK_SPACE);
+        Box box = driver.nextBox();
+        driver.answer(box, "-3");
+        driver.answer(driver.nextBox(), "0");
+        driver.waitUntilIdle("cmdEj2");
+        EXPECT_EQ(driver.panelLines(), Lines{"-3 * -3 = 9"});
+
+        driver.key(VK_RETURN);
+        box = driver.nextBox();
+        EXPECT_EQ(box.seen(), squarePrompt);
+        driver.answer(box, "2");
+        driver.answer(driver.nextBox(), "0");
+        driver.waitUntilIdle("cmdEj2");
+        EXPECT_EQ(driver.panelLines(), Lines{"2 * 2 = 4"});
     });
 }
 

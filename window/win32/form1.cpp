@@ -132,8 +132,17 @@ void Form1::applyDpi(UINT dpi)
     const RECT client = toPixels(layout::clientArea, dpi);
     RECT frame = client;
     AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, 0, dpi);
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Should the frame be drawn at another DPI than asked for, the client
+    // area still gets its size.
+    RECT actual{};
+    GetClientRect(hwnd_, &actual);
+    if (actual.right != client.right || actual.bottom != client.bottom)
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + client.right - actual.right,
+                     size.cy + client.bottom - actual.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form1::fitCaptions()
@@ -206,6 +215,14 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         HWND focused = GetFocus();
         if (isButton(focused))
             return MAKELRESULT(GetDlgCtrlID(focused), DC_HASDEFID);
+        return 0;
+    }
+    case WM_NEXTDLGCTL: {
+        // As a dialog box does, for controls that move focus themselves.
+        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+        if (next)
+            SetFocus(next);
         return 0;
     }
     case WM_ACTIVATE:

@@ -11,16 +11,18 @@ namespace tarvelo::win32 {
 
 namespace {
 
-// A read-only EDIT that takes focus like any control, without the dialog
-// manager selecting all of its text on Tab: the caret stays at the newest
-// line, which a screen reader then reads.
-LRESULT CALLBACK keepSelection(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                               DWORD_PTR)
+// A read-only EDIT that takes focus like any other control. Tab, Enter and
+// Escape stay with the window, as on a button: a multi-line EDIT would keep
+// Tab, and close its window on Escape. And Tab does not select all its text:
+// the caret stays at the newest line, which a screen reader then reads.
+LRESULT CALLBACK behaveAsAControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR)
 {
     if (message == WM_GETDLGCODE)
-        return DefSubclassProc(window, message, wParam, lParam) & ~LRESULT(DLGC_HASSETSEL);
+        return DefSubclassProc(window, message, wParam, lParam)
+            & ~LRESULT(DLGC_HASSETSEL | DLGC_WANTALLKEYS);
     if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(window, keepSelection, 0);
+        RemoveWindowSubclass(window, behaveAsAControl, 0);
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -39,7 +41,7 @@ ResultsPanel::ResultsPanel(HWND parent, int id)
                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
                             nullptr))
 {
-    SetWindowSubclass(edit_, keepSelection, 0, 0);
+    SetWindowSubclass(edit_, behaveAsAControl, 0, 0);
     // The default limit, 32,767 characters, holds a few thousand lines only.
     send(edit_, EM_SETLIMITTEXT, 0);
     ShowScrollBar(edit_, SB_VERT, FALSE);
@@ -102,9 +104,29 @@ void ResultsPanel::dropOldestLines()
 
 void ResultsPanel::showNewest()
 {
-    // The scroll bar only when the lines do not fit without it. Without the
-    // bar the lines have more room, so that is where to measure first.
-    ShowScrollBar(edit_, SB_VERT, FALSE);
+    // The scroll bar only when the lines do not fit without it. Each line
+    // takes a row at least, so more lines than rows need it for certain;
+    // otherwise the rows are counted where the lines wrap without the bar.
+    bool shown = (GetWindowLongPtrW(edit_, GWL_STYLE) & WS_VSCROLL) != 0;
+    const LRESULT rows = visibleRows();
+    bool needed = true;
+    if (!shown || LRESULT(lineLengths_.size()) <= rows) {
+        if (shown) {
+            ShowScrollBar(edit_, SB_VERT, FALSE);
+            shown = false;
+        }
+        needed = send(edit_, EM_GETLINECOUNT) > rows;
+    }
+    if (needed != shown)
+        ShowScrollBar(edit_, SB_VERT, needed);
+
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
+    send(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
+    send(edit_, EM_SCROLLCARET);
+}
+
+LRESULT ResultsPanel::visibleRows() const
+{
     RECT text{};
     send(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
     HDC dc = GetDC(edit_);
@@ -113,13 +135,7 @@ void ResultsPanel::showNewest()
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(edit_, dc);
-    const LRESULT fits = metrics.tmHeight > 0 ? (text.bottom - text.top) / metrics.tmHeight : 0;
-    if (send(edit_, EM_GETLINECOUNT) > fits)
-        ShowScrollBar(edit_, SB_VERT, TRUE);
-
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
-    send(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
-    send(edit_, EM_SCROLLCARET);
+    return metrics.tmHeight > 0 ? (text.bottom - text.top) / metrics.tmHeight : 0;
 }
 
 } // namespace tarvelo::win32

@@ -36,6 +36,7 @@ private:
     void appendText(const std::wstring &text);
     void dropOldestLines();
     void showNewest();
+    LRESULT visibleRows() const;
 
     HWND edit_;
     // The length of each line kept, in UTF-16 units and without its CR LF.
