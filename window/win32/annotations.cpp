@@ -6,9 +6,16 @@
 
 #include <oleacc.h>
 
-#include <array>
-
 namespace tarvelo::win32 {
+
+namespace {
+
+const MSAAPROPID &idOf(bool name)
+{
+    return name ? PROPID_ACC_NAME : PROPID_ACC_DESCRIPTION;
+}
+
+} // namespace
 
 Annotations::Annotations()
 {
@@ -26,35 +33,46 @@ Annotations::~Annotations()
 
 bool Annotations::SetName(HWND control, std::string_view name)
 {
-    return services_
-        && SUCCEEDED(services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
-                                               CHILDID_SELF, PROPID_ACC_NAME, Widen(name).c_str()));
+    return set(control, Property::Name, name);
 }
 
 bool Annotations::SetDescription(HWND control, std::string_view description)
 {
-    return services_
-        && SUCCEEDED(services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
-                                               CHILDID_SELF, PROPID_ACC_DESCRIPTION,
-                                               Widen(description).c_str()));
+    return set(control, Property::Description, description);
 }
 
 void Annotations::ClearDescription(HWND control)
 {
-    if (!services_)
-        return;
-    MSAAPROPID description = PROPID_ACC_DESCRIPTION;
-    services_->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &description,
-                              1);
+    clear(control, Property::Description);
 }
 
 void Annotations::ClearAll(HWND control)
 {
-    if (!services_)
+    clear(control, Property::Name);
+    clear(control, Property::Description);
+}
+
+bool Annotations::set(HWND control, Property property, std::string_view value)
+{
+    values_[{control, property}] = value;
+    return services_
+        && SUCCEEDED(services_->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
+                                               idOf(property == Property::Name),
+                                               Widen(value).c_str()));
+}
+
+void Annotations::clear(HWND control, Property property)
+{
+    if (values_.erase({control, property}) == 0 || !services_)
         return;
-    std::array<MSAAPROPID, 2> all{PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
-    services_->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, all.data(),
-                              static_cast<int>(all.size()));
+    MSAAPROPID id = idOf(property == Property::Name);
+    services_->ClearHwndProps(control, DWORD(OBJID_CLIENT), CHILDID_SELF, &id, 1);
+}
+
+std::string Annotations::valueOf(HWND control, Property property) const
+{
+    const auto found = values_.find({control, property});
+    return found == values_.end() ? std::string() : found->second;
 }
 
 } // namespace tarvelo::win32

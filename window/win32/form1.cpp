@@ -93,6 +93,11 @@ void Form1::createControls(HINSTANCE instance)
         const layout::Control &control = layout::controls[i];
         const int id = firstControlId + int(i);
         if (control.name == panelName) {
+            // Screen readers name a control after the label before it when
+            // nothing else names it (Wine has no annotations); it shows nothing.
+            CreateWindowExW(0, L"STATIC", Widen(layout::panelName).c_str(),
+                            WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr, instance,
+                            nullptr);
             panel_ = std::make_unique<ResultsPanel>(hwnd_, id);
             controls_[i] = panel_->hwnd();
             continue;
@@ -285,11 +290,8 @@ void Form1::command(int id, int code, HWND control)
         break;
     case BN_KILLFOCUS:
         SendMessageW(control, BM_SETSTYLE, BS_PUSHBUTTON | BS_NOTIFY, TRUE);
-        if (control == described_) {
-            // Each result is heard once.
-            annotations_.ClearDescription(control);
-            described_ = nullptr;
-        }
+        // Each result is heard once.
+        annotations_.ClearDescription(control);
         break;
     case EN_SETFOCUS:
         focus_ = control;
@@ -311,8 +313,8 @@ void Form1::run(std::size_t index)
     // description before focus comes back to it, so that a screen reader
     // reads the results with the button.
     const std::string unheard = dialogue_->TakeUnheardLines();
-    if (!unheard.empty() && annotations_.SetDescription(button, unheard))
-        described_ = button;
+    if (!unheard.empty())
+        annotations_.SetDescription(button, unheard);
     focus_ = button;
     if (GetActiveWindow() == hwnd_)
         SetFocus(button);

@@ -37,6 +37,8 @@ public:
     HWND control(std::string_view name) const;
     UINT dpi() const { return dpi_; }
     Win32Dialogue &dialogue() { return *dialogue_; }
+    // What screen readers are told beyond what the controls say themselves.
+    const Annotations &annotations() const { return annotations_; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,8 +63,6 @@ private:
     HWND focus_ = nullptr;
     // The button whose exercise runs; null between exercises.
     HWND running_ = nullptr;
-    // The button whose accessible description holds the last results.
-    HWND described_ = nullptr;
     // Only a window the user closed ends the program; one that its owner
     // destroys, as a test does, leaves the message loop running.
     bool quitOnDestroy_ = true;
