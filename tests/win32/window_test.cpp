@@ -754,11 +754,14 @@ TEST_F(Win32Window, PromptAndMessageOpenBelowTheWindowClearOfThePanel)
         EXPECT_EQ(message.text, "-2 is not positive");
         EXPECT_NE(message.ok, nullptr) << "not exactly one button";
         EXPECT_EQ(driver.text(message.ok), "OK");
+        // Wine keeps a hidden icon control in every message box.
         for (HWND child = GetWindow(message.hwnd, GW_CHILD); child;
-             child = GetWindow(child, GW_HWNDNEXT))
+             child = GetWindow(child, GW_HWNDNEXT)) {
             if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON
-                && IsWindowVisible(child))
+                && IsWindowVisible(child)) {
                 EXPECT_EQ(SendMessageW(child, STM_GETICON, 0, 0), 0) << "an icon";
+            }
+        }
         scene = sceneOf(driver, message.hwnd);
         EXPECT_GE(scene.box.top, scene.window.bottom) << scene.box << " " << scene.window;
         EXPECT_EQ(scene.box.left, scene.window.left);
