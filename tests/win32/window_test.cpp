@@ -390,6 +390,17 @@ TEST_F(Win32Window, IsPerMonitorDpiAwareThroughItsManifest)
 TEST_F(Win32Window, HasTheProgramsIcon)
 {
     EXPECT_NE(GetClassLongPtrW(form->hwnd(), GCLP_HICON), 0);
+    for (WPARAM kind : {WPARAM(ICON_BIG), WPARAM(ICON_SMALL)}) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(form->hwnd(), WM_GETICON, kind, 0));
+        ICONINFO info{};
+        ASSERT_TRUE(icon && GetIconInfo(icon, &info)) << "no icon of kind " << kind;
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth,
+                  GetSystemMetricsForDpi(kind == ICON_BIG ? SM_CXICON : SM_CXSMICON, form->dpi()));
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 // ---- The results panel ---------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 namespace tarvelo::win32 {
 
@@ -115,6 +116,16 @@ void Form1::createControls(HINSTANCE instance)
 void Form1::applyDpi(UINT dpi)
 {
     dpi_ = dpi;
+    // The icons drawn for this DPI rather than scaled from the class's.
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
+    for (auto [kind, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                       std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+        HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                 GetSystemMetricsForDpi(width, dpi),
+                                 GetSystemMetricsForDpi(height, dpi), LR_SHARED);
+        if (icon)
+            SendMessageW(hwnd_, WM_SETICON, WPARAM(kind), reinterpret_cast<LPARAM>(icon));
+    }
     buttonFont_ = Font(MessageFont(dpi));
     LOGFONTW panelFont = MessageFont(dpi);
     panelFont.lfHeight = Scale(panelLineHeight, dpi); // positive: the whole line, not the em
