@@ -123,6 +123,19 @@ void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The box lays itself out again when its DPI changes (WM_DPICHANGED); since
+// Windows 10 1703 the dialog manager would scale it on top of that unless
+// told not to. Looked up at run time: Wine 8 and older Windows 10 lack it.
+void keepOwnDpiLayout(HWND box)
+{
+    using SetBehavior
+        = BOOL(WINAPI *)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    static const auto set = reinterpret_cast<SetBehavior>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+    if (set)
+        set(box, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+}
+
 INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto *self = reinterpret_cast<PromptBox *>(GetWindowLongPtrW(box, DWLP_USER));
@@ -130,6 +143,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG: {
         self = reinterpret_cast<PromptBox *>(lParam);
         SetWindowLongPtrW(box, DWLP_USER, lParam);
+        keepOwnDpiLayout(box);
         // The label comes just before the field, so that the field takes the
         // prompt as its accessible name.
         addControl(box, L"STATIC", Widen(self->prompt.text).c_str(), SS_LEFT | SS_NOPREFIX,
