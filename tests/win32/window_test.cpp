@@ -387,17 +387,17 @@ TEST_F(Win32Window, IsPerMonitorDpiAwareThroughItsManifest)
               DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
-TEST_F(Win32Window, HasTheProgramsIcon)
+TEST_F(Win32Window, HasTheProgramsIconDrawnForItsDpi)
 {
-    EXPECT_NE(GetClassLongPtrW(form->hwnd(), GCLP_HICON), 0);
+    changeDpi(form->hwnd(), 192);
     for (WPARAM kind : {WPARAM(ICON_BIG), WPARAM(ICON_SMALL)}) {
         const auto icon = reinterpret_cast<HICON>(SendMessageW(form->hwnd(), WM_GETICON, kind, 0));
         ICONINFO info{};
         ASSERT_TRUE(icon && GetIconInfo(icon, &info)) << "no icon of kind " << kind;
         BITMAP colour{};
         GetObjectW(info.hbmColor, sizeof colour, &colour);
-        EXPECT_EQ(colour.bmWidth,
-                  GetSystemMetricsForDpi(kind == ICON_BIG ? SM_CXICON : SM_CXSMICON, form->dpi()));
+        // 32 and 16 pixels at 96 DPI, twice that here: not scaled up from the small ones.
+        EXPECT_EQ(colour.bmWidth, kind == ICON_BIG ? 64 : 32);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
     }
