@@ -5,6 +5,8 @@
 
 #include "dialogue.h"
 
+#include <string_view>
+
 namespace tarvelo {
 
 using Exercise = void (*)(Dialogue &dialogue);
@@ -14,6 +16,10 @@ void SquareExercise(Dialogue &dialogue);
 void EvenSumExercise(Dialogue &dialogue);
 void TableExercise(Dialogue &dialogue);
 void DigitsExercise(Dialogue &dialogue);
+
+// The exercise that the button named `controlName` (form_layout.h) runs:
+// cmdEj1 to cmdEj5; nullptr for Quit and the panel, which run none.
+Exercise ExerciseFor(std::string_view controlName);
 
 // Runs one exercise. An answer that is not a number, or a value that does
 // not fit its type, stops the exercise at that step: the lines printed so

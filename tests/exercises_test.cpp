@@ -1,8 +1,10 @@
 #include "exercises.h"
+#include "form_layout.h"
 #include "scripted_dialogue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,44 @@ TEST(ExerciseOrder, AFailureEndsTheExerciseWithoutAskingAgain)
     EXPECT_EQ(dialogue.events.back(), "message \"abc\" is not a number.");
     EXPECT_EQ(dialogue.panel, Lines{"3 * 3 = 9"});
     EXPECT_FALSE(dialogue.allAnswered());
+}
+
+// Each front end wires its buttons through ExerciseFor: the button with a
+// caption's number runs that exercise, which shows in the prompt it asks.
+TEST(ExerciseFor, EachExerciseButtonRunsItsOwnExerciseAndNoOtherControlRunsOne)
+{
+    struct Wiring {
+        std::string_view caption;
+        std::string firstPrompt; // empty: the control runs no exercise
+    };
+    const std::vector<Wiring> expected{
+        {"1: Prime", "Introduce a positive number"},
+        {"2: Square", "Introduce a number (0 to finish)"},
+        {"3: Add even", "Introduce a natural number (0 to finish)"},
+        {"4: Mutiplying table", "The table for which natural number (0 to finish)?"},
+        {"5: Number of digits", "Introduce a natural number "},
+        {"", ""}, // pctRes
+        {"Quit", ""},
+    };
+    ASSERT_EQ(layout::controls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const layout::Control &control = layout::controls[i];
+        SCOPED_TRACE(std::string(control.name));
+        EXPECT_EQ(control.caption, expected[i].caption);
+        const Exercise exercise = ExerciseFor(control.name);
+        if (expected[i].firstPrompt.empty()) {
+            EXPECT_EQ(exercise, nullptr);
+            continue;
+        }
+        ASSERT_NE(exercise, nullptr);
+        ScriptedDialogue dialogue({"0"});
+        RunExercise(exercise, dialogue);
+        EXPECT_TRUE(dialogue.allAnswered());
+        const auto asked = std::find(dialogue.events.begin(), dialogue.events.end(),
+                                     "ask " + expected[i].firstPrompt);
+        EXPECT_NE(asked, dialogue.events.end())
+            << "events: " << ::testing::PrintToString(dialogue.events);
+    }
 }
 
 } // namespace

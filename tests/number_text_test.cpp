@@ -389,17 +389,31 @@ TEST(NumberText, EveryNumericTextConvertsToAnIntegerOrOverflows)
 // German desktop writes 2,5, but the program still reads and shows 2.5.
 TEST(NumberText, IgnoresACommaDecimalLocale)
 {
+#ifdef _WIN32
+    // Windows names its locales differently, and MinGW's C++ library knows
+    // only the "C" locale: the C runtime's is the one there is to change.
+    const char *const commaDecimal = "German_Germany.1252";
+#else
+    const char *const commaDecimal = "de_DE.UTF-8";
+#endif
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "the comma-decimal locale de_DE.UTF-8 is missing; script/bootstrap generates it";
-    std::locale::global(std::locale("de_DE.UTF-8"));
+    ASSERT_NE(std::setlocale(LC_ALL, commaDecimal), nullptr)
+        << "the comma-decimal locale " << commaDecimal
+        << " is missing; script/bootstrap generates it";
+#ifndef _WIN32
+    std::locale::global(std::locale(commaDecimal));
+#endif
+    // Otherwise the checks below would prove nothing.
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     EXPECT_EQ(TextToDouble("2.5").value(), 2.5);
     EXPECT_THROW(TextToDouble("2,5"), FormatFailure);
     EXPECT_EQ(NumberText(Double(7.5)), "7.5");
     EXPECT_EQ(NumberText(Long(1234567)), "1234567");
 
+#ifndef _WIN32
     std::locale::global(std::locale::classic());
+#endif
     std::setlocale(LC_ALL, before.c_str());
 }
 

@@ -1,0 +1,180 @@
+// Times how long a Windows program takes from CreateProcess until its
+// window is up and drawn (the program waits for input: WaitForInputIdle),
+// with the CPU time and the peak memory it took, watching from outside:
+// the programs measured carry no benchmarking code. Run under Wine by
+// script/bench.
+//
+//   win32_startup [--runs N] [--settle-ms MS] PROGRAM LIMIT
+//
+// PROGRAM and LIMIT are started in turn, N times each after one warm-up run
+// of each that is not recorded. Prints the medians and, for script/bench's
+// table, "result" lines. The start-up ratio is the median of each run's
+// ratio to the limit's run just after it: other work on a shared machine
+// comes and goes, and two runs back to back see about the same of it.
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Launch {
+    double upMs = 0; // CreateProcess to the window up and drawn
+    double cpuMs = 0; // CPU time of the process until then
+    double peakKb = 0; // peak working set, MS milliseconds later
+};
+
+double nowMs()
+{
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * 1000.0 / double(frequency);
+}
+
+double cpuMs(HANDLE process)
+{
+    FILETIME created{}, ended{}, kernel{}, user{};
+    GetProcessTimes(process, &created, &ended, &kernel, &user);
+    const auto ticks = [](FILETIME t) {
+        return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 10'000.0;
+}
+
+struct Search {
+    DWORD process;
+    HWND window = nullptr;
+};
+
+HWND visibleWindowOf(DWORD process)
+{
+    Search search{process};
+    EnumWindows(
+        [](HWND window, LPARAM found) {
+            auto &s = *reinterpret_cast<Search *>(found);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s.process && IsWindowVisible(window)) {
+                s.window = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.window;
+}
+
+std::optional<Launch> launch(const std::wstring &program, int settleMs)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    const double start = nowMs();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        std::fprintf(stderr, "win32_startup: cannot start %ls\n", program.c_str());
+        return std::nullopt;
+    }
+    Launch result;
+    HWND window = nullptr;
+    if (WaitForInputIdle(process.hProcess, 20'000) == 0)
+        window = visibleWindowOf(process.dwProcessId);
+    if (window) {
+        result.upMs = nowMs() - start;
+        result.cpuMs = cpuMs(process.hProcess);
+        Sleep(DWORD(settleMs));
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof memory;
+        GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory);
+        result.peakKb = double(memory.PeakWorkingSetSize) / 1024.0;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    } else {
+        std::fprintf(stderr, "win32_startup: %ls showed no window in time\n", program.c_str());
+    }
+    if (WaitForSingleObject(process.hProcess, 20'000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (!window)
+        return std::nullopt;
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    int runs = 25;
+    int settleMs = 300;
+    std::vector<std::wstring> programs;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--runs" && i + 1 < argc)
+            runs = std::max(1, _wtoi(argv[++i]));
+        else if (arg == L"--settle-ms" && i + 1 < argc)
+            settleMs = std::max(0, _wtoi(argv[++i]));
+        else
+            programs.push_back(arg);
+    }
+    if (programs.size() != 2) {
+        std::fprintf(stderr, "usage: win32_startup [--runs N] [--settle-ms MS] PROGRAM LIMIT\n");
+        return 2;
+    }
+
+    for (const std::wstring &program : programs)
+        if (!launch(program, 0))
+            return 1;
+    std::vector<Launch> series[2];
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<Launch> result = launch(programs[std::size_t(i)], settleMs);
+            if (!result)
+                return 1;
+            series[i].push_back(*result);
+        }
+    }
+
+    const auto of = [&](int i, double Launch::*field) {
+        std::vector<double> values;
+        for (const Launch &l : series[i])
+            values.push_back(l.*field);
+        return median(values);
+    };
+    std::printf("Win32 start-up under Wine, median of %d runs each:\n", runs);
+    for (int i = 0; i < 2; ++i) {
+        std::printf("  %-40ls up and drawn %7.1f ms   CPU time %7.1f ms   peak %7.0f kB\n",
+                    programs[std::size_t(i)].c_str(), of(i, &Launch::upMs), of(i, &Launch::cpuMs),
+                    of(i, &Launch::peakKb));
+    }
+    std::vector<double> pairs;
+    for (int run = 0; run < runs; ++run)
+        pairs.push_back(series[0][std::size_t(run)].upMs / series[1][std::size_t(run)].upMs);
+    std::printf("  ratio of the medians %.3f, median of the %d paired ratios %.3f\n",
+                of(0, &Launch::upMs) / of(1, &Launch::upMs), runs, median(pairs));
+    std::printf("result\tWin32 start-up under Wine\t%.1f\t%.1f\tms\t%.3f\t1.10\n",
+                of(0, &Launch::upMs), of(1, &Launch::upMs), median(pairs));
+    std::printf("result\tWin32 CPU time to start\t%.1f\t%.1f\tms\t%.3f\t-\n", of(0, &Launch::cpuMs),
+                of(1, &Launch::cpuMs), of(0, &Launch::cpuMs) / of(1, &Launch::cpuMs));
+    std::printf("result\tWin32 peak memory\t%.0f\t%.0f\tkB\t%.3f\t-\n", of(0, &Launch::peakKb),
+                of(1, &Launch::peakKb), of(0, &Launch::peakKb) / of(1, &Launch::peakKb));
+    return 0;
+}

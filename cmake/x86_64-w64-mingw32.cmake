@@ -1,0 +1,27 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (the -posix
+# thread model, which std::thread needs) and runs what it builds under Wine.
+# Everything links statically, so tarvelo.exe needs only the DLLs that come
+# with Windows.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TARVELO_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TARVELO_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARVELO_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${TARVELO_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TARVELO_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# No libgcc, libstdc++ or libwinpthread DLLs beside the program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Windows 10 and 11: per-monitor DPI and the rest of their API.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+
+# Tests and test discovery run the .exe files under Wine, through a wrapper
+# that picks the project's Wine prefix and keeps Wine quiet.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run)

@@ -1,0 +1,270 @@
+#include "boxes.h"
+
+#include "annotations.h"
+#include "box_layout.h"
+#include "form_layout.h"
+#include "screen.h"
+#include "wide_text.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace tarvelo::win32 {
+
+namespace {
+
+const std::wstring &boxTitle()
+{
+    static const std::wstring title = Widen(layout::boxTitle);
+    return title;
+}
+
+// ---- The prompt -------------------------------------------------------------
+
+constexpr int promptTextId = 100;
+constexpr int fieldId = 101;
+// As many characters as a Qt line edit holds, so that both front ends take
+// the same pasted answers.
+constexpr WPARAM longestAnswer = 32767;
+
+constexpr DWORD promptStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+struct PromptBox {
+    HWND window;
+    HWND panel;
+    const Prompt &prompt;
+    Annotations &annotations;
+    Font font;
+    std::string answer;
+};
+
+// A dialog with no controls of its own: they are made in WM_INITDIALOG and
+// laid out in pixels for the box's DPI, in the message font.
+std::vector<WORD> promptTemplate()
+{
+    std::vector<WORD> words{
+        LOWORD(promptStyle),
+        HIWORD(promptStyle),
+        0,
+        0, // style, extended style
+        0, // no controls
+        0,
+        0,
+        0,
+        0, // x, y, cx, cy: set later
+        0,
+        0, // no menu, the standard dialog class
+    };
+    words.insert(words.end(), boxTitle().begin(), boxTitle().end());
+    words.push_back(0);
+    return words;
+}
+
+HWND addControl(HWND box, const wchar_t *className, const wchar_t *text, DWORD style, int id,
+                DWORD extendedStyle = 0)
+{
+    return CreateWindowExW(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                           0, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(box, GWLP_HINSTANCE)),
+                           nullptr);
+}
+
+void move(HWND control, int x, int y, int width, int height)
+{
+    MoveWindow(control, x, y, width, height, TRUE);
+}
+
+// The box's size and its controls' places at `dpi`: the prompt above the
+// field, OK and Cancel below it on the right, Windows' usual spacing.
+void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
+{
+    self.font = Font(MessageFont(dpi));
+    HFONT font = self.font.get();
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    const TEXTMETRICW metrics = MetricsOf(box, font);
+    const int margin = Scale(11, dpi);
+    const int gap = Scale(7, dpi);
+    const int buttonHeight = std::max(Scale(23, dpi), int(metrics.tmHeight) + Scale(7, dpi));
+    const int buttonWidth
+        = std::max({Scale(75, dpi), int(TextSize(box, font, L"Cancel").cx) + Scale(16, dpi),
+                    int(TextSize(box, font, L"OK").cx) + Scale(16, dpi)});
+    const int fieldHeight = int(metrics.tmHeight) + Scale(7, dpi);
+    const int width = std::max(Scale(300, dpi), 2 * buttonWidth + gap);
+
+    HWND label = GetDlgItem(box, promptTextId);
+    const std::wstring text = Widen(self.prompt.text);
+    RECT labelRect{0, 0, width, 0};
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, font);
+    DrawTextW(dc, text.c_str(), int(text.size()), &labelRect,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    const int labelHeight = std::max(int(labelRect.bottom), int(metrics.tmHeight));
+
+    int y = margin;
+    move(label, margin, y, width, labelHeight);
+    y += labelHeight + gap;
+    move(GetDlgItem(box, fieldId), margin, y, width, fieldHeight);
+    y += fieldHeight + margin;
+    move(GetDlgItem(box, IDCANCEL), margin + width - buttonWidth, y, buttonWidth, buttonHeight);
+    move(GetDlgItem(box, IDOK), margin + width - 2 * buttonWidth - gap, y, buttonWidth,
+         buttonHeight);
+    y += buttonHeight + margin;
+
+    RECT frame{0, 0, width + 2 * margin, y};
+    AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(box, GWL_STYLE)), FALSE,
+                             DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE)), dpi);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The box lays itself out again when its DPI changes (WM_DPICHANGED); since
+// Windows 10 1703 the dialog manager would scale it on top of that unless
+// told not to. Looked up at run time: Wine 8 and older Windows 10 lack it.
+void keepOwnDpiLayout(HWND box)
+{
+    using SetBehavior
+        = BOOL(WINAPI *)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    static const auto set = reinterpret_cast<SetBehavior>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+    if (set)
+        set(box, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+}
+
+INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto *self = reinterpret_cast<PromptBox *>(GetWindowLongPtrW(box, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        self = reinterpret_cast<PromptBox *>(lParam);
+        SetWindowLongPtrW(box, DWLP_USER, lParam);
+        keepOwnDpiLayout(box);
+        // The label comes just before the field, so that the field takes the
+        // prompt as its accessible name.
+        addControl(box, L"STATIC", Widen(self->prompt.text).c_str(), SS_LEFT | SS_NOPREFIX,
+                   promptTextId);
+        HWND field = addControl(box, L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, fieldId,
+                                WS_EX_CLIENTEDGE);
+        addControl(box, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
+        addControl(box, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+        SendMessageW(field, EM_LIMITTEXT, longestAnswer, 0);
+        layOutPrompt(box, *self, GetDpiForWindow(box));
+
+        if (!self->prompt.fieldDescription.empty())
+            self->annotations.SetDescription(field, self->prompt.fieldDescription);
+        if (!self->prompt.boxDescription.empty())
+            self->annotations.SetDescription(box, self->prompt.boxDescription);
+        PlaceBoxClearOfPanel(box, self->window, self->panel);
+        SetFocus(field);
+        return FALSE; // focus set here
+    }
+    case WM_DPICHANGED: {
+        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        layOutPrompt(box, *self, HIWORD(wParam));
+        SetWindowPos(box, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowLongPtrW(box, DWLP_MSGRESULT, 0);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            HWND field = GetDlgItem(box, fieldId);
+            std::wstring text(std::size_t(GetWindowTextLengthW(field)) + 1, L'\0');
+            text.resize(std::size_t(GetWindowTextW(field, text.data(), int(text.size()))));
+            self->answer = Narrow(text);
+            EndDialog(box, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(box, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    case WM_DESTROY:
+        if (self) {
+            self->annotations.ClearAll(GetDlgItem(box, fieldId));
+            self->annotations.ClearAll(box);
+        }
+        break;
+    }
+    return FALSE;
+}
+
+// ---- The message box ----------------------------------------------------------
+
+// Where the next message box of this thread goes; read by the hook, which
+// gets no argument of its own.
+struct MessagePlacement {
+    HWND window;
+    HWND panel;
+    bool placed = false;
+};
+thread_local MessagePlacement *placing = nullptr;
+
+// Moves the message box as it is first activated: before it shows.
+LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && placing && !placing->placed) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16]{};
+        GetClassNameW(box, className, int(std::size(className)));
+        if (lstrcmpW(className, L"#32770") == 0) {
+            placing->placed = true;
+            PlaceBoxClearOfPanel(box, placing->window, placing->panel);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// How long a message may be and how long a run of characters without a
+// blank, so that the box fits in half the work area: no character of the
+// message font is wider than its lines are high, and wrapping at blanks
+// fills each line at least half.
+struct TextLimits {
+    std::size_t longestRun;
+    std::size_t longest;
+};
+
+TextLimits messageLimits(HWND window)
+{
+    const Font font(MessageFont(GetDpiForWindow(window)));
+    const int lineHeight = std::max(1, int(MetricsOf(window, font.get()).tmHeight));
+    const RECT work = WorkArea(window);
+    const int perLine = std::max(8, int(work.right - work.left) / 2 / lineHeight);
+    const int lines = std::max(1, int(work.bottom - work.top) / 2 / lineHeight);
+    return {std::size_t(perLine), std::size_t(std::max(perLine, lines * perLine / 2))};
+}
+
+} // namespace
+
+std::string AskInPromptBox(HWND window, HWND panel, const Prompt &prompt, Annotations &annotations)
+{
+    PromptBox box{window, panel, prompt, annotations, {}, {}};
+    const std::vector<WORD> dialog = promptTemplate();
+    const INT_PTR result = DialogBoxIndirectParamW(
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)),
+        reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), window, promptProc,
+        reinterpret_cast<LPARAM>(&box));
+    return result == IDOK ? box.answer : std::string();
+}
+
+void ShowMessageBox(HWND window, HWND panel, std::string_view text)
+{
+    const TextLimits limits = messageLimits(window);
+    const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
+
+    MessagePlacement placement{window, panel};
+    MessagePlacement *outer = std::exchange(placing, &placement);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
+    MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    placing = outer;
+}
+
+} // namespace tarvelo::win32

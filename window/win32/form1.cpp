@@ -1,0 +1,342 @@
+#include "form1.h"
+
+#include "exercises.h"
+#include "wide_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+namespace tarvelo::win32 {
+
+namespace {
+
+constexpr wchar_t className[] = L"Form1";
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr std::string_view panelName = "pctRes";
+constexpr std::string_view quitName = "cmdSalir";
+
+// The panel's lines are this high at 96 DPI: nine rows of a table fit in
+// its 145 pixels with room to spare, in the same face as the buttons.
+constexpr int panelLineHeight = 15;
+// Captions keep this much room from the button's edges; a smaller font
+// before a cut-off caption, but no smaller than this.
+constexpr int captionMargin = 4;
+constexpr int smallestCaption = 8;
+
+RECT toPixels(layout::Twips twips, UINT dpi)
+{
+    const int x = layout::ToPixels(twips.left, int(dpi));
+    const int y = layout::ToPixels(twips.top, int(dpi));
+    return {x, y, x + layout::ToPixels(twips.width, int(dpi)),
+            y + layout::ToPixels(twips.height, int(dpi))};
+}
+
+void registerClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, className, &windowClass))
+        return;
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+}
+
+} // namespace
+
+int Form1::ControlId(std::string_view name)
+{
+    for (std::size_t i = 0; i < layout::controls.size(); ++i)
+        if (layout::controls[i].name == name)
+            return firstControlId + int(i);
+    return 0;
+}
+
+Form1::Form1(HINSTANCE instance)
+{
+    registerClass(instance, windowProc);
+    const std::wstring title = Widen(layout::windowTitle);
+    // Sized for its monitor's DPI once it exists.
+    CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (!hwnd_)
+        return;
+    createControls(instance);
+    applyDpi(GetDpiForWindow(hwnd_));
+}
+
+Form1::~Form1()
+{
+    if (hwnd_) {
+        quitOnDestroy_ = false;
+        DestroyWindow(hwnd_);
+    }
+}
+
+HWND Form1::control(std::string_view name) const
+{
+    const int id = ControlId(name);
+    return id ? controls_[std::size_t(id - firstControlId)] : nullptr;
+}
+
+void Form1::createControls(HINSTANCE instance)
+{
+    for (std::size_t i = 0; i < layout::controls.size(); ++i) {
+        const layout::Control &control = layout::controls[i];
+        const int id = firstControlId + int(i);
+        if (control.name == panelName) {
+            // Screen readers name a control after the label before it when
+            // nothing else names it (Wine has no annotations); it shows nothing.
+            CreateWindowExW(0, L"STATIC", Widen(layout::panelName).c_str(),
+                            WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr, instance,
+                            nullptr);
+            panel_ = std::make_unique<ResultsPanel>(hwnd_, id);
+            controls_[i] = panel_->hwnd();
+            continue;
+        }
+        controls_[i] = CreateWindowExW(
+            0, L"BUTTON", Widen(control.caption).c_str(),
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0, 0, 0, hwnd_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    }
+    annotations_.SetName(panel_->hwnd(), layout::panelName);
+    dialogue_ = std::make_unique<Win32Dialogue>(hwnd_, *panel_, annotations_);
+    focus_ = controls_[0];
+}
+
+void Form1::applyDpi(UINT dpi)
+{
+    dpi_ = dpi;
+    // The icons drawn for this DPI rather than scaled from the class's.
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
+    for (auto [kind, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                       std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+        HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                 GetSystemMetricsForDpi(width, dpi),
+                                 GetSystemMetricsForDpi(height, dpi), LR_SHARED);
+        if (icon)
+            SendMessageW(hwnd_, WM_SETICON, WPARAM(kind), reinterpret_cast<LPARAM>(icon));
+    }
+    buttonFont_ = Font(MessageFont(dpi));
+    LOGFONTW panelFont = MessageFont(dpi);
+    panelFont.lfHeight = Scale(panelLineHeight, dpi); // positive: the whole line, not the em
+    panelFont.lfWidth = 0;
+    panelFont_ = Font(panelFont);
+
+    for (std::size_t i = 0; i < layout::controls.size(); ++i) {
+        const RECT place = toPixels(layout::controls[i].place, dpi);
+        if (controls_[i] == panel_->hwnd())
+            continue;
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), FALSE);
+        MoveWindow(controls_[i], place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, TRUE);
+    }
+    fitCaptions();
+    panel_->Place(
+        toPixels(layout::controls[std::size_t(ControlId(panelName) - firstControlId)].place, dpi),
+        panelFont_.get());
+
+    const RECT client = toPixels(layout::clientArea, dpi);
+    RECT frame = client;
+    AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, 0, dpi);
+    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Should the frame be drawn at another DPI than asked for, the client
+    // area still gets its size.
+    RECT actual{};
+    GetClientRect(hwnd_, &actual);
+    if (actual.right != client.right || actual.bottom != client.bottom)
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + client.right - actual.right,
+                     size.cy + client.bottom - actual.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1::fitCaptions()
+{
+    // The buttons keep their size; where the desktop's font is too wide for
+    // a caption, all six take a smaller one rather than cut a word off.
+    LOGFONTW font = MessageFont(dpi_);
+    const auto allFit = [&](HFONT candidate) {
+        return std::all_of(controls_.begin(), controls_.end(), [&](HWND control) {
+            if (!isButton(control))
+                return true;
+            RECT room{};
+            GetClientRect(control, &room);
+            wchar_t caption[64]{};
+            GetWindowTextW(control, caption, int(std::size(caption)));
+            return TextSize(control, candidate, caption).cx
+                <= room.right - 2 * Scale(captionMargin, dpi_);
+        });
+    };
+    Font candidate(font);
+    while (!allFit(candidate.get()) && std::abs(font.lfHeight) > Scale(smallestCaption, dpi_)) {
+        font.lfHeight += font.lfHeight < 0 ? 1 : -1;
+        candidate = Font(font);
+    }
+    if (font.lfHeight == MessageFont(dpi_).lfHeight)
+        return;
+    buttonFont_ = std::move(candidate);
+    for (HWND control : controls_)
+        if (isButton(control))
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), TRUE);
+}
+
+std::size_t Form1::indexOf(HWND control) const
+{
+    return std::size_t(std::find(controls_.begin(), controls_.end(), control) - controls_.begin());
+}
+
+bool Form1::isButton(HWND control) const
+{
+    return control && indexOf(control) < controls_.size() && control != panel_->hwnd();
+}
+
+LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *form
+            = static_cast<Form1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        form->hwnd_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto *form = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    const LRESULT result = form->handle(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case DM_GETDEFID: {
+        // Enter presses the focused button, as Space does.
+        HWND focused = GetFocus();
+        if (isButton(focused))
+            return MAKELRESULT(GetDlgCtrlID(focused), DC_HASDEFID);
+        return 0;
+    }
+    case WM_NEXTDLGCTL: {
+        // As a dialog box does, for controls that move focus themselves.
+        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+        if (next)
+            SetFocus(next);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focused = GetFocus();
+            if (focused && IsChild(hwnd_, focused))
+                focus_ = focused;
+        } else if (!running_ && focus_) {
+            // Between the boxes of an exercise nothing here takes focus: the
+            // button gets it back when the exercise is over (see run).
+            SetFocus(focus_);
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        // A read-only EDIT is grey by default; the panel is a page to read.
+        if (panel_ && reinterpret_cast<HWND>(lParam) == panel_->hwnd()) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
+    case WM_DPICHANGED: {
+        applyDpi(HIWORD(wParam));
+        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETNONCLIENTMETRICS)
+            applyDpi(dpi_);
+        break;
+    case WM_DESTROY:
+        for (HWND control : controls_)
+            annotations_.ClearAll(control);
+        if (quitOnDestroy_)
+            PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Form1::command(int id, int code, HWND control)
+{
+    const std::size_t index = std::size_t(id - firstControlId);
+    if (id < firstControlId || index >= controls_.size() || control != controls_[index])
+        return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
+    switch (code) {
+    case BN_CLICKED:
+        if (layout::controls[index].name == quitName)
+            dialogue_->EndProgram();
+        else if (ExerciseFor(layout::controls[index].name))
+            run(index);
+        break;
+    case BN_SETFOCUS:
+        focus_ = control;
+        // The focused button is the one Enter presses, and looks it.
+        SendMessageW(control, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);
+        break;
+    case BN_KILLFOCUS:
+        SendMessageW(control, BM_SETSTYLE, BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+        // Each result is heard once.
+        annotations_.ClearDescription(control);
+        break;
+    case EN_SETFOCUS:
+        focus_ = control;
+        break;
+    }
+}
+
+void Form1::run(std::size_t index)
+{
+    HWND button = controls_[index];
+    running_ = button;
+    dialogue_->SetExerciseCaption(layout::controls[index].caption);
+    RunExercise(ExerciseFor(layout::controls[index].name), *dialogue_);
+    running_ = nullptr;
+    if (!hwnd_)
+        return;
+
+    // What was printed since the last prompt becomes the button's
+    // description before focus comes back to it, so that a screen reader
+    // reads the results with the button.
+    const std::string unheard = dialogue_->TakeUnheardLines();
+    if (!unheard.empty())
+        annotations_.SetDescription(button, unheard);
+    focus_ = button;
+    if (GetActiveWindow() == hwnd_)
+        SetFocus(button);
+}
+
+int RunMessageLoop(const Form1 &form)
+{
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HWND window = form.hwnd();
+        if (window && IsDialogMessageW(window, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return int(message.wParam);
+}
+
+} // namespace tarvelo::win32

@@ -1,0 +1,76 @@
+// The main window: five exercise buttons, Quit and the results panel, at
+// fixed places given in twips and scaled to the monitor's DPI. A click runs
+// its exercise to the end; the exercise talks to the user through the
+// dialogue, which prints on the panel.
+#pragma once
+
+#include "annotations.h"
+#include "form_layout.h"
+#include "results_panel.h"
+#include "screen.h"
+#include "win32_dialogue.h"
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+namespace tarvelo::win32 {
+
+class Form1 {
+public:
+    // The controls' ids follow their focus order, from this one.
+    static constexpr int firstControlId = 101;
+    // The id of the control named `name` in form_layout.h; 0 for none.
+    static int ControlId(std::string_view name);
+
+    // Creates the window, hidden. Needs COM on the calling thread, whose
+    // message loop then runs it (RunMessageLoop).
+    explicit Form1(HINSTANCE instance);
+    ~Form1();
+    Form1(const Form1 &) = delete;
+    Form1 &operator=(const Form1 &) = delete;
+
+    // Null once the window has closed.
+    HWND hwnd() const { return hwnd_; }
+    HWND control(std::string_view name) const;
+    UINT dpi() const { return dpi_; }
+    Win32Dialogue &dialogue() { return *dialogue_; }
+    // What screen readers are told beyond what the controls say themselves.
+    const Annotations &annotations() const { return annotations_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void createControls(HINSTANCE instance);
+    void applyDpi(UINT dpi);
+    void fitCaptions();
+    void command(int id, int code, HWND control);
+    void run(std::size_t index);
+    std::size_t indexOf(HWND control) const;
+    bool isButton(HWND control) const;
+
+    HWND hwnd_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    std::array<HWND, layout::controls.size()> controls_{};
+    Annotations annotations_;
+    std::unique_ptr<ResultsPanel> panel_;
+    std::unique_ptr<Win32Dialogue> dialogue_;
+    Font buttonFont_;
+    Font panelFont_;
+    // The control that gets focus when the window is activated again.
+    HWND focus_ = nullptr;
+    // The button whose exercise runs; null between exercises.
+    HWND running_ = nullptr;
+    // Only a window the user closed ends the program; one that its owner
+    // destroys, as a test does, leaves the message loop running.
+    bool quitOnDestroy_ = true;
+};
+
+// Runs the thread's messages until the program ends, with the keyboard of a
+// dialog box in `form`: Tab and Shift+Tab move between the controls, Space
+// and Enter press the focused button. Returns the program's exit code.
+int RunMessageLoop(const Form1 &form);
+
+} // namespace tarvelo::win32

@@ -1,0 +1,35 @@
+// Tarvelo for Windows: a small program that teaches loops.
+//
+// How it fits together: wWinMain shows Form1 (form1.h). A click on one of its
+// buttons runs that exercise (exercises/) to the end. The exercise asks for
+// numbers and prints its results only through the Dialogue interface
+// (services/dialogue.h); here that is Win32Dialogue, which opens the modal
+// prompts and message boxes and prints on the ResultsPanel.
+#include "form1.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+{
+    // COM for the accessibility annotations; the buttons and the panel from
+    // Common Controls 6, which the manifest asks for.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    int exitCode = 1;
+    {
+        tarvelo::win32::Form1 window(instance);
+        if (window.hwnd()) {
+            ShowWindow(window.hwnd(), showCommand);
+            UpdateWindow(window.hwnd());
+            exitCode = tarvelo::win32::RunMessageLoop(window);
+        }
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return exitCode;
+}

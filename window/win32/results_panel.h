@@ -1,0 +1,46 @@
+// The panel the exercises print on: a read-only multi-line EDIT, so that
+// lines wrap, scroll back, select and copy as anywhere in Windows and screen
+// readers read it as text. It follows the newest line and shows a scroll bar
+// only when the lines no longer fit.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <deque>
+#include <string_view>
+
+namespace tarvelo::win32 {
+
+class ResultsPanel {
+public:
+    // More than a long session prints; past it the oldest lines go, so that
+    // memory does not grow with every answer.
+    static constexpr std::size_t maxKeptLines = 10000;
+
+    // A child of `parent` with the control id `id`, placed later by Place.
+    ResultsPanel(HWND parent, int id);
+    ResultsPanel(const ResultsPanel &) = delete;
+    ResultsPanel &operator=(const ResultsPanel &) = delete;
+
+    HWND hwnd() const { return edit_; }
+
+    void Clear();
+    // Adds the text below the last line; a CR LF inside it starts a new line.
+    void PrintLine(std::string_view text);
+
+    // After a change of place or font, which changes where lines wrap.
+    void Place(const RECT &rect, HFONT font);
+
+private:
+    void appendText(const std::wstring &text);
+    void dropOldestLines();
+    void showNewest();
+    LRESULT visibleRows() const;
+
+    HWND edit_;
+    // The length of each line kept, in UTF-16 units and without its CR LF.
+    std::deque<std::size_t> lineLengths_;
+};
+
+} // namespace tarvelo::win32

@@ -1,0 +1,83 @@
+#include "screen.h"
+
+#include <dwmapi.h>
+
+namespace tarvelo::win32 {
+
+LOGFONTW MessageFont(UINT dpi)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, dpi))
+        return metrics.lfMessageFont;
+    // Windows' own choice when the setting cannot be read: 9 points.
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    lstrcpynW(font.lfFaceName, L"Segoe UI", LF_FACESIZE);
+    return font;
+}
+
+TEXTMETRICW MetricsOf(HWND window, HFONT font)
+{
+    TEXTMETRICW metrics{};
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics;
+}
+
+SIZE TextSize(HWND window, HFONT font, const wchar_t *text)
+{
+    SIZE size{};
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size;
+}
+
+ScreenRect ToScreenRect(const RECT &rect)
+{
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+RECT VisibleFrame(HWND window)
+{
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))
+        || IsRectEmpty(&frame))
+        GetWindowRect(window, &frame);
+    return frame;
+}
+
+RECT WorkArea(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+void PlaceBoxClearOfPanel(HWND box, HWND window, HWND panel)
+{
+    RECT outer{};
+    GetWindowRect(box, &outer);
+    const RECT frame = VisibleFrame(box);
+    RECT panelRect{};
+    GetWindowRect(panel, &panelRect);
+    const ScreenPoint place = PlaceBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(panelRect),
+                                       frame.right - frame.left, frame.bottom - frame.top,
+                                       ToScreenRect(WorkArea(window)));
+    // The box moves by its whole outer rectangle, invisible borders included.
+    SetWindowPos(box, nullptr, place.x - (frame.left - outer.left),
+                 place.y - (frame.top - outer.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace tarvelo::win32
