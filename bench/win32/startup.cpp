@@ -1,6 +1,7 @@
 // Times how long a Windows program takes from CreateProcess until its
 // window is up and drawn (the program waits for input: WaitForInputIdle),
-// with the CPU time and the peak memory it took, watching from outside:
+// and the peak memory it took, watching from outside (Wine counts CPU time
+// too coarsely to compare):
 // the programs measured carry no benchmarking code. Run under Wine by
 // script/bench.
 //
@@ -26,7 +27,6 @@ namespace {
 
 struct Launch {
     double upMs = 0; // CreateProcess to the window up and drawn
-    double cpuMs = 0; // CPU time of the process until then
     double peakKb = 0; // peak working set, MS milliseconds later
 };
 
@@ -40,16 +40,6 @@ double nowMs()
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     return double(now.QuadPart) * 1000.0 / double(frequency);
-}
-
-double cpuMs(HANDLE process)
-{
-    FILETIME created{}, ended{}, kernel{}, user{};
-    GetProcessTimes(process, &created, &ended, &kernel, &user);
-    const auto ticks = [](FILETIME t) {
-        return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-    };
-    return (ticks(kernel) + ticks(user)) / 10'000.0;
 }
 
 struct Search {
@@ -93,7 +83,6 @@ std::optional<Launch> launch(const std::wstring &program, int settleMs)
         window = visibleWindowOf(process.dwProcessId);
     if (window) {
         result.upMs = nowMs() - start;
-        result.cpuMs = cpuMs(process.hProcess);
         Sleep(DWORD(settleMs));
         PROCESS_MEMORY_COUNTERS memory{};
         memory.cb = sizeof memory;
@@ -161,9 +150,8 @@ int wmain(int argc, wchar_t **argv)
     };
     std::printf("Win32 start-up under Wine, median of %d runs each:\n", runs);
     for (int i = 0; i < 2; ++i) {
-        std::printf("  %-40ls up and drawn %7.1f ms   CPU time %7.1f ms   peak %7.0f kB\n",
-                    programs[std::size_t(i)].c_str(), of(i, &Launch::upMs), of(i, &Launch::cpuMs),
-                    of(i, &Launch::peakKb));
+        std::printf("  %-40ls up and drawn %7.1f ms   peak %7.0f kB\n",
+                    programs[std::size_t(i)].c_str(), of(i, &Launch::upMs), of(i, &Launch::peakKb));
     }
     std::vector<double> pairs;
     for (int run = 0; run < runs; ++run)
@@ -172,8 +160,6 @@ int wmain(int argc, wchar_t **argv)
                 of(0, &Launch::upMs) / of(1, &Launch::upMs), runs, median(pairs));
     std::printf("result\tWin32 start-up under Wine\t%.1f\t%.1f\tms\t%.3f\t1.10\n",
                 of(0, &Launch::upMs), of(1, &Launch::upMs), median(pairs));
-    std::printf("result\tWin32 CPU time to start\t%.1f\t%.1f\tms\t%.3f\t-\n", of(0, &Launch::cpuMs),
-                of(1, &Launch::cpuMs), of(0, &Launch::cpuMs) / of(1, &Launch::cpuMs));
     std::printf("result\tWin32 peak memory\t%.0f\t%.0f\tkB\t%.3f\t-\n", of(0, &Launch::peakKb),
                 of(1, &Launch::peakKb), of(0, &Launch::peakKb) / of(1, &Launch::peakKb));
     return 0;

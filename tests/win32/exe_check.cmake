@@ -7,7 +7,8 @@ execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers COMMAND_ERR
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 list(TRANSFORM imports REPLACE "DLL Name: " "")
 list(TRANSFORM imports TOLOWER)
-set(allowed kernel32.dll user32.dll gdi32.dll msvcrt.dll comctl32.dll ole32.dll dwmapi.dll)
+# COM and DWM are loaded when first needed, not with the program.
+set(allowed kernel32.dll user32.dll gdi32.dll msvcrt.dll comctl32.dll)
 set(failed FALSE)
 foreach(dll IN LISTS imports)
   if(NOT dll IN_LIST allowed)

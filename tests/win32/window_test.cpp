@@ -915,6 +915,13 @@ TEST_F(Win32Window, PanelIsNamedResultsAndReadAsItsLines)
     EXPECT_EQ(form->annotations().Name(form->control("pctRes")), "Results");
     drive([&](Driver &driver) {
         HWND panel = driver.control("pctRes");
+        // Once the window is up, what it annotated goes to Windows' service
+        // (which Wine has, but without annotations).
+        driver.waitFor("the annotations to go to Windows", [&] {
+            bool connected = false;
+            driver.onWindowThread([&] { connected = form->annotations().Connected(); });
+            return connected;
+        });
         EXPECT_EQ(accessible(panel, &IAccessible::get_accName), "Results");
         EXPECT_EQ(accessible(panel, &IAccessible::get_accValue), lines);
         EXPECT_EQ(accessible(driver.control("cmdEj4"), &IAccessible::get_accName),

@@ -17,28 +17,53 @@ const MSAAPROPID &idOf(bool name)
 
 } // namespace
 
-Annotations::Annotations()
-{
-    void *services = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IAccPropServices, &services)))
-        services_ = static_cast<IAccPropServices *>(services);
-}
-
 Annotations::~Annotations()
 {
     if (services_)
         services_->Release();
+    if (uninitialize_) {
+        using Uninitialize = void(WINAPI *)();
+        if (const auto uninitialize = reinterpret_cast<Uninitialize>(
+                reinterpret_cast<void *>(GetProcAddress(ole32_, "CoUninitialize"))))
+            uninitialize();
+    }
 }
 
-bool Annotations::SetName(HWND control, std::string_view name)
+void Annotations::Connect()
 {
-    return set(control, Property::Name, name);
+    if (connected_)
+        return;
+    connected_ = true;
+    // Linked at run time, so that the program does not load COM to start.
+    ole32_ = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!ole32_)
+        return;
+    using Initialize = HRESULT(WINAPI *)(LPVOID, DWORD);
+    using Create = HRESULT(WINAPI *)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID *);
+    const auto initialize = reinterpret_cast<Initialize>(
+        reinterpret_cast<void *>(GetProcAddress(ole32_, "CoInitializeEx")));
+    const auto create = reinterpret_cast<Create>(
+        reinterpret_cast<void *>(GetProcAddress(ole32_, "CoCreateInstance")));
+    if (!initialize || !create)
+        return;
+    uninitialize_ = SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+    void *services = nullptr;
+    if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                      &services)))
+        return;
+    services_ = static_cast<IAccPropServices *>(services);
+    for (const auto &[key, value] : values_)
+        apply(key.first, key.second, value);
 }
 
-bool Annotations::SetDescription(HWND control, std::string_view description)
+void Annotations::SetName(HWND control, std::string_view name)
 {
-    return set(control, Property::Description, description);
+    set(control, Property::Name, name);
+}
+
+void Annotations::SetDescription(HWND control, std::string_view description)
+{
+    set(control, Property::Description, description);
 }
 
 void Annotations::ClearDescription(HWND control)
@@ -52,13 +77,18 @@ void Annotations::ClearAll(HWND control)
     clear(control, Property::Description);
 }
 
-bool Annotations::set(HWND control, Property property, std::string_view value)
+void Annotations::set(HWND control, Property property, std::string_view value)
 {
-    values_[{control, property}] = value;
-    return services_
-        && SUCCEEDED(services_->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
-                                               idOf(property == Property::Name),
-                                               Widen(value).c_str()));
+    std::string &kept = values_[{control, property}];
+    kept = value;
+    apply(control, property, kept);
+}
+
+void Annotations::apply(HWND control, Property property, const std::string &value)
+{
+    if (services_)
+        services_->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
+                                  idOf(property == Property::Name), Widen(value).c_str());
 }
 
 void Annotations::clear(HWND control, Property property)

@@ -16,17 +16,24 @@ namespace tarvelo::win32 {
 
 class Annotations {
 public:
-    // Needs COM on the calling thread. Without the service (every Windows
-    // since XP has it; Wine 8 has it, but does not implement it) the
-    // annotations are still kept here, so a test can see them.
-    Annotations();
+    // Annotations are kept here from the start, and handed to Windows once
+    // Connect has run. Without the service (every Windows since XP has it;
+    // Wine 8 has it, but does not implement it) they stay here only, where
+    // a test can see them.
+    Annotations() = default;
     ~Annotations();
     Annotations(const Annotations &) = delete;
     Annotations &operator=(const Annotations &) = delete;
 
-    // True when Windows took the annotation.
-    bool SetName(HWND control, std::string_view name);
-    bool SetDescription(HWND control, std::string_view description);
+    // Starts COM on this thread, connects to the service and hands it what
+    // was annotated so far. Loading COM takes as long as a tenth of the
+    // program's start, so the window calls this once it is up and drawn.
+    void Connect();
+    // Connect found the service.
+    bool Connected() const { return services_ != nullptr; }
+
+    void SetName(HWND control, std::string_view name);
+    void SetDescription(HWND control, std::string_view description);
     void ClearDescription(HWND control);
     // Before the control is destroyed, so that nothing stays behind for its handle.
     void ClearAll(HWND control);
@@ -38,10 +45,14 @@ public:
 private:
     enum class Property { Name, Description };
 
-    bool set(HWND control, Property property, std::string_view value);
+    void set(HWND control, Property property, std::string_view value);
+    void apply(HWND control, Property property, const std::string &value);
     void clear(HWND control, Property property);
     std::string valueOf(HWND control, Property property) const;
 
+    bool connected_ = false;
+    bool uninitialize_ = false; // COM started by Connect
+    HMODULE ole32_ = nullptr;
     IAccPropServices *services_ = nullptr;
     std::map<std::pair<HWND, Property>, std::string> values_;
 };

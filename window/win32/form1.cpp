@@ -326,10 +326,17 @@ void Form1::run(std::size_t index)
         SetFocus(button);
 }
 
-int RunMessageLoop(const Form1 &form)
+int RunMessageLoop(Form1 &form)
 {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    bool connected = false;
+    for (;;) {
+        if (!connected && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            form.ConnectAccessibility();
+            connected = true;
+        }
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
         HWND window = form.hwnd();
         if (window && IsDialogMessageW(window, &message))
             continue;

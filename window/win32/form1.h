@@ -25,8 +25,8 @@ public:
     // The id of the control named `name` in form_layout.h; 0 for none.
     static int ControlId(std::string_view name);
 
-    // Creates the window, hidden. Needs COM on the calling thread, whose
-    // message loop then runs it (RunMessageLoop).
+    // Creates the window, hidden. The calling thread's message loop then
+    // runs it (RunMessageLoop).
     explicit Form1(HINSTANCE instance);
     ~Form1();
     Form1(const Form1 &) = delete;
@@ -39,6 +39,8 @@ public:
     Win32Dialogue &dialogue() { return *dialogue_; }
     // What screen readers are told beyond what the controls say themselves.
     const Annotations &annotations() const { return annotations_; }
+    // Once the window is up: hands the annotations to Windows (see Annotations::Connect).
+    void ConnectAccessibility() { annotations_.Connect(); }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -70,7 +72,9 @@ private:
 
 // Runs the thread's messages until the program ends, with the keyboard of a
 // dialog box in `form`: Tab and Shift+Tab move between the controls, Space
-// and Enter press the focused button. Returns the program's exit code.
-int RunMessageLoop(const Form1 &form);
+// and Enter press the focused button. Connects the window's accessibility
+// once the window is drawn and the queue first runs empty. Returns the
+// program's exit code.
+int RunMessageLoop(Form1 &form);
 
 } // namespace tarvelo::win32

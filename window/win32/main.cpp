@@ -10,13 +10,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
-    // COM for the accessibility annotations; the buttons and the panel from
-    // Common Controls 6, which the manifest asks for.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The buttons and the panel from Common Controls 6, which the manifest asks for.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -29,7 +26,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
             exitCode = tarvelo::win32::RunMessageLoop(window);
         }
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
     return exitCode;
 }

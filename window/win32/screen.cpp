@@ -49,8 +49,18 @@ ScreenRect ToScreenRect(const RECT &rect)
 
 RECT VisibleFrame(HWND window)
 {
+    // Loaded when a box first opens rather than with the program, which
+    // then starts a little sooner.
+    using GetAttribute = HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD);
+    static const auto getAttribute = [] {
+        HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return dwm ? reinterpret_cast<GetAttribute>(
+                   reinterpret_cast<void *>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+                   : nullptr;
+    }();
     RECT frame{};
-    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))
+    if (!getAttribute
+        || FAILED(getAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))
         || IsRectEmpty(&frame))
         GetWindowRect(window, &frame);
     return frame;
