@@ -9,6 +9,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,20 @@ void startupMessages(QtMsgType type, const QMessageLogContext &context, const QS
         defaultHandler(type, context, text);
 }
 
+// The desktop's own style, less one icon: the menu bar's overflow arrow, which
+// two menus never need. Loading it is the only reason the window would load
+// Qt's image format plugins, and with them a megabyte more at start-up.
+class DesktopStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton)
+            return {};
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -39,6 +54,7 @@ int main(int argc, char *argv[])
     defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
+    QApplication::setStyle(new DesktopStyle);
 
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
