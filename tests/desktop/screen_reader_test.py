@@ -13,9 +13,8 @@ Exits 77 (skipped) when Xvfb, D-Bus, AT-SPI or pyatspi are not installed.
 
 import subprocess
 import sys
-import time
-import warnings
 
+from atspi_reader import AtspiReader
 from desktop_session import TIMEOUT, Failure, Session, program_environment, require_desktop, skip
 
 PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
@@ -52,29 +51,10 @@ def main():
 
 
 def run_checks(session, program):
-    from gi.repository import Atspi, GLib
+    from gi.repository import Atspi
 
-    Atspi.init()
-    context = GLib.MainContext.default()
-
-    def wait_for(what, probe, seen=None):
-        """Pumps AT-SPI events until probe() gives something, or fails.
-
-        seen(), if given, says what there was instead when time runs out."""
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            while context.iteration(False):
-                pass
-            try:
-                found = probe()
-            except GLib.Error:
-                found = None  # the tree changes under us while the program starts
-            if found:
-                return found
-            if time.monotonic() > deadline:
-                instead = f"; found {seen()!r}" if seen else ""
-                raise Failure(f"timed out after {TIMEOUT:.0f} s waiting for {what}{instead}")
-            time.sleep(0.02)
+    reader = AtspiReader()
+    wait_for, find, press, text_of = reader.wait_for, reader.find, reader.press, reader.text_of
 
     # Listen before the program starts, as a screen reader would already be.
     inserted, removed = [], []
@@ -93,40 +73,7 @@ def run_checks(session, program):
     tarvelo = session.start([program], env=env)
 
     def application():
-        if tarvelo.poll() is not None:
-            raise Failure(f"the program exited early with {tarvelo.returncode}")
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app and app.get_process_id() == tarvelo.pid:
-                return app
-        return None
-
-    def descendants(node):
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is not None:
-                yield child
-                yield from descendants(child)
-
-    def find(root, role, name=None):
-        for node in descendants(root):
-            if node.get_role_name() == role and (name is None or node.get_name() == name):
-                return node
-        return None
-
-    def press(node):
-        with warnings.catch_warnings():
-            # Deprecated in newer libatspi for a name Debian 12's does not have.
-            warnings.simplefilter("ignore", DeprecationWarning)
-            names = [Atspi.Action.get_action_name(node, i)
-                     for i in range(Atspi.Action.get_n_actions(node))]
-        if "Press" not in names:
-            raise Failure(f"{node.get_name()!r} has no Press action, only {names}")
-        Atspi.Action.do_action(node, names.index("Press"))
-
-    def text_of(node):
-        return Atspi.Text.get_text(node, 0, -1)
+        return reader.application(tarvelo)
 
     def check(condition, message):
         if not condition:

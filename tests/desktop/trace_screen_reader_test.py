@@ -13,11 +13,10 @@ Exits 77 (skipped) when Xvfb, D-Bus, AT-SPI or pyatspi are not installed.
 import os
 import subprocess
 import sys
-import time
-import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_session as base  # noqa: E402  the private desktop the tests share
+from atspi_reader import AtspiReader  # noqa: E402
 
 PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
 TITLE = "Tarvelo: While and Do-Loop"
@@ -55,64 +54,15 @@ def program_environment():
 
 
 def run_checks(session, program):
-    from gi.repository import Atspi, GLib
+    from gi.repository import Atspi
 
-    Atspi.init()
-    context = GLib.MainContext.default()
-
-    def wait_for(what, probe, seen=None):
-        deadline = time.monotonic() + base.TIMEOUT
-        while True:
-            while context.iteration(False):
-                pass
-            try:
-                found = probe()
-            except GLib.Error:
-                found = None
-            if found:
-                return found
-            if time.monotonic() > deadline:
-                instead = f"; found {seen()!r}" if seen else ""
-                raise base.Failure(
-                    f"timed out after {base.TIMEOUT:.0f} s waiting for {what}{instead}")
-            time.sleep(0.02)
+    reader = AtspiReader()
+    wait_for, find, press, text_of = reader.wait_for, reader.find, reader.press, reader.text_of
 
     tarvelo = session.start([program], env=program_environment())
 
     def application():
-        if tarvelo.poll() is not None:
-            raise base.Failure(f"the program exited early with {tarvelo.returncode}")
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app and app.get_process_id() == tarvelo.pid:
-                return app
-        return None
-
-    def descendants(node):
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is not None:
-                yield child
-                yield from descendants(child)
-
-    def find(root, role, name=None):
-        for node in descendants(root):
-            if node.get_role_name() == role and (name is None or node.get_name() == name):
-                return node
-        return None
-
-    def press(node):
-        with warnings.catch_warnings():
-            warnings.simplefilter("ignore", DeprecationWarning)
-            names = [Atspi.Action.get_action_name(node, i)
-                     for i in range(Atspi.Action.get_n_actions(node))]
-        if "Press" not in names:
-            raise base.Failure(f"{node.get_name()!r} has no Press action, only {names}")
-        Atspi.Action.do_action(node, names.index("Press"))
-
-    def text_of(node):
-        return Atspi.Text.get_text(node, 0, -1)
+        return reader.application(tarvelo)
 
     def check(condition, message):
         if not condition:
