@@ -16,6 +16,9 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import Failure as SessionFailure, read_line  # noqa: E402
+
 SKIP = 77
 APP_ID = "org.tarvelo.Tarvelo"
 # Where GNUInstallDirs puts each file, below the prefix.
@@ -146,7 +149,6 @@ def test_deb(cpack, build_dir):
 
 def show_window(program, work):
     """Starts the program on a private Xvfb; passes once its main window is mapped."""
-    import select
     import signal
     import time
 
@@ -157,9 +159,12 @@ def show_window(program, work):
     os.close(write_fd)
     tarvelo = None
     try:
-        check(select.select([read_fd], [], [], 20)[0], "Xvfb did not start")
-        env = dict(os.environ, DISPLAY=":" + os.read(read_fd, 64).decode().strip(),
-                   XDG_RUNTIME_DIR=work)
+        # The whole number, up to its line feed: a first read may bring only part of it.
+        try:
+            number = read_line(read_fd, "Xvfb")
+        except SessionFailure as failure:
+            raise Failure(str(failure))
+        env = dict(os.environ, DISPLAY=":" + number, XDG_RUNTIME_DIR=work)
         env.pop("QT_QPA_PLATFORM", None)
         tarvelo = subprocess.Popen([program], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
