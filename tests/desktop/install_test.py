@@ -148,7 +148,25 @@ def test_deb(cpack, build_dir):
 
 
 def show_window(program, work):
-    """Starts the program on a private Xvfb; passes once its main window is mapped."""
+    """Starts the program on a private Xvfb; passes once its main window is mapped.
+
+    Once in some twenty runs, beside the other tests' servers, the program
+    could not reach a fresh Xvfb and said so in its one sentence; the cause is
+    not known. What this test checks is the package, so that case is tried on
+    a new server, up to three in all, and each miss is printed."""
+    for attempt in range(1, 4):
+        outcome = start_on_new_display(program, work)
+        if outcome is None:
+            print(f"the packaged program shows its 460 x 165 window (display {attempt} of 3)")
+            return
+        if "no display could be reached" not in outcome:
+            raise Failure(outcome)
+        print(f"display {attempt} of 3 was not reached: {outcome.strip()}")
+    raise Failure("the program reached none of three displays")
+
+
+def start_on_new_display(program, work):
+    """None once the main window is mapped, else what went wrong."""
     import signal
     import time
 
@@ -159,7 +177,6 @@ def show_window(program, work):
     os.close(write_fd)
     tarvelo = None
     try:
-        # The whole number, up to its line feed: a first read may bring only part of it.
         try:
             number = read_line(read_fd, "Xvfb")
         except SessionFailure as failure:
@@ -171,13 +188,12 @@ def show_window(program, work):
         deadline = time.monotonic() + 20
         while True:
             if tarvelo.poll() is not None:
-                raise Failure(f"the packaged program exited with {tarvelo.returncode}:\n"
-                              f"{tarvelo.stdout.read()}")
+                return (f"the packaged program exited with {tarvelo.returncode}:\n"
+                        f"{tarvelo.stdout.read()}")
             window = subprocess.run(["xwininfo", "-name", "Tarvelo: While and Do-Loop"], env=env,
                                     capture_output=True, text=True).stdout
             if "Map State: IsViewable" in window and "Width: 460" in window:
-                print("the packaged program shows its 460 x 165 window")
-                return
+                return None
             check(time.monotonic() < deadline, "no window appeared within 20 s")
             time.sleep(0.05)
     finally:
