@@ -92,11 +92,12 @@ Form1::Form1(QWidget *parent)
     QWidget::setTabOrder(pctRes, cmdSalir);
     cmdEj1->setFocus();
 
-    connect(cmdEj1, &QPushButton::clicked, this, [this] { run(PrimeExercise, cmdEj1); });
-    connect(cmdEj2, &QPushButton::clicked, this, [this] { run(SquareExercise, cmdEj2); });
-    connect(cmdEj3, &QPushButton::clicked, this, [this] { run(EvenSumExercise, cmdEj3); });
-    connect(cmdEj4, &QPushButton::clicked, this, [this] { run(TableExercise, cmdEj4); });
-    connect(cmdEj5, &QPushButton::clicked, this, [this] { run(DigitsExercise, cmdEj5); });
+    // Each exercise button runs the procedure the core names for it.
+    for (QPushButton *button : {cmdEj1, cmdEj2, cmdEj3, cmdEj4, cmdEj5}) {
+        const Exercise exercise = ExerciseFor(button->objectName().toStdString());
+        connect(button, &QPushButton::clicked, this,
+                [this, exercise, button] { run(exercise, button); });
+    }
     connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
 }
 
