@@ -77,6 +77,28 @@ ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height,
     return {x, windowInUpperHalf ? maxY : screen.top};
 }
 
+ScreenRect PlaceBeside(ScreenRect window, int width, int height, int shortest, ScreenRect screen)
+{
+    width = std::min(width, screen.width);
+    height = std::min(height, screen.height);
+    ScreenRect placed{window.right(), window.top, width, height};
+    if (placed.right() > screen.right()) {
+        const int below = screen.bottom() - window.bottom();
+        const int above = window.top - screen.top;
+        placed.left = window.left;
+        if (below >= shortest || below >= above) {
+            placed.height = std::min(height, std::max(below, shortest));
+            placed.top = window.bottom();
+        } else {
+            placed.height = std::min(height, above);
+            placed.top = window.top - placed.height;
+        }
+    }
+    placed.left = clampTo(placed.left, screen.left, screen.right() - placed.width);
+    placed.top = clampTo(placed.top, screen.top, screen.bottom() - placed.height);
+    return placed;
+}
+
 std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest)
 {
     const std::vector<std::string_view> all = characters(text);

@@ -22,6 +22,7 @@ struct ScreenRect {
         return left < other.right() && other.left < right() && top < other.bottom()
             && other.top < bottom();
     }
+    friend constexpr bool operator==(const ScreenRect &, const ScreenRect &) = default;
 };
 
 struct ScreenPoint {
@@ -36,6 +37,13 @@ struct ScreenPoint {
 // room below; beside the panel when there is room neither above nor below;
 // and always on the screen, even if the panel must then be partly covered.
 ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen);
+
+// Where a window that accompanies the main one opens (the loop trace), as
+// frames in screen pixels: to the right of the main window where the screen
+// has room for `width`; else below it, or above it where there is more room
+// there, made shorter to fit but no shorter than `shortest` below; always
+// on the screen.
+ScreenRect PlaceBeside(ScreenRect window, int width, int height, int shortest, ScreenRect screen);
 
 // The text a box shows for `text`: no run of characters without a blank is
 // longer than `longestRun`, and the whole is at most `longest` characters

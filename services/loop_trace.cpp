@@ -1,6 +1,7 @@
 #include "loop_trace.h"
 
 #include "number_text.h"
+#include "trace_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -995,13 +996,8 @@ std::string LoopTrace::Text() const
 {
     std::string text = "Loop trace of " + std::string(code_.Function()) + " ("
         + std::string(code_.FileName()) + ")\n\nSteps\n";
-    for (const TraceStep &step : steps_) {
-        text += "line " + std::to_string(step.line);
-        const std::string pass = step.PassLabel();
-        if (!pass.empty())
-            text += ", pass " + pass;
-        text += ": " + step.text + "\n";
-    }
+    for (const TraceStep &step : steps_)
+        text += trace_text::Step(step) + "\n";
     for (const TraceTable &table : tables_) {
         if (table.rows.empty())
             continue;

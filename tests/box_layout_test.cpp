@@ -6,9 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tarvelo {
+
+// Found by GoogleTest next to the type.
+void PrintTo(const ScreenRect &rect, std::ostream *out)
+{
+    *out << rect.width << "x" << rect.height << " at " << rect.left << "," << rect.top;
+}
+
 namespace {
 
 // A 460 x 165 window with a title bar and its panel at the right.
@@ -70,6 +78,44 @@ TEST(BoxPlacement, WithNoRoomAnywhereStaysOnTheScreen)
     // Larger than the screen: its top-left corner, so the title bar can be grabbed.
     EXPECT_EQ(PlaceBox(window, panelOf(window), 900, 900, screen), (ScreenPoint{0, 0}));
 }
+
+struct Beside {
+    const char *name;
+    ScreenRect window;
+    ScreenRect screen;
+    ScreenRect expected;
+};
+
+class BesidePlacement : public ::testing::TestWithParam<Beside> {};
+
+// The trace window asks for 1100 x 720 and is no shorter than 240 below.
+TEST_P(BesidePlacement, OpensNextToTheWindowOnTheScreen)
+{
+    const Beside &p = GetParam();
+    const ScreenRect placed = PlaceBeside(p.window, 1100, 720, 240, p.screen);
+    EXPECT_EQ(placed, p.expected);
+    EXPECT_FALSE(placed.intersects(p.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BesidePlacement,
+    ::testing::Values(
+        Beside{"right_of_the_window", windowAt(0, 0), {0, 0, 1920, 1080}, {462, 0, 1100, 720}},
+        Beside{"right_and_up_to_stay_on_the_screen",
+               windowAt(0, 600),
+               {0, 0, 1920, 1080},
+               {462, 360, 1100, 720}},
+        Beside{"below_and_shorter_on_a_narrow_screen",
+               windowAt(100, 50),
+               {0, 0, 1024, 768},
+               {0, 246, 1024, 522}},
+        Beside{
+            "above_when_more_room_there", windowAt(100, 540), {0, 0, 1024, 768}, {0, 0, 1024, 540}},
+        Beside{"second_screen_to_the_left",
+               windowAt(-1900, 0),
+               {-1920, 0, 1920, 1080},
+               {-1438, 0, 1100, 720}}),
+    [](const auto &test) { return test.param.name; });
 
 struct Fitting {
     const char *name;

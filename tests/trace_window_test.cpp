@@ -355,7 +355,7 @@ void TraceWindowTest::copiesThePlainTextTrace()
     const QString copied = QApplication::clipboard()->text();
     QVERIFY(
         copied.startsWith(QStringLiteral("Loop trace of DigitsExercise (digits_exercise.cpp)\n")));
-    QVERIFY(copied.contains(QStringLiteral("line 19: Prints \"Number 12 has 2 digits\"\n")));
+    QVERIFY(copied.contains(QStringLiteral("Line 19: Prints \"Number 12 has 2 digits\"\n")));
     QVERIFY(copied.contains(QStringLiteral("Pass\tx\tk\t10 to the power k <= x\tPrinted\n"
                                            "1\t12\t1\ttrue\t\n"
                                            "end\t12\t2\tfalse\t\n")));

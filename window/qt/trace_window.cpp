@@ -1,5 +1,7 @@
 #include "trace_window.h"
 
+#include "box_layout.h"
+#include "trace_text.h"
 #include "traced_run.h"
 
 #include <QAbstractListModel>
@@ -33,16 +35,6 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// A step as a list item, complete when read out on its own.
-QString stepText(const TraceStep &step)
-{
-    QString text = QStringLiteral("Line %1").arg(step.line);
-    const std::string pass = step.PassLabel();
-    if (!pass.empty())
-        text += QStringLiteral(", pass ") + fromUtf8(pass);
-    return text + QStringLiteral(": ") + fromUtf8(step.text);
-}
-
 // A plain QWidget is announced as a pane of some other window; screen
 // readers look for a frame to name the trace window by its title.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
@@ -51,6 +43,9 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
+
+// No shorter than this when there is no room beside the main window.
+constexpr int shortestTrace = 240;
 
 QString codeText(const LoopTrace &trace, int markedLine)
 {
@@ -83,7 +78,7 @@ public:
         if (trace_ == nullptr || !index.isValid() || index.row() >= rowCount())
             return {};
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return stepText(trace_->Steps()[std::size_t(index.row())]);
+            return fromUtf8(trace_text::Step(trace_->Steps()[std::size_t(index.row())]));
         return {};
     }
 
@@ -118,16 +113,8 @@ public:
         if (table_ == nullptr || !index.isValid() || index.row() >= rowCount()
             || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return {};
-        const TraceRow &row = table_->rows[std::size_t(index.row())];
-        const int variables = int(table_->variables.size());
-        const int column = index.column();
-        if (column == 0)
-            return fromUtf8(row.pass);
-        if (column <= variables)
-            return fromUtf8(row.values[std::size_t(column - 1)]);
-        if (column == variables + 1)
-            return fromUtf8(row.condition);
-        return fromUtf8(row.printed);
+        return fromUtf8(trace_text::Cells(*table_, table_->rows[std::size_t(index.row())])
+                            .at(std::size_t(index.column())));
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -135,29 +122,15 @@ public:
         if (table_ == nullptr || orientation != Qt::Horizontal
             || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return QAbstractTableModel::headerData(section, orientation, role);
-        const int variables = int(table_->variables.size());
-        if (section == 0)
-            return tr("Pass");
-        if (section <= variables)
-            return fromUtf8(table_->variables[std::size_t(section - 1)]);
-        if (section == variables + 1)
-            return fromUtf8(table_->condition);
-        return tr("Printed");
+        return fromUtf8(trace_text::Columns(*table_).at(std::size_t(section)));
     }
 
-    // The row whose pass `step` is in: the last that starts at or before it.
     int rowOf(std::size_t step) const
     {
-        int found = -1;
-        for (int i = 0; i < rowCount(); ++i)
-            if (table_->rows[std::size_t(i)].firstStep <= step)
-                found = i;
-        return found;
+        return table_ == nullptr ? -1 : trace_text::RowOf(*table_, step);
     }
 
 private:
-    static QString tr(const char *text) { return QApplication::translate("TraceWindow", text); }
-
     const TraceTable *table_ = nullptr;
 };
 
@@ -166,22 +139,25 @@ TraceWindow::TraceWindow(QWidget *parent)
       stepsModel_(new TraceStepsModel(this)), tableModel_(new TraceTableModel(this)),
       heading_(new QLabel(this)), status_(new QLabel(this)), code_(new QPlainTextEdit(this)),
       steps_(new QListView(this)), current_(new QLabel(this)), variables_(new QLabel(this)),
-      back_(new QPushButton(tr("&Back"), this)), forward_(new QPushButton(tr("&Forward"), this)),
-      startOfPass_(new QPushButton(tr("&Start of pass"), this)),
-      endOfPass_(new QPushButton(tr("&End of pass"), this)),
-      endOfLoop_(new QPushButton(tr("End of &loop"), this)), passNumber_(new QLineEdit(this)),
-      goToPass_(new QPushButton(tr("&Go"), this)), copy_(new QPushButton(tr("&Copy"), this)),
-      loops_(new QComboBox(this)), table_(new QTableView(this))
+      back_(new QPushButton(fromUtf8(trace_text::back), this)),
+      forward_(new QPushButton(fromUtf8(trace_text::forward), this)),
+      startOfPass_(new QPushButton(fromUtf8(trace_text::startOfPass), this)),
+      endOfPass_(new QPushButton(fromUtf8(trace_text::endOfPass), this)),
+      endOfLoop_(new QPushButton(fromUtf8(trace_text::endOfLoop), this)),
+      passNumber_(new QLineEdit(this)),
+      goToPass_(new QPushButton(fromUtf8(trace_text::goToPass), this)),
+      copy_(new QPushButton(fromUtf8(trace_text::copy), this)), loops_(new QComboBox(this)),
+      table_(new QTableView(this))
 {
     setObjectName(QStringLiteral("traceWindow"));
-    setWindowTitle(tr("Tarvelo: Loop trace"));
+    setWindowTitle(fromUtf8(trace_text::windowTitle));
 
     heading_->setObjectName(QStringLiteral("heading"));
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
 
     code_->setObjectName(QStringLiteral("code"));
-    code_->setAccessibleName(tr("Code"));
+    code_->setAccessibleName(fromUtf8(trace_text::codeName));
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
     code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -189,7 +165,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     code_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
     steps_->setObjectName(QStringLiteral("steps"));
-    steps_->setAccessibleName(tr("Steps"));
+    steps_->setAccessibleName(fromUtf8(trace_text::stepsName));
     steps_->setModel(stepsModel_);
     steps_->setUniformItemSizes(true);
     steps_->setWordWrap(false);
@@ -197,13 +173,13 @@ TraceWindow::TraceWindow(QWidget *parent)
 
     // The whole of the step shown, which the list may have to cut short.
     current_->setObjectName(QStringLiteral("currentStep"));
-    current_->setAccessibleName(tr("Current step"));
+    current_->setAccessibleName(fromUtf8(trace_text::currentStepName));
     current_->setTextFormat(Qt::PlainText);
     current_->setWordWrap(true);
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     variables_->setObjectName(QStringLiteral("variables"));
-    variables_->setAccessibleName(tr("Variables"));
+    variables_->setAccessibleName(fromUtf8(trace_text::variablesName));
     variables_->setTextFormat(Qt::PlainText);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
@@ -215,24 +191,24 @@ TraceWindow::TraceWindow(QWidget *parent)
     endOfLoop_->setObjectName(QStringLiteral("endOfLoop"));
     goToPass_->setObjectName(QStringLiteral("goToPass"));
     copy_->setObjectName(QStringLiteral("copy"));
-    back_->setToolTip(tr("One step back (Alt+Left)"));
-    forward_->setToolTip(tr("One step on (Alt+Right)"));
-    copy_->setToolTip(tr("Copy the steps and the trace tables as plain text"));
+    back_->setToolTip(fromUtf8(trace_text::backHint));
+    forward_->setToolTip(fromUtf8(trace_text::forwardHint));
+    copy_->setToolTip(fromUtf8(trace_text::copyHint));
     passNumber_->setObjectName(QStringLiteral("passNumber"));
-    passNumber_->setAccessibleName(tr("Pass number"));
-    passNumber_->setPlaceholderText(tr("e.g. 3 or 2.5"));
+    passNumber_->setAccessibleName(fromUtf8(trace_text::passName));
+    passNumber_->setPlaceholderText(fromUtf8(trace_text::passHint));
     passNumber_->setMaximumWidth(
         fontMetrics().horizontalAdvance(passNumber_->placeholderText() + QStringLiteral("00")));
-    auto *passLabel = new QLabel(tr("Go to &pass:"), this);
+    auto *passLabel = new QLabel(fromUtf8(trace_text::passLabel), this);
     passLabel->setBuddy(passNumber_);
 
     loops_->setObjectName(QStringLiteral("loops"));
-    loops_->setAccessibleName(tr("Loop"));
-    auto *loopLabel = new QLabel(tr("Trace table of the l&oop:"), this);
+    loops_->setAccessibleName(fromUtf8(trace_text::loopName));
+    auto *loopLabel = new QLabel(fromUtf8(trace_text::loopLabel), this);
     loopLabel->setBuddy(loops_);
 
     table_->setObjectName(QStringLiteral("traceTable"));
-    table_->setAccessibleName(tr("Trace table"));
+    table_->setAccessibleName(fromUtf8(trace_text::tableName));
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -252,7 +228,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     auto *stepsPane = new QWidget(this);
     auto *stepsLayout = new QVBoxLayout(stepsPane);
     stepsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *stepsLabel = new QLabel(tr("S&teps:"), this);
+    auto *stepsLabel = new QLabel(fromUtf8(trace_text::stepsLabel), this);
     stepsLabel->setBuddy(steps_);
     stepsLayout->addWidget(stepsLabel);
     stepsLayout->addWidget(steps_);
@@ -262,7 +238,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     auto *codePane = new QWidget(this);
     auto *codeLayout = new QVBoxLayout(codePane);
     codeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *codeLabel = new QLabel(tr("Co&de (\u25B6 marks the line of the step):"), this);
+    auto *codeLabel = new QLabel(fromUtf8(trace_text::codeLabel), this);
     codeLabel->setBuddy(code_);
     codeLayout->addWidget(codeLabel);
     codeLayout->addWidget(code_);
@@ -371,28 +347,18 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
 {
     if (trace == nullptr) {
         trace = new TraceWindow(&window);
-        // To the right of the main window where the screen has room, else below
-        // it, made short enough to stay on the screen.
+        // Not framed yet: its decoration is taken to be the main window's.
         const QRect frame = window.frameGeometry();
         const QRect screen = window.screen()->availableGeometry();
-        const int decoration = frame.height() - window.height();
-        QSize size = trace->size();
-        QPoint at(frame.right() + 1, frame.top());
-        if (at.x() + size.width() > screen.right()) {
-            constexpr int shortest = 240;
-            const int below = screen.bottom() - frame.bottom() - decoration;
-            const int above = frame.top() - screen.top() - decoration;
-            if (below >= shortest || below >= above) {
-                at = QPoint(frame.left(), frame.bottom() + 1);
-                size.setHeight(std::min(size.height(), std::max(below, shortest)));
-            } else {
-                size.setHeight(std::min(size.height(), above));
-                at = QPoint(frame.left(), frame.top() - size.height() - decoration);
-            }
-        }
-        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() - size.width())));
-        trace->resize(size);
-        trace->move(at);
+        const QSize decoration = frame.size() - window.size();
+        const auto rect = [](const QRect &r) {
+            return ScreenRect{r.x(), r.y(), r.width(), r.height()};
+        };
+        const ScreenRect placed
+            = PlaceBeside(rect(frame), trace->width() + decoration.width(),
+                          trace->height() + decoration.height(), shortestTrace, rect(screen));
+        trace->resize(placed.width - decoration.width(), placed.height - decoration.height());
+        trace->move(placed.left, placed.top);
     }
     if (trace->isVisible())
         trace->raise();
@@ -443,26 +409,20 @@ void TraceWindow::refresh()
         loops_->clear();
         if (trace_) {
             for (const TraceTable &t : trace_->Tables())
-                loops_->addItem(tr("line %1: %2").arg(t.line).arg(fromUtf8(t.loop)));
+                loops_->addItem(fromUtf8(trace_text::LoopName(t)));
             loops_->setCurrentIndex(std::min(table, loops_->count() - 1));
         }
     }
     tableChosen();
 
+    heading_->setText(fromUtf8(trace_text::Heading(trace_.get())));
+    status_->setText(fromUtf8(trace_text::State(trace_.get())));
     if (!trace_) {
-        heading_->setText(tr("No run traced yet"));
-        status_->setText(tr("Run an exercise while this window is open to see its trace."));
         code_->clear();
         current_->clear();
         variables_->clear();
         return;
     }
-    heading_->setText(
-        tr("Loop trace of %1 (%2)")
-            .arg(fromUtf8(trace_->Code().Function()), fromUtf8(trace_->Code().FileName())));
-    status_->setText(trace_->Waiting()        ? tr("The exercise waits for your answer.")
-                         : trace_->Finished() ? tr("The run has ended.")
-                                              : tr("The exercise runs."));
     markedLine_ = -1;
     // Follow the run: the step shown is the latest.
     if (!trace_->Steps().empty())
@@ -498,17 +458,8 @@ void TraceWindow::stepChanged()
         code_->centerCursor();
     }
 
-    current_->setText(
-        tr("Step %1 of %2. %3").arg(step + 1).arg(trace_->Steps().size()).arg(stepText(shown)));
-
-    QStringList values;
-    const auto &names = trace_->Variables();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!shown.values[i].empty())
-            values << fromUtf8(names[i]) + QStringLiteral(" = ") + fromUtf8(shown.values[i]);
-    variables_->setText(values.isEmpty()
-                            ? tr("No variable has a value yet.")
-                            : tr("After this step: %1").arg(values.join(QStringLiteral(", "))));
+    current_->setText(fromUtf8(trace_text::Position(*trace_, std::size_t(step))));
+    variables_->setText(fromUtf8(trace_text::Variables(*trace_, std::size_t(step))));
 
     // The table of the loop this step is in, and the row of its pass.
     if (shown.table >= 0 && shown.table != loops_->currentIndex())
@@ -538,7 +489,8 @@ void TraceWindow::goToPass()
         return;
     const auto step = trace_->FindPass(passNumber_->text().trimmed().toStdString());
     if (!step) {
-        status_->setText(tr("This run has no pass %1.").arg(passNumber_->text().trimmed()));
+        status_->setText(
+            fromUtf8(trace_text::NoSuchPass(passNumber_->text().trimmed().toStdString())));
         return;
     }
     showStep(int(*step));
