@@ -153,7 +153,17 @@ void TraceWindowTest::opensWithTheKeyboardBesideTheMainWindow()
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(trace());
     QCOMPARE(frame->role(), QAccessible::Window);
     QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Tarvelo: Loop trace"));
-    QVERIFY(!trace()->geometry().intersects(window->geometry()));
+    // On the screen where it fits, and clear of the main window where the
+    // screen has room for both; at twice the pixels the screen is 400 x 400,
+    // smaller than the trace window can be, and its title bar stays on it.
+    const QRect screen = trace()->screen()->availableGeometry();
+    const QRect placed = trace()->frameGeometry();
+    QVERIFY(screen.contains(placed.topLeft()));
+    const QSize least = trace()->minimumSizeHint();
+    if (screen.width() >= least.width() && screen.height() >= least.height())
+        QVERIFY(screen.contains(placed));
+    if (screen.height() >= window->frameGeometry().height() + 240)
+        QVERIFY(!placed.intersects(window->frameGeometry()));
     QCOMPARE(inTrace<QLabel>("heading")->text(), QStringLiteral("No run traced yet"));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(inTrace<QListView>("steps"))->text(QAccessible::Name),
