@@ -26,6 +26,17 @@ inline constexpr std::string_view boxTitle = "Tarvelo";
 inline constexpr std::string_view panelName = "Results";
 inline constexpr std::string_view version = "1.00";
 
+// The menu bar above the client area, with "&" before each access key.
+inline constexpr std::string_view viewMenu = "&View";
+inline constexpr std::string_view traceCommand = "&Loop trace";
+inline constexpr std::string_view traceKey = "F2";
+inline constexpr std::string_view helpMenu = "&Help";
+inline constexpr std::string_view aboutCommand = "&About Tarvelo";
+inline constexpr std::string_view aboutTitle = "About Tarvelo";
+// After "Tarvelo" and the version, and a blank line.
+inline constexpr std::string_view aboutText
+    = "Practise loops with five small exercises. View > Loop trace (F2) shows each step of a run.";
+
 inline constexpr Twips clientArea{0, 0, 6900, 2475};
 
 // In the order of keyboard focus: the panel between "5: Number of digits" and "Quit".

@@ -7,27 +7,34 @@
 
 namespace tarvelo {
 
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
 QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace)
 {
     auto *bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    QMenu *view = bar->addMenu(QMenuBar::tr("&View"));
-    QAction *trace = view->addAction(QMenuBar::tr("&Loop trace"));
+    QMenu *view = bar->addMenu(fromUtf8(layout::viewMenu));
+    QAction *trace = view->addAction(fromUtf8(layout::traceCommand));
     trace->setObjectName(QStringLiteral("actionLoopTrace"));
-    trace->setShortcut(Qt::Key_F2);
+    trace->setShortcut(QKeySequence(fromUtf8(layout::traceKey)));
     QObject::connect(trace, &QAction::triggered, &window, std::move(showTrace));
 
-    QMenu *help = bar->addMenu(QMenuBar::tr("&Help"));
-    QAction *about = help->addAction(QMenuBar::tr("&About Tarvelo"));
+    QMenu *help = bar->addMenu(fromUtf8(layout::helpMenu));
+    QAction *about = help->addAction(fromUtf8(layout::aboutCommand));
     about->setObjectName(QStringLiteral("actionAbout"));
     QObject::connect(about, &QAction::triggered, &window, [&window] {
-        QMessageBox box(
-            QMessageBox::NoIcon, QMenuBar::tr("About Tarvelo"),
-            QMenuBar::tr("Tarvelo %1\n\nPractise loops with five small exercises. "
-                         "View > Loop trace (F2) shows each step of a run.")
-                .arg(QString::fromUtf8(layout::version.data(), qsizetype(layout::version.size()))),
-            QMessageBox::Ok, &window);
+        QMessageBox box(QMessageBox::NoIcon, fromUtf8(layout::aboutTitle),
+                        QStringLiteral("Tarvelo ") + fromUtf8(layout::version)
+                            + QStringLiteral("\n\n") + fromUtf8(layout::aboutText),
+                        QMessageBox::Ok, &window);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
