@@ -987,7 +987,8 @@ std::vector<std::string> LoopTrace::MarkedCode(int line) const
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string number = std::to_string(i + 1);
         number.insert(0, width - number.size(), ' ');
-        marked.push_back((int(i) + 1 == line ? "\xE2\x96\xB6 " : "  ") + number + "  " + lines[i]);
+        // U+25BA, which every Windows core font has, monospaced ones too.
+        marked.push_back((int(i) + 1 == line ? "\xE2\x96\xBA " : "  ") + number + "  " + lines[i]);
     }
     return marked;
 }

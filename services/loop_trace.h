@@ -120,7 +120,7 @@ public:
     // that says it was left out; none when the run has no such pass.
     std::optional<std::size_t> FindPass(std::string_view label) const;
 
-    // The source with `line` marked by "▶" and a line number on each line.
+    // The source with `line` marked by "►" and a line number on each line.
     std::vector<std::string> MarkedCode(int line) const;
     // Everything as plain text: the steps, then each trace table with its
     // columns separated by tabs.

@@ -16,7 +16,7 @@ inline constexpr std::string_view windowTitle = "Tarvelo: Loop trace";
 
 // The controls' captions, with "&" before the access key, and the names a
 // screen reader reads for the controls that have no caption.
-inline constexpr std::string_view codeLabel = "Co&de (\u25B6 marks the line of the step):";
+inline constexpr std::string_view codeLabel = "Co&de (\u25BA marks the line of the step):";
 inline constexpr std::string_view stepsLabel = "S&teps:";
 inline constexpr std::string_view back = "&Back";
 inline constexpr std::string_view forward = "&Forward";

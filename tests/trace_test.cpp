@@ -684,7 +684,7 @@ TEST(LoopTrace, ShowsTheExercisesOwnSourceWithTheLineMarked)
     const Traced run(PrimeExercise, {"9"});
     const Lines code = run.trace.MarkedCode(30);
     ASSERT_EQ(code.size(), CodeOf(PrimeExercise)->Lines().size());
-    EXPECT_EQ(code[29], "\xE2\x96\xB6 30      while (n % d != 0) {");
+    EXPECT_EQ(code[29], "\xE2\x96\xBA 30      while (n % d != 0) {");
     EXPECT_EQ(code[30], "  31          d = d + 1;");
     EXPECT_EQ(code[0], "   1  " + CodeOf(PrimeExercise)->Lines()[0]);
 }

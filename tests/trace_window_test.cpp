@@ -122,7 +122,7 @@ QString TraceWindowTest::markedLineRead() const
     const QStringList lines = text->text(0, text->characterCount()).split(QLatin1Char('\n'));
     QStringList marked;
     for (const QString &line : lines)
-        if (line.startsWith(QStringLiteral("\u25B6")))
+        if (line.startsWith(QStringLiteral("\u25BA")))
             marked << line;
     return marked.size() == 1 ? marked.first() : marked.join(QStringLiteral(" | "));
 }
@@ -200,7 +200,7 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
 
     // The trace follows the run to its end.
     QCOMPARE(selectedStepRead(), QStringLiteral("Line 40: The exercise ends"));
-    QCOMPARE(markedLineRead(), QStringLiteral("\u25B6 40  }"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 40  }"));
 
     // Back and forward with the keyboard; the mark follows.
     trace()->activateWindow();
@@ -208,7 +208,7 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
     QTest::keyClick(trace(), Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(selectedStepRead(), QStringLiteral("Line 38: Prints \"First divisor: 3\""));
     QCOMPARE(markedLineRead(),
-             QStringLiteral("\u25B6 38          dialogue.PrintLine(\"First divisor: \" + "
+             QStringLiteral("\u25BA 38          dialogue.PrintLine(\"First divisor: \" + "
                             "NumberText(d));"));
     QCOMPARE(inTrace<QLabel>("variables")->text(),
              QStringLiteral("After this step: answer = \"9\", n = 9, d = 3"));
@@ -217,21 +217,21 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
     QCOMPARE(selectedStepRead(),
              QStringLiteral("Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 "
                             "is false: the loop ends"));
-    QCOMPARE(markedLineRead(), QStringLiteral("\u25B6 30      while (n % d != 0) {"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 30      while (n % d != 0) {"));
     QTest::keyClick(trace(), Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(selectedStepRead(),
              QStringLiteral("Line 34: d is 3, n is 9, so d = n is false: the else block runs"));
-    QCOMPARE(markedLineRead(), QStringLiteral("\u25B6 34      if (d == n) {"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 34      if (d == n) {"));
     // The list itself moves with the arrow keys.
     auto *list = inTrace<QListView>("steps");
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Home);
     QCOMPARE(selectedStepRead(), QStringLiteral("Line 11: Clears the results panel"));
-    QCOMPARE(markedLineRead(), QStringLiteral("\u25B6 11      dialogue.ClearResults();"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 11      dialogue.ClearResults();"));
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(
         markedLineRead(),
-        QStringLiteral("\u25B6 12      const std::string answer = dialogue.AskText(\"Introduce "
+        QStringLiteral("\u25BA 12      const std::string answer = dialogue.AskText(\"Introduce "
                        "a positive number\");"));
 }
 
@@ -264,7 +264,7 @@ void TraceWindowTest::movesByPassAndToTheEndOfTheLoop()
     inTrace<QPushButton>("endOfLoop")->click();
     QCOMPARE(selectedStepRead(),
              QStringLiteral("Line 18, pass 3: x is 0, so x <> 0 is false: the loop ends"));
-    QCOMPARE(markedLineRead(), QStringLiteral("\u25B6 18      } while (x != 0);"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 18      } while (x != 0);"));
 
     // A pass the run does not have leaves the step shown and says so.
     auto *number = inTrace<QLineEdit>("passNumber");
@@ -314,7 +314,7 @@ void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
                             "number (0 to finish)\" and waits for the "
                             "answer"));
     QCOMPARE(status, QStringLiteral("The exercise waits for your answer."));
-    QVERIFY(marked.startsWith(QStringLiteral("\u25B6 15 ")));
+    QVERIFY(marked.startsWith(QStringLiteral("\u25BA 15 ")));
     QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
 }
 

@@ -22,7 +22,7 @@ PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
 TITLE = "Tarvelo: While and Do-Loop"
 TRACE_TITLE = "Tarvelo: Loop trace"
 F2_KEYSYM = 0xFFBF
-MARK = "\u25B6"
+MARK = "\u25BA"
 
 
 def main():

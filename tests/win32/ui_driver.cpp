@@ -100,6 +100,14 @@ void Driver::click(HWND button) const
 
 void Driver::key(WORD virtualKey, bool shift, bool extended) const
 {
+    if (shift)
+        keyWith(VK_SHIFT, virtualKey, extended);
+    else
+        keyWith(0, virtualKey, extended);
+}
+
+void Driver::keyWith(WORD modifier, WORD virtualKey, bool extended) const
+{
     std::vector<INPUT> inputs;
     const auto add = [&](WORD vk, DWORD flags) {
         INPUT input{};
@@ -110,12 +118,12 @@ void Driver::key(WORD virtualKey, bool shift, bool extended) const
         inputs.push_back(input);
     };
     const DWORD extendedFlag = extended ? KEYEVENTF_EXTENDEDKEY : 0;
-    if (shift)
-        add(VK_SHIFT, 0);
+    if (modifier)
+        add(modifier, 0);
     add(virtualKey, extendedFlag);
     add(virtualKey, extendedFlag | KEYEVENTF_KEYUP);
-    if (shift)
-        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    if (modifier)
+        add(modifier, KEYEVENTF_KEYUP);
     SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

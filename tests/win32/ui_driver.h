@@ -52,6 +52,8 @@ public:
     void click(HWND button) const;
     // A key pressed and released, as the keyboard sends it to the focus.
     void key(WORD virtualKey, bool shift = false, bool extended = false) const;
+    // A key pressed while `modifier` (VK_MENU for Alt, VK_CONTROL) is held.
+    void keyWith(WORD modifier, WORD virtualKey, bool extended = false) const;
     // Text typed on the keyboard into the focus, one character after another.
     void type(std::wstring_view text) const;
 

@@ -65,6 +65,7 @@ Form1::Form1(HINSTANCE instance)
                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (!hwnd_)
         return;
+    createMenu();
     createControls(instance);
     applyDpi(GetDpiForWindow(hwnd_));
 }
@@ -75,6 +76,26 @@ Form1::~Form1()
         quitOnDestroy_ = false;
         DestroyWindow(hwnd_);
     }
+    if (keys_)
+        DestroyAcceleratorTable(keys_);
+}
+
+void Form1::createMenu()
+{
+    // Above the client area, which keeps its size and controls.
+    HMENU bar = CreateMenu();
+    HMENU view = CreatePopupMenu();
+    AppendMenuW(
+        view, MF_STRING, showTraceId,
+        Widen(std::string(layout::traceCommand) + "\t" + std::string(layout::traceKey)).c_str());
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), Widen(layout::viewMenu).c_str());
+    HMENU help = CreatePopupMenu();
+    AppendMenuW(help, MF_STRING, aboutId, Widen(layout::aboutCommand).c_str());
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), Widen(layout::helpMenu).c_str());
+    SetMenu(hwnd_, bar);
+
+    ACCEL traceKey{FVIRTKEY, VK_F2, showTraceId};
+    keys_ = CreateAcceleratorTableW(&traceKey, 1);
 }
 
 HWND Form1::control(std::string_view name) const
@@ -142,12 +163,12 @@ void Form1::applyDpi(UINT dpi)
 
     const RECT client = toPixels(layout::clientArea, dpi);
     RECT frame = client;
-    AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, 0, dpi);
+    AdjustWindowRectExForDpi(&frame, windowStyle, TRUE, 0, dpi);
     SIZE size{frame.right - frame.left, frame.bottom - frame.top};
     SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Should the frame be drawn at another DPI than asked for, the client
-    // area still gets its size.
+    // Should the frame be drawn at another DPI than asked for, or the menu
+    // bar take two rows, the client area still gets its size.
     RECT actual{};
     GetClientRect(hwnd_, &actual);
     if (actual.right != client.right || actual.bottom != client.bottom)
@@ -279,6 +300,14 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Form1::command(int id, int code, HWND control)
 {
+    if (id == showTraceId) {
+        showTrace();
+        return;
+    }
+    if (id == aboutId) {
+        about();
+        return;
+    }
     const std::size_t index = std::size_t(id - firstControlId);
     if (id < firstControlId || index >= controls_.size() || control != controls_[index])
         return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
@@ -310,7 +339,11 @@ void Form1::run(std::size_t index)
     HWND button = controls_[index];
     running_ = button;
     dialogue_->SetExerciseCaption(layout::controls[index].caption);
-    RunExercise(ExerciseFor(layout::controls[index].name), *dialogue_);
+    const Exercise exercise = ExerciseFor(layout::controls[index].name);
+    if (trace_)
+        trace_->Run(exercise, *dialogue_);
+    else
+        RunExercise(exercise, *dialogue_);
     running_ = nullptr;
     if (!hwnd_)
         return;
@@ -326,6 +359,31 @@ void Form1::run(std::size_t index)
         SetFocus(button);
 }
 
+void Form1::showTrace()
+{
+    if (!trace_)
+        trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_);
+    trace_->Show();
+}
+
+void Form1::about()
+{
+    const std::string text
+        = "Tarvelo " + std::string(layout::version) + "\n\n" + std::string(layout::aboutText);
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(layout::aboutTitle).c_str(), MB_OK);
+}
+
+bool Form1::HandleMessage(MSG &message)
+{
+    if (trace_ && trace_->HandleMessage(message))
+        return true;
+    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
+        return false;
+    if (keys_ && TranslateAcceleratorW(hwnd_, keys_, &message))
+        return true;
+    return IsDialogMessageW(hwnd_, &message) != FALSE;
+}
+
 int RunMessageLoop(Form1 &form)
 {
     MSG message{};
@@ -337,8 +395,7 @@ int RunMessageLoop(Form1 &form)
         }
         if (GetMessageW(&message, nullptr, 0, 0) <= 0)
             break;
-        HWND window = form.hwnd();
-        if (window && IsDialogMessageW(window, &message))
+        if (form.HandleMessage(message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

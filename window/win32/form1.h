@@ -8,6 +8,7 @@
 #include "form_layout.h"
 #include "results_panel.h"
 #include "screen.h"
+#include "trace_window.h"
 #include "win32_dialogue.h"
 
 #include <windows.h>
@@ -22,6 +23,9 @@ class Form1 {
 public:
     // The controls' ids follow their focus order, from this one.
     static constexpr int firstControlId = 101;
+    // The menu's commands: View > Loop trace (F2), Help > About Tarvelo.
+    static constexpr int showTraceId = 11;
+    static constexpr int aboutId = 12;
     // The id of the control named `name` in form_layout.h; 0 for none.
     static int ControlId(std::string_view name);
 
@@ -41,6 +45,12 @@ public:
     const Annotations &annotations() const { return annotations_; }
     // Once the window is up: hands the annotations to Windows (see Annotations::Connect).
     void ConnectAccessibility() { annotations_.Connect(); }
+    // The loop trace window, made when first asked for (View > Loop trace).
+    TraceWindow *traceWindow() const { return trace_.get(); }
+
+    // Translates the keys of both windows: F2 here, and the trace window's
+    // own; true when `message` was handled.
+    bool HandleMessage(MSG &message);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -48,7 +58,10 @@ private:
     void createControls(HINSTANCE instance);
     void applyDpi(UINT dpi);
     void fitCaptions();
+    void createMenu();
     void command(int id, int code, HWND control);
+    void showTrace();
+    void about();
     void run(std::size_t index);
     std::size_t indexOf(HWND control) const;
     bool isButton(HWND control) const;
@@ -59,6 +72,8 @@ private:
     Annotations annotations_;
     std::unique_ptr<ResultsPanel> panel_;
     std::unique_ptr<Win32Dialogue> dialogue_;
+    std::unique_ptr<TraceWindow> trace_;
+    HACCEL keys_ = nullptr;
     Font buttonFont_;
     Font panelFont_;
     // The control that gets focus when the window is activated again.

@@ -1,5 +1,6 @@
 #include "results_panel.h"
 
+#include "text_control.h"
 #include "wide_text.h"
 
 #include <commctrl.h>
@@ -10,21 +11,6 @@
 namespace tarvelo::win32 {
 
 namespace {
-
-// A read-only EDIT that takes focus like any other control. Tab, Enter and
-// Escape stay with the window, as on a button: a multi-line EDIT would keep
-// Tab, and close its window on Escape. And Tab does not select all its text:
-// the caret stays at the newest line, which a screen reader then reads.
-LRESULT CALLBACK behaveAsAControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR)
-{
-    if (message == WM_GETDLGCODE)
-        return DefSubclassProc(window, message, wParam, lParam)
-            & ~LRESULT(DLGC_HASSETSEL | DLGC_WANTALLKEYS);
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(window, behaveAsAControl, 0);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
 
 LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -41,7 +27,7 @@ ResultsPanel::ResultsPanel(HWND parent, int id)
                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
                             nullptr))
 {
-    SetWindowSubclass(edit_, behaveAsAControl, 0, 0);
+    KeepDialogKeys(edit_);
     // The default limit, 32,767 characters, holds a few thousand lines only.
     send(edit_, EM_SETLIMITTEXT, 0);
     ShowScrollBar(edit_, SB_VERT, FALSE);

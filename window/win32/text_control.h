@@ -1,0 +1,15 @@
+// Read-only multi-line EDITs (the results panel, the trace window's code)
+// that take focus like any other control.
+#pragma once
+
+#include <windows.h>
+
+namespace tarvelo::win32 {
+
+// Tab, Enter and Escape stay with the window, as on a button: a multi-line
+// EDIT would keep Tab, and close its window on Escape. And Tab does not
+// select all its text: the caret stays where it was, which a screen reader
+// then reads.
+void KeepDialogKeys(HWND edit);
+
+} // namespace tarvelo::win32
