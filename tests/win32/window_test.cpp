@@ -146,6 +146,30 @@ TEST_P(ExerciseScript, ShowsTheseBoxesAndLeavesTheseLines)
     EXPECT_EQ(panel, script.panel);
 }
 
+// With the loop trace open, the exercise still shows the same boxes and
+// lines; only the trace window records it.
+TEST_P(ExerciseScript, IsTheSameWithTheLoopTraceOpen)
+{
+    const Script &script = GetParam();
+    form->dialogue().PrintLine("from before");
+    Lines seen;
+    Lines panel;
+    std::size_t steps = 0;
+    drive([&](Driver &driver) {
+        driver.key(VK_F2);
+        driver.waitFor("the loop trace to open", [&] {
+            return form->traceWindow() && form->traceWindow()->Shown()
+                && GetAncestor(driver.focus(), GA_ROOT) == form->traceWindow()->hwnd();
+        });
+        seen = play(driver, script.button, script.steps);
+        panel = driver.panelLines();
+        driver.onWindowThread([&] { steps = form->traceWindow()->trace()->Steps().size(); });
+    });
+    EXPECT_EQ(seen, script.seen);
+    EXPECT_EQ(panel, script.panel);
+    EXPECT_GT(steps, 2u);
+}
+
 const std::string primePrompt = "prompt: Introduce a positive number";
 const std::string squarePrompt = "prompt: Introduce a number (0 to finish)";
 const std::string sumPrompt = "prompt: Introduce a natural number (0 to finish)";
