@@ -62,6 +62,18 @@ std::string trimmed(std::string text)
     return {first, text.end()};
 }
 
+// Whether `font` draws the sign that marks the line of the step.
+bool hasMark(HWND window, HFONT font)
+{
+    WORD glyph = 0;
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    const DWORD found = GetGlyphIndicesW(dc, L"\u25BA", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return found == 1 && glyph != 0xFFFF;
+}
+
 void registerClass(HINSTANCE instance, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass{};
@@ -207,9 +219,13 @@ void TraceWindow::applyDpi(UINT dpi)
     lstrcpynW(fixed.lfFaceName, L"Consolas", LF_FACESIZE);
     codeFont_ = Font(fixed);
 
+    // The code's label shows its mark as the code does, in the code's font
+    // where the desktop's has no such sign (Wine's Tahoma).
+    HFONT labelFont = hasMark(hwnd_, font_.get()) ? font_.get() : codeFont_.get();
     for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         HFONT chosen = child == control(heading) ? headingFont_.get()
             : child == control(code)             ? codeFont_.get()
+            : child == control(codeLabel)        ? labelFont
                                                  : font_.get();
         send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
@@ -442,7 +458,7 @@ void TraceWindow::layOut()
     const int top = y;
     const int bottom = row - gap;
     const int upper = (bottom - top) * 11 / 20;
-    const int codeWidth = (width - 2 * margin - gap) * 11 / 20;
+    const int codeWidth = (width - 2 * margin - gap) * 3 / 5; // its longest line
     const int stepsX = margin + codeWidth + gap;
     const int stepsWidth = width - margin - stepsX;
     place(codeLabel, margin, top, codeWidth, line);
