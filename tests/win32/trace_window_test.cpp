@@ -396,6 +396,16 @@ TEST_F(Win32Trace, MovesThroughTheStepsWithTheKeyboardAndTheMarkFollows)
         EXPECT_EQ(seen.variables, "After this step: answer = \"9\", n = 9, d = 2");
         EXPECT_EQ(seen.marked, Lines({"\u25BA 30      while (n % d != 0) {"}));
         EXPECT_EQ(seen.selectedRow, 0);
+
+        // A row of the table, chosen with the keyboard, goes to its pass.
+        driver.keyWith(VK_MENU, 'O');
+        driver.waitForFocus(trace.control(TraceWindow::loops));
+        driver.key(VK_TAB);
+        driver.waitForFocus(trace.control(TraceWindow::table));
+        driver.key(VK_END, false, true);
+        driver.key(VK_RETURN);
+        driver.waitFor("Enter on the table's end row", [&] { return view(driver).chosen == 10; });
+        EXPECT_EQ(view(driver).selectedRow, 1);
     });
 }
 

@@ -232,7 +232,11 @@ void TraceWindow::applyDpi(UINT dpi)
     // The fonts' row heights, not the ones the list and combo box were made with.
     send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
     layOut();
+    // Filled again for the new font's widths, at the step that was shown.
+    const int shown = CurrentStep();
     refresh();
+    if (shown >= 0)
+        ShowStep(shown);
 }
 
 void TraceWindow::Show()
@@ -527,11 +531,8 @@ void TraceWindow::command(int id, int notification)
         HWND focused = GetFocus();
         if (focused == control(passNumber)) {
             goToPassNumber();
-        } else if (focused == control(table) && trace_ && table_ >= 0) {
-            const int row = int(send(control(table), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-            const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
-            if (row >= 0 && std::size_t(row) < shown.rows.size())
-                ShowStep(int(shown.rows[std::size_t(row)].firstStep));
+        } else if (focused == control(table)) {
+            showRow(int(send(control(table), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)));
         }
         break;
     }
@@ -687,7 +688,8 @@ void TraceWindow::showTable(int index)
 
 LRESULT TraceWindow::notify(const NMHDR &header)
 {
-    if (header.idFrom != table || !trace_ || table_ < 0)
+    if (header.idFrom != table || !trace_ || table_ < 0
+        || std::size_t(table_) >= trace_->Tables().size())
         return 0;
     const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
     if (header.code == LVN_GETDISPINFOW) {
@@ -702,11 +704,18 @@ LRESULT TraceWindow::notify(const NMHDR &header)
             lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
         }
     } else if (header.code == LVN_ITEMACTIVATE) {
-        const int row = reinterpret_cast<const NMITEMACTIVATE &>(header).iItem;
-        if (row >= 0 && std::size_t(row) < shown.rows.size())
-            ShowStep(int(shown.rows[std::size_t(row)].firstStep));
+        showRow(reinterpret_cast<const NMITEMACTIVATE &>(header).iItem);
     }
     return 0;
+}
+
+void TraceWindow::showRow(int row)
+{
+    if (!trace_ || table_ < 0 || std::size_t(table_) >= trace_->Tables().size())
+        return;
+    const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
+    if (row >= 0 && std::size_t(row) < shown.rows.size())
+        ShowStep(int(shown.rows[std::size_t(row)].firstStep));
 }
 
 void TraceWindow::markLine(int line)
@@ -756,12 +765,15 @@ void TraceWindow::copyText()
         text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (void *locked = memory ? GlobalLock(memory) : nullptr) {
+        std::memcpy(locked, text.c_str(), bytes);
         GlobalUnlock(memory);
-        if (!SetClipboardData(CF_UNICODETEXT, memory))
-            GlobalFree(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory))
+            memory = nullptr; // the clipboard's now
     }
+    if (memory)
+        GlobalFree(memory);
     CloseClipboard();
 }
 

@@ -86,6 +86,8 @@ private:
     void refresh();
     void stepChanged();
     void showTable(int index);
+    // Goes to the pass of that row of the table shown.
+    void showRow(int row);
     void markLine(int line);
     void goToPassNumber();
     void copyText();
