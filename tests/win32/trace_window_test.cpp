@@ -44,28 +44,11 @@ struct TraceView {
     int selectedRow = -1;
 };
 
-std::string textOf(HWND control)
-{
-    std::wstring text(std::size_t(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(std::size_t(GetWindowTextW(control, text.data(), int(text.size()))));
-    return Narrow(text);
-}
-
-Lines linesOf(const std::string &text)
-{
-    Lines lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-TraceView viewOf(const TraceWindow &window)
+TraceView viewOf(const Driver &driver, const TraceWindow &window)
 {
     TraceView view;
-    view.heading = textOf(window.control(TraceWindow::heading));
-    view.state = textOf(window.control(TraceWindow::state));
+    view.heading = driver.text(window.control(TraceWindow::heading));
+    view.state = driver.text(window.control(TraceWindow::state));
     HWND list = window.control(TraceWindow::steps);
     const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
@@ -75,12 +58,12 @@ TraceView viewOf(const TraceWindow &window)
         view.steps.push_back(Narrow(item));
     }
     view.chosen = int(SendMessageW(list, LB_GETCURSEL, 0, 0));
-    view.current = textOf(window.control(TraceWindow::currentStep));
-    view.variables = textOf(window.control(TraceWindow::variables));
+    view.current = driver.text(window.control(TraceWindow::currentStep));
+    view.variables = driver.text(window.control(TraceWindow::variables));
 
     HWND code = window.control(TraceWindow::code);
-    const std::string source = textOf(code);
-    for (const std::string &line : linesOf(source))
+    const std::string source = driver.text(code);
+    for (const std::string &line : LinesOf(source))
         if (line.starts_with("\u25BA"))
             view.marked.push_back(line);
     DWORD from = 0;
@@ -88,7 +71,7 @@ TraceView viewOf(const TraceWindow &window)
     SendMessageW(code, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     view.selectedCode = Narrow(Widen(source).substr(from, to - from));
 
-    view.loop = textOf(window.control(TraceWindow::loops));
+    view.loop = driver.text(window.control(TraceWindow::loops));
     HWND table = window.control(TraceWindow::table);
     for (int c = 0;; ++c) {
         wchar_t name[128]{};
@@ -186,17 +169,8 @@ std::string clipboardText()
     return text;
 }
 
-class Win32Trace : public ::testing::Test {
+class Win32Trace : public Win32Window {
 protected:
-    void SetUp() override
-    {
-        form = std::make_unique<Form1>(GetModuleHandleW(nullptr));
-        ASSERT_NE(form->hwnd(), nullptr);
-    }
-    void TearDown() override { form.reset(); }
-
-    int drive(const std::function<void(Driver &)> &script) { return Drive(*form, script); }
-
     // F2 from the main window; once the trace window is up with the keyboard
     // in its list of steps.
     TraceWindow &openTrace(Driver &driver)
@@ -212,7 +186,7 @@ protected:
     TraceView view(Driver &driver)
     {
         TraceView seen;
-        driver.onWindowThread([&] { seen = viewOf(*form->traceWindow()); });
+        driver.onWindowThread([&] { seen = viewOf(driver, *form->traceWindow()); });
         return seen;
     }
 
@@ -223,8 +197,6 @@ protected:
         driver.answer(driver.nextBox(), "9");
         driver.waitUntilIdle("cmdEj1");
     }
-
-    std::unique_ptr<Form1> form;
 };
 
 const std::string lastPrimeStep = "Line 40: The exercise ends";
@@ -252,7 +224,7 @@ TEST_F(Win32Trace, OpensWithF2BesideTheMainWindowAndClosesWithEscape)
 
     drive([&](Driver &driver) {
         TraceWindow &trace = openTrace(driver);
-        EXPECT_EQ(textOf(trace.hwnd()), "Tarvelo: Loop trace");
+        EXPECT_EQ(driver.text(trace.hwnd()), "Tarvelo: Loop trace");
         const TraceView empty = view(driver);
         EXPECT_EQ(empty.heading, "No run traced yet");
         EXPECT_EQ(empty.state, "Run an exercise while this window is open to see its trace.");

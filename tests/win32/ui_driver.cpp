@@ -257,17 +257,21 @@ std::string Driver::text(HWND control) const
     return Narrow(wideText(control));
 }
 
-std::vector<std::string> Driver::panelLines() const
+std::vector<std::string> LinesOf(const std::string &text)
 {
-    const std::string all = text(control("pctRes"));
     std::vector<std::string> lines;
-    if (all.empty())
+    if (text.empty())
         return lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(all.substr(start, end - start));
-    lines.push_back(all.substr(start));
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
     return lines;
+}
+
+std::vector<std::string> Driver::panelLines() const
+{
+    return LinesOf(text(control("pctRes")));
 }
 
 void Driver::waitFor(const std::string &what, const std::function<bool()> &done,

@@ -6,10 +6,13 @@
 
 #include "form1.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -91,10 +94,28 @@ private:
     DWORD thread_;
 };
 
+// A window's text split at its CR LFs.
+std::vector<std::string> LinesOf(const std::string &text);
+
 // Runs `script` on a second thread while this thread runs the message loop
 // of `form`, shown and in front. When the script is done, or gives up on a
 // Timeout, the driver closes what is still open so the loop ends. Returns
 // the loop's exit code.
 int Drive(Form1 &form, const std::function<void(Driver &)> &script);
+
+// A test of a fresh main window, driven by `drive`.
+class Win32Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<Form1>(GetModuleHandleW(nullptr));
+        ASSERT_NE(form->hwnd(), nullptr);
+    }
+    void TearDown() override { form.reset(); }
+
+    int drive(const std::function<void(Driver &)> &script) { return Drive(*form, script); }
+
+    std::unique_ptr<Form1> form;
+};
 
 } // namespace tarvelo::win32::testing

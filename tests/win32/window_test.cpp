@@ -39,20 +39,6 @@ std::ostream &operator<<(std::ostream &out, const RECT &rect)
 
 namespace {
 
-class Win32Window : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        form = std::make_unique<Form1>(GetModuleHandleW(nullptr));
-        ASSERT_NE(form->hwnd(), nullptr);
-    }
-    void TearDown() override { form.reset(); }
-
-    int drive(const std::function<void(Driver &)> &script) { return Drive(*form, script); }
-
-    std::unique_ptr<Form1> form;
-};
-
 bool startsWith(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "dialog_window.h"
 #include "exercises.h"
 #include "wide_text.h"
 
@@ -58,7 +59,7 @@ int Form1::ControlId(std::string_view name)
 
 Form1::Form1(HINSTANCE instance)
 {
-    registerClass(instance, windowProc);
+    registerClass(instance, RouteMessages<Form1>);
     const std::wstring title = Widen(layout::windowTitle);
     // Sized for its monitor's DPI once it exists.
     CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -217,46 +218,17 @@ bool Form1::isButton(HWND control) const
     return control && indexOf(control) < controls_.size() && control != panel_->hwnd();
 }
 
-LRESULT CALLBACK Form1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto *form
-            = static_cast<Form1 *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        form->hwnd_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto *form = reinterpret_cast<Form1 *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);
-    const LRESULT result = form->handle(message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->hwnd_ = nullptr;
-    }
-    return result;
-}
-
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
-    case DM_GETDEFID: {
-        // Enter presses the focused button, as Space does.
-        HWND focused = GetFocus();
-        if (isButton(focused))
-            return MAKELRESULT(GetDlgCtrlID(focused), DC_HASDEFID);
+    case DM_GETDEFID:
+        return FocusedButtonAsDefault(hwnd_);
+    case WM_NEXTDLGCTL:
+        MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
         return 0;
-    }
-    case WM_NEXTDLGCTL: {
-        // As a dialog box does, for controls that move focus themselves.
-        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
-        if (next)
-            SetFocus(next);
-        return 0;
-    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focused = GetFocus();
@@ -269,13 +241,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CTLCOLORSTATIC:
-        // A read-only EDIT is grey by default; the panel is a page to read.
-        if (panel_ && reinterpret_cast<HWND>(lParam) == panel_->hwnd()) {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
+        // The panel is a page to read.
+        if (panel_ && reinterpret_cast<HWND>(lParam) == panel_->hwnd())
+            return ReadOnlyTextColours(wParam);
         break;
     case WM_DPICHANGED: {
         applyDpi(HIWORD(wParam));
@@ -375,13 +343,7 @@ void Form1::about()
 
 bool Form1::HandleMessage(MSG &message)
 {
-    if (trace_ && trace_->HandleMessage(message))
-        return true;
-    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
-        return false;
-    if (keys_ && TranslateAcceleratorW(hwnd_, keys_, &message))
-        return true;
-    return IsDialogMessageW(hwnd_, &message) != FALSE;
+    return (trace_ && trace_->HandleMessage(message)) || HandleDialogKeys(hwnd_, keys_, message);
 }
 
 int RunMessageLoop(Form1 &form)

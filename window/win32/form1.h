@@ -53,7 +53,8 @@ public:
     bool HandleMessage(MSG &message);
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template<typename Window>
+    friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls(HINSTANCE instance);
     void applyDpi(UINT dpi);

@@ -2,6 +2,7 @@
 
 #include "annotations.h"
 #include "box_layout.h"
+#include "dialog_window.h"
 #include "text_control.h"
 #include "trace_text.h"
 #include "traced_run.h"
@@ -95,7 +96,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
     : owner_(owner), annotations_(annotations)
 {
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
-    registerClass(instance, windowProc);
+    registerClass(instance, RouteMessages<TraceWindow>);
     CreateWindowExW(0, className, Widen(trace_text::windowTitle).c_str(),
                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
@@ -294,11 +295,7 @@ void TraceWindow::ShowStep(int step)
 
 bool TraceWindow::HandleMessage(MSG &message)
 {
-    if (!hwnd_ || (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)))
-        return false;
-    if (keys_ && TranslateAcceleratorW(hwnd_, keys_, &message))
-        return true;
-    return IsDialogMessageW(hwnd_, &message) != FALSE;
+    return HandleDialogKeys(hwnd_, keys_, message);
 }
 
 LRESULT CALLBACK TraceWindow::filterMessage(int source, WPARAM wParam, LPARAM lParam)
@@ -309,25 +306,6 @@ LRESULT CALLBACK TraceWindow::filterMessage(int source, WPARAM wParam, LPARAM lP
     return CallNextHookEx(nullptr, source, wParam, lParam);
 }
 
-LRESULT CALLBACK TraceWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto *self
-            = static_cast<TraceWindow *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto *self = reinterpret_cast<TraceWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    const LRESULT result = self->handle(message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-    }
-    return result;
-}
-
 LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -336,23 +314,11 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NOTIFY:
         return notify(*reinterpret_cast<const NMHDR *>(lParam));
-    case DM_GETDEFID: {
-        // Enter presses the focused button, as Space does.
-        HWND focused = GetFocus();
-        wchar_t type[16]{};
-        if (focused && IsChild(hwnd_, focused))
-            GetClassNameW(focused, type, int(std::size(type)));
-        if (lstrcmpiW(type, L"Button") == 0)
-            return MAKELRESULT(GetDlgCtrlID(focused), DC_HASDEFID);
+    case DM_GETDEFID:
+        return FocusedButtonAsDefault(hwnd_);
+    case WM_NEXTDLGCTL:
+        MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
         return 0;
-    }
-    case WM_NEXTDLGCTL: {
-        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
-        if (next)
-            SetFocus(next);
-        return 0;
-    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focused = GetFocus();
@@ -363,14 +329,10 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CTLCOLORSTATIC: {
-        // Read-only EDITs are grey by default; the code and the variables are text to read.
+        // The code and the variables are text to read.
         const auto from = reinterpret_cast<HWND>(lParam);
-        if (from == control(code) || from == control(variables)) {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
+        if (from == control(code) || from == control(variables))
+            return ReadOnlyTextColours(wParam);
         break;
     }
     case WM_SIZE:

@@ -75,7 +75,8 @@ public:
     bool HandleMessage(MSG &message);
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template<typename Window>
+    friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK filterMessage(int source, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
