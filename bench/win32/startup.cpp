@@ -12,6 +12,8 @@
 // table, "result" lines. The start-up ratio is the median of each run's
 // ratio to the limit's run just after it: other work on a shared machine
 // comes and goes, and two runs back to back see about the same of it.
+#include "main_window_of.h"
+
 #include <windows.h>
 
 #include <psapi.h>
@@ -42,29 +44,6 @@ double nowMs()
     return double(now.QuadPart) * 1000.0 / double(frequency);
 }
 
-struct Search {
-    DWORD process;
-    HWND window = nullptr;
-};
-
-HWND visibleWindowOf(DWORD process)
-{
-    Search search{process};
-    EnumWindows(
-        [](HWND window, LPARAM found) {
-            auto &s = *reinterpret_cast<Search *>(found);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s.process && IsWindowVisible(window)) {
-                s.window = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.window;
-}
-
 std::optional<Launch> launch(const std::wstring &program, int settleMs)
 {
     STARTUPINFOW startup{};
@@ -80,7 +59,7 @@ std::optional<Launch> launch(const std::wstring &program, int settleMs)
     Launch result;
     HWND window = nullptr;
     if (WaitForInputIdle(process.hProcess, 20'000) == 0)
-        window = visibleWindowOf(process.dwProcessId);
+        window = tarvelo::win32::testing::MainWindowOf(process.dwProcessId);
     if (window) {
         result.upMs = nowMs() - start;
         Sleep(DWORD(settleMs));

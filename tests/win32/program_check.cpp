@@ -5,6 +5,7 @@
 //
 //   program_check PATH\TO\tarvelo.exe
 #include "form_layout.h"
+#include "main_window_of.h"
 #include "wide_text.h"
 
 #include <windows.h>
@@ -24,29 +25,6 @@ void check(bool ok, const std::string &what)
 {
     std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
     failures += ok ? 0 : 1;
-}
-
-struct Search {
-    DWORD process;
-    HWND window = nullptr;
-};
-
-HWND mainWindowOf(DWORD process)
-{
-    Search search{process};
-    EnumWindows(
-        [](HWND window, LPARAM found) {
-            auto &s = *reinterpret_cast<Search *>(found);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s.process && IsWindowVisible(window) && !GetWindow(window, GW_OWNER)) {
-                s.window = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.window;
 }
 
 std::string versionOf(const std::wstring &path)
@@ -104,7 +82,7 @@ int wmain(int argc, wchar_t **argv)
     WaitForInputIdle(process.hProcess, 20'000);
     HWND window = nullptr;
     for (int i = 0; i < 2000 && !window; ++i) {
-        window = mainWindowOf(process.dwProcessId);
+        window = tarvelo::win32::testing::MainWindowOf(process.dwProcessId);
         if (!window)
             Sleep(10); // the process is still starting: nothing else to wait on
     }

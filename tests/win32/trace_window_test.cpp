@@ -116,44 +116,10 @@ Lines coreSteps(Exercise exercise, std::vector<std::string> answers)
 // MSAA's names of a list's items, as a screen reader reads them.
 Lines accessibleItems(HWND control)
 {
-    IAccessible *object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void **>(&object))))
-        return {"(no accessible object)"};
     Lines names;
-    long count = 0;
-    object->get_accChildCount(&count);
-    for (long i = 1; i <= count; ++i) {
-        VARIANT child{};
-        child.vt = VT_I4;
-        child.lVal = i;
-        BSTR name = nullptr;
-        if (SUCCEEDED(object->get_accName(child, &name)) && name)
-            names.push_back(Narrow(std::wstring_view(name, SysStringLen(name))));
-        else
-            names.push_back("(no name)");
-        SysFreeString(name);
-    }
-    object->Release();
+    for (long i = 1; i <= AccessibleItemCount(control); ++i)
+        names.push_back(Accessible(control, &IAccessible::get_accName, i));
     return names;
-}
-
-std::string accessibleName(HWND control)
-{
-    IAccessible *object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void **>(&object))))
-        return "(no accessible object)";
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    std::string text = "(no name)";
-    if (SUCCEEDED(object->get_accName(self, &name)) && name)
-        text = Narrow(std::wstring_view(name, SysStringLen(name)));
-    SysFreeString(name);
-    object->Release();
-    return text;
 }
 
 std::string clipboardText()
@@ -250,7 +216,8 @@ TEST_F(Win32Trace, OpensWithF2BesideTheMainWindowAndClosesWithEscape)
             EXPECT_EQ(form->annotations().Name(trace.control(id)), name);
         // Where annotations are missing, as in Wine, MSAA names a text after
         // the label before it.
-        const std::string codeName = accessibleName(trace.control(TraceWindow::code));
+        const std::string codeName
+            = Accessible(trace.control(TraceWindow::code), &IAccessible::get_accName);
         EXPECT_TRUE(codeName == "Code" || codeName == "Code (\u25BA marks the line of the step):")
             << codeName;
 

@@ -257,6 +257,38 @@ std::string Driver::text(HWND control) const
     return Narrow(wideText(control));
 }
 
+std::string Accessible(HWND control, Getter getter, long child)
+{
+    IAccessible *object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void **>(&object))))
+        return "(no accessible object)";
+    VARIANT which{};
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR text = nullptr;
+    const HRESULT result = (object->*getter)(which, &text);
+    object->Release();
+    if (FAILED(result))
+        return "(failed)";
+    std::string value = text ? Narrow(std::wstring_view(text, SysStringLen(text))) : "";
+    SysFreeString(text);
+    return value;
+}
+
+long AccessibleItemCount(HWND control)
+{
+    IAccessible *object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void **>(&object))))
+        return 0;
+    long count = 0;
+    if (FAILED(object->get_accChildCount(&count)))
+        count = 0;
+    object->Release();
+    return count;
+}
+
 std::vector<std::string> LinesOf(const std::string &text)
 {
     std::vector<std::string> lines;

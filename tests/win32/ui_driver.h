@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -93,6 +95,13 @@ private:
     HWND window_;
     DWORD thread_;
 };
+
+// A property of a control (or of its item `child`, from 1) as MSAA gives it
+// to a screen reader; read on the calling thread, as another program would.
+using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR *);
+std::string Accessible(HWND control, Getter getter, long child = CHILDID_SELF);
+// How many items MSAA gives the control; 0 where it has none.
+long AccessibleItemCount(HWND control);
 
 // A window's text split at its CR LFs.
 std::vector<std::string> LinesOf(const std::string &text);

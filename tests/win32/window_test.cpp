@@ -865,29 +865,6 @@ TEST_F(Win32Window, APastedPageIsCutToTheFieldAndItsMessageToTheScreen)
 
 // ---- Screen readers ------------------------------------------------------------
 
-// A property of a control as MSAA gives it to a screen reader. Read on the
-// driver's thread, as another program would.
-using Getter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR *);
-
-std::string accessible(HWND control, Getter getter)
-{
-    IAccessible *object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, DWORD(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void **>(&object))))
-        return "(no accessible object)";
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR text = nullptr;
-    const HRESULT result = (object->*getter)(self, &text);
-    object->Release();
-    if (FAILED(result))
-        return "(failed)";
-    std::string value = text ? Narrow(std::wstring_view(text, SysStringLen(text))) : "";
-    SysFreeString(text);
-    return value;
-}
-
 // The same through UI Automation, as Narrator reads it: the flat API of
 // uiautomationcore.dll, which MinGW's headers do not declare.
 std::string automation(HWND control, int property)
@@ -932,15 +909,15 @@ TEST_F(Win32Window, PanelIsNamedResultsAndReadAsItsLines)
             driver.onWindowThread([&] { connected = form->annotations().Connected(); });
             return connected;
         });
-        EXPECT_EQ(accessible(panel, &IAccessible::get_accName), "Results");
-        EXPECT_EQ(accessible(panel, &IAccessible::get_accValue), lines);
-        EXPECT_EQ(accessible(driver.control("cmdEj4"), &IAccessible::get_accName),
+        EXPECT_EQ(Accessible(panel, &IAccessible::get_accName), "Results");
+        EXPECT_EQ(Accessible(panel, &IAccessible::get_accValue), lines);
+        EXPECT_EQ(Accessible(driver.control("cmdEj4"), &IAccessible::get_accName),
                   "4: Mutiplying table");
 
         // A prompt's field is named after its question.
         driver.click("cmdEj5");
         const Box box = driver.nextBox();
-        EXPECT_EQ(accessible(box.field, &IAccessible::get_accName), "Introduce a natural number ");
+        EXPECT_EQ(Accessible(box.field, &IAccessible::get_accName), "Introduce a natural number ");
         driver.cancel(box);
         driver.dismiss(driver.nextBox());
     });
