@@ -29,33 +29,15 @@ std::string valueText(const TracedValue &value)
     return numberText(std::get<double>(value));
 }
 
-// A text as the trace shows it: in quotes, an answer cut short after 40
-// characters so that a pasted page does not fill the trace, and a text of
-// the program's (which may hold an answer) after 200.
+// A text as the trace shows it: in quotes, an answer cut to 40 characters
+// as in the messages, and a text of the program's (which may hold an
+// answer) to 200.
 constexpr std::size_t longestAnswer = 40;
 constexpr std::size_t longestLine = 200;
 
-std::string shortened(std::string_view text, std::size_t longest = longestLine)
-{
-    std::string shown;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter && characters++ == longest) {
-            shown += "...";
-            break;
-        }
-        if (text[i] == '\0')
-            shown += "\xEF\xBF\xBD";
-        else
-            shown += text[i];
-    }
-    return shown;
-}
-
 std::string quoted(std::string_view text, std::size_t longest = longestAnswer)
 {
-    return "\"" + shortened(text, longest) + "\"";
+    return "\"" + ShownText(text, longest) + "\"";
 }
 
 // The token that stands for the operation in the code.
@@ -807,7 +789,8 @@ void LoopTrace::Messaged(std::string_view text)
     } else {
         cursor_ = resolve([](const CodeStatement &s) { return s.Has("ShowMessage"); });
         consumed_ = true;
-        record(TraceStep::Kind::message, cursor_, "Shows the message: " + shortened(text));
+        record(TraceStep::Kind::message, cursor_,
+               "Shows the message: " + ShownText(text, longestLine));
     }
     pause();
 }
@@ -817,7 +800,8 @@ void LoopTrace::Raised(std::string_view message)
     const int statement = groupStatement_ >= 0 ? groupStatement_ : cursor_;
     group_.clear();
     groupStatement_ = -1;
-    record(TraceStep::Kind::failure, statement, "Stops with the message: " + shortened(message));
+    record(TraceStep::Kind::failure, statement,
+           "Stops with the message: " + ShownText(message, longestLine));
     // A pass that stops shows the values it stopped with; a loop whose test
     // failed gets a row for that test.
     std::vector<std::string> outer;

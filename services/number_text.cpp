@@ -33,30 +33,14 @@ std::string_view trimmed(std::string_view text)
 }
 
 // The answer as it goes into a message: without the blanks around it, and
-// cut short so that a pasted page of text does not fill the screen.
+// cut short.
 std::string quoted(std::string_view text)
 {
-    constexpr std::size_t longest = 40; // characters, not bytes
-    text = trimmed(text);
-    // A UTF-8 continuation byte does not start a character.
-    const auto startsCharacter = [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    };
-    std::string shown(text);
-    if (std::count_if(text.begin(), text.end(), startsCharacter) > std::ptrdiff_t(longest)) {
-        std::size_t kept = 0;
-        std::size_t cut = 0;
-        for (; cut < text.size(); ++cut) {
-            if (startsCharacter(text[cut]) && kept++ == longest - 3)
-                break;
-        }
-        shown = std::string(text.substr(0, cut)) + "...";
-    }
-    // A NUL byte would end the message early wherever it is read as a C
-    // string, as what() is; it is shown as the replacement character.
-    for (auto at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at))
-        shown.replace(at, 1, "\xEF\xBF\xBD");
-    return "\"" + shown + "\"";
+    // Built in place: "\"" + a temporary string trips GCC 12's -Wrestrict.
+    std::string shown = "\"";
+    shown += ShownText(trimmed(text), 40);
+    shown += '"';
+    return shown;
 }
 
 [[noreturn]] void failFormat(std::string_view text)
@@ -302,6 +286,27 @@ std::string NumberText(Double value)
                         std::chars_format::general, 15)
               .ptr;
     return std::string(text, end);
+}
+
+std::string ShownText(std::string_view text, std::size_t longest)
+{
+    // A UTF-8 continuation byte does not start a character.
+    const auto startsCharacter = [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    };
+    std::string shown(text);
+    if (std::count_if(text.begin(), text.end(), startsCharacter) > std::ptrdiff_t(longest)) {
+        const std::size_t kept = longest > 3 ? longest - 3 : 0;
+        std::size_t characters = 0;
+        std::size_t cut = 0;
+        for (; cut < text.size(); ++cut)
+            if (startsCharacter(text[cut]) && characters++ == kept)
+                break;
+        shown = std::string(text.substr(0, cut)) + "...";
+    }
+    for (auto at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at))
+        shown.replace(at, 1, "\xEF\xBF\xBD");
+    return shown;
 }
 
 } // namespace tarvelo

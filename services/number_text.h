@@ -44,4 +44,10 @@ inline std::string NumberText(Long value)
 }
 std::string NumberText(Double value);
 
+// A text the user gave as a message or the loop trace shows it: NUL bytes as
+// U+FFFD (a C string would end there), and one of more than `longest`
+// characters (not bytes) cut to its first `longest` - 3 and "...", so that a
+// pasted page does not fill the screen.
+std::string ShownText(std::string_view text, std::size_t longest);
+
 } // namespace tarvelo

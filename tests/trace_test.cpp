@@ -451,6 +451,18 @@ TEST(LoopTrace, ChangesNothingTheUserSees)
     }
 }
 
+// A pasted page does not fill the trace: an answer is cut to 40 characters,
+// as in the messages, a message to 200.
+TEST(LoopTrace, APastedPageIsCutShort)
+{
+    const Traced run(PrimeExercise, {std::string(1000, 'x')});
+    const std::string answer = "\"" + std::string(37, 'x') + "...\"";
+    const Lines steps = stepsOf(run.trace);
+    ASSERT_GE(steps.size(), 5u);
+    EXPECT_EQ(steps[2], "12 | The answer is " + answer + ", so answer becomes " + answer);
+    EXPECT_EQ(steps[4], "14 | Shows the message: " + std::string(197, 'x') + "...");
+}
+
 TEST(LoopTrace, EndsEvenWhenTheRunIsCutShort)
 {
     // The scripted dialogue throws when its answers run out.
