@@ -30,10 +30,60 @@ public:
     using NumberFailure::NumberFailure;
 };
 
+// The comparisons of a number type `Number`, which derives from this. They
+// are spelled out rather than defaulted, so that a loop trace sees each test
+// with its operands; <=> is left untraced for the standard library's use.
+template<typename Number>
+class TracedComparisons {
+public:
+    friend constexpr bool operator==(Number a, Number b)
+    {
+        return compared(TracedComparison::equal, a, b, a.value() == b.value());
+    }
+    friend constexpr bool operator!=(Number a, Number b)
+    {
+        return compared(TracedComparison::notEqual, a, b, a.value() != b.value());
+    }
+    friend constexpr bool operator<(Number a, Number b)
+    {
+        return compared(TracedComparison::less, a, b, a.value() < b.value());
+    }
+    friend constexpr bool operator<=(Number a, Number b)
+    {
+        return compared(TracedComparison::lessOrEqual, a, b, a.value() <= b.value());
+    }
+    friend constexpr bool operator>(Number a, Number b)
+    {
+        return compared(TracedComparison::greater, a, b, a.value() > b.value());
+    }
+    friend constexpr bool operator>=(Number a, Number b)
+    {
+        return compared(TracedComparison::greaterOrEqual, a, b, a.value() >= b.value());
+    }
+    friend constexpr auto operator<=>(Number a, Number b) { return a.value() <=> b.value(); }
+
+private:
+    // Whole numbers go to the trace in 64 bits, doubles as they are.
+    static constexpr TracedValue traced(Number n)
+    {
+        if constexpr (std::is_integral_v<decltype(n.value())>)
+            return std::int64_t{n.value()};
+        else
+            return n.value();
+    }
+
+    static constexpr bool compared(TracedComparison comparison, Number a, Number b, bool outcome)
+    {
+        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
+            numberObserver->Compared(comparison, traced(a), traced(b), outcome);
+        return outcome;
+    }
+};
+
 // A whole number of a fixed width. Arithmetic is done in 64 bits and then
 // checked, so no intermediate result can overflow before the check.
 template<typename Rep>
-class Whole {
+class Whole : public TracedComparisons<Whole<Rep>> {
 public:
     using rep = Rep;
 
@@ -77,33 +127,6 @@ public:
         return fromResult(std::int64_t{a.value_} % b.value_, TracedOperation::mod, " mod ", a, b);
     }
 
-    // Spelled out rather than defaulted, so that a trace sees each test.
-    friend constexpr bool operator==(Whole a, Whole b)
-    {
-        return compared(TracedComparison::equal, a, b, a.value_ == b.value_);
-    }
-    friend constexpr bool operator!=(Whole a, Whole b)
-    {
-        return compared(TracedComparison::notEqual, a, b, a.value_ != b.value_);
-    }
-    friend constexpr bool operator<(Whole a, Whole b)
-    {
-        return compared(TracedComparison::less, a, b, a.value_ < b.value_);
-    }
-    friend constexpr bool operator<=(Whole a, Whole b)
-    {
-        return compared(TracedComparison::lessOrEqual, a, b, a.value_ <= b.value_);
-    }
-    friend constexpr bool operator>(Whole a, Whole b)
-    {
-        return compared(TracedComparison::greater, a, b, a.value_ > b.value_);
-    }
-    friend constexpr bool operator>=(Whole a, Whole b)
-    {
-        return compared(TracedComparison::greaterOrEqual, a, b, a.value_ >= b.value_);
-    }
-    friend constexpr auto operator<=>(Whole, Whole) = default;
-
 private:
     struct Unchecked {};
     constexpr Whole(Rep value, Unchecked) : value_(value) {}
@@ -115,14 +138,6 @@ private:
             numberObserver->Operated(traced, std::int64_t{a.value_}, std::int64_t{b.value_},
                                      result);
         return Whole(checked(result, op, a.value_, b.value_), Unchecked{});
-    }
-
-    static constexpr bool compared(TracedComparison traced, Whole a, Whole b, bool outcome)
-    {
-        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
-            numberObserver->Compared(traced, std::int64_t{a.value_}, std::int64_t{b.value_},
-                                     outcome);
-        return outcome;
     }
 
     static constexpr Rep checked(std::int64_t value, const char *op, Rep a, Rep b)
@@ -142,7 +157,7 @@ using Long = Whole<std::int32_t>;
 
 // A double whose arithmetic reports a result beyond the double range instead
 // of producing infinity.
-class Double {
+class Double : public TracedComparisons<Double> {
 public:
     constexpr Double() = default;
     constexpr Double(double value, CodeLocation where = CodeLocation::Here()) : value_(value)
@@ -157,40 +172,7 @@ public:
 
     friend Double operator*(Double a, Double b);
 
-    friend constexpr bool operator==(Double a, Double b)
-    {
-        return compared(TracedComparison::equal, a, b, a.value_ == b.value_);
-    }
-    friend constexpr bool operator!=(Double a, Double b)
-    {
-        return compared(TracedComparison::notEqual, a, b, a.value_ != b.value_);
-    }
-    friend constexpr bool operator<(Double a, Double b)
-    {
-        return compared(TracedComparison::less, a, b, a.value_ < b.value_);
-    }
-    friend constexpr bool operator<=(Double a, Double b)
-    {
-        return compared(TracedComparison::lessOrEqual, a, b, a.value_ <= b.value_);
-    }
-    friend constexpr bool operator>(Double a, Double b)
-    {
-        return compared(TracedComparison::greater, a, b, a.value_ > b.value_);
-    }
-    friend constexpr bool operator>=(Double a, Double b)
-    {
-        return compared(TracedComparison::greaterOrEqual, a, b, a.value_ >= b.value_);
-    }
-    friend constexpr auto operator<=>(Double, Double) = default;
-
 private:
-    static constexpr bool compared(TracedComparison traced, Double a, Double b, bool outcome)
-    {
-        if (!std::is_constant_evaluated() && numberObserver != nullptr) [[unlikely]]
-            numberObserver->Compared(traced, a.value_, b.value_, outcome);
-        return outcome;
-    }
-
     double value_ = 0.0;
 };
 
