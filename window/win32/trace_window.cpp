@@ -20,8 +20,8 @@ namespace {
 
 constexpr wchar_t className[] = L"TarveloLoopTrace";
 
-// The size it asks for, and the least height it takes below the main window
-// when there is no room beside it, in pixels at 96 DPI.
+// In pixels at 96 DPI: the size it asks for; how short it may be made to
+// fit below or above the main window; how short a user may make it.
 constexpr int wantedWidth = 1100;
 constexpr int wantedHeight = 720;
 constexpr int shortest = 240;
@@ -113,7 +113,6 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
     keys_ = CreateAcceleratorTableW(keys.data(), int(keys.size()));
     filtering = this;
     filter_ = SetWindowsHookExW(WH_MSGFILTER, filterMessage, nullptr, GetCurrentThreadId());
-    refresh();
 }
 
 TraceWindow::~TraceWindow()
@@ -230,7 +229,7 @@ void TraceWindow::applyDpi(UINT dpi)
                                                  : font_.get();
         send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
-    // The fonts' row heights, not the ones the list and combo box were made with.
+    // The list's rows as high as its font's, which changes with the DPI.
     send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
     layOut();
     // Filled again for the new font's widths, at the step that was shown.
