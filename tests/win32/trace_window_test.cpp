@@ -381,6 +381,66 @@ TEST_F(Win32Trace, CanBeReadWhileAPromptWaits)
     });
 }
 
+// Every visible control inside the client area and clear of the others, so
+// that nothing the trace shows is cut off or covered.
+void expectLaidOut(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    std::vector<std::pair<int, RECT>> shown;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT *>(&rect), 2);
+        const int id = GetDlgCtrlID(child);
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right
+                    && rect.bottom <= client.bottom && rect.right > rect.left
+                    && rect.bottom > rect.top)
+            << "control " << id << " is not wholly in the window";
+        for (const auto &[other, otherRect] : shown) {
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &rect, &otherRect))
+                << "controls " << other << " and " << id << " overlap";
+        }
+        shown.emplace_back(id, rect);
+    }
+    // All of them but the two labels that only name a control.
+    EXPECT_EQ(shown.size(), std::size_t(TraceWindow::code - TraceWindow::heading + 1 - 2));
+}
+
+TEST_F(Win32Trace, LaysItselfOutAgainForANewDpiAndKeepsTheStepShown)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        HWND window = trace.hwnd();
+        driver.onWindowThread([&] {
+            expectLaidOut(window);
+            trace.ShowStep(10);
+        });
+        const LONG rowHeight
+            = LONG(SendMessageW(trace.control(TraceWindow::steps), LB_GETITEMHEIGHT, 0, 0));
+
+        // Moved to a monitor of twice the DPI, where Windows suggests a
+        // frame of twice the size.
+        RECT suggested{};
+        GetWindowRect(window, &suggested);
+        suggested.right = suggested.left + 2 * (suggested.right - suggested.left);
+        suggested.bottom = suggested.top + 2 * (suggested.bottom - suggested.top);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192),
+                     reinterpret_cast<LPARAM>(&suggested));
+        driver.onWindowThread([&] { expectLaidOut(window); });
+        EXPECT_GE(SendMessageW(trace.control(TraceWindow::steps), LB_GETITEMHEIGHT, 0, 0),
+                  2 * rowHeight - 1);
+        const TraceView seen = view(driver);
+        EXPECT_EQ(seen.chosen, 10);
+        EXPECT_EQ(seen.current, "Step 11 of 15. " + primeLoopEnds);
+        EXPECT_EQ(seen.rows.size(), 2u);
+    });
+}
+
 TEST_F(Win32Trace, CopiesThePlainTextTrace)
 {
     drive([&](Driver &driver) {
