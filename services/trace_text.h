@@ -52,6 +52,10 @@ std::string Variables(const LoopTrace &trace, std::size_t step);
 std::string Heading(const LoopTrace *trace);
 // Whether the run waits for an answer, runs or has ended.
 std::string State(const LoopTrace *trace);
+// What the student is told when another program keeps the clipboard.
+inline constexpr std::string_view clipboardBusy
+    = "The clipboard is in use by another program; try Copy again.";
+
 // What the student is told when a pass asked for is not in the run.
 std::string NoSuchPass(std::string_view label);
 

@@ -273,6 +273,11 @@ void TraceWindowTest::movesByPassAndToTheEndOfTheLoop()
     QCOMPARE(selectedStepRead(),
              QStringLiteral("Line 18, pass 3: x is 0, so x <> 0 is false: the loop ends"));
     QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("This run has no pass 9."));
+    // One it has goes there, and the state is the run's again.
+    number->setText("2");
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(selectedStepRead().left(16), QStringLiteral("Line 14, pass 2:"));
+    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
 }
 
 void TraceWindowTest::showsEverythingUpToAnOpenPrompt()

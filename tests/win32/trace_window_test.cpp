@@ -331,6 +331,7 @@ TEST_F(Win32Trace, MovesThroughTheStepsWithTheKeyboardAndTheMarkFollows)
         driver.key(VK_RETURN);
         driver.waitForFocus(trace.control(TraceWindow::steps));
         seen = view(driver);
+        EXPECT_EQ(seen.state, "The run has ended."); // no longer the missing pass
         EXPECT_EQ(seen.current, "Step 9 of 15. " + primePassBegins);
         EXPECT_EQ(seen.variables, "After this step: answer = \"9\", n = 9, d = 2");
         EXPECT_EQ(seen.marked, Lines({"\u25BA 30      while (n % d != 0) {"}));
@@ -446,6 +447,15 @@ TEST_F(Win32Trace, CopiesThePlainTextTrace)
     drive([&](Driver &driver) {
         openTrace(driver);
         runPrimeOfNine(driver);
+        // While another program keeps the clipboard, Copy says so.
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        driver.click(form->traceWindow()->control(TraceWindow::copy));
+        driver.waitFor("Copy to say the clipboard is busy", [&] {
+            return view(driver).state
+                == "The clipboard is in use by another program; try Copy again.";
+        });
+        CloseClipboard();
+
         driver.click(form->traceWindow()->control(TraceWindow::copy));
         driver.waitFor("the trace on the clipboard",
                        [&] { return clipboardText().starts_with("Loop trace of PrimeExercise"); });

@@ -493,6 +493,7 @@ void TraceWindow::goToPass()
             fromUtf8(trace_text::NoSuchPass(passNumber_->text().trimmed().toStdString())));
         return;
     }
+    status_->setText(fromUtf8(trace_text::State(trace_.get())));
     showStep(int(*step));
     steps_->setFocus();
 }

@@ -712,18 +712,28 @@ void TraceWindow::goToPassNumber()
         SetWindowTextW(control(state), Widen(trace_text::NoSuchPass(label)).c_str());
         return;
     }
+    SetWindowTextW(control(state), Widen(trace_text::State(trace_.get())).c_str());
     ShowStep(int(*step));
     SetFocus(control(steps));
 }
 
 void TraceWindow::copyText()
 {
-    if (!trace_ || !OpenClipboard(hwnd_))
+    if (!trace_)
         return;
+    // Another program may hold the clipboard for a moment.
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !(opened = OpenClipboard(hwnd_)); ++attempt)
+        Sleep(10);
+    if (!opened) {
+        SetWindowTextW(control(state), Widen(trace_text::clipboardBusy).c_str());
+        return;
+    }
     // Windows' text has CR LF between lines.
     std::wstring text;
     for (wchar_t c : Widen(trace_->Text()))
         text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    SetWindowTextW(control(state), Widen(trace_text::State(trace_.get())).c_str());
     EmptyClipboard();
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
