@@ -77,17 +77,19 @@ ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height,
     return {x, windowInUpperHalf ? maxY : screen.top};
 }
 
-ScreenRect PlaceBeside(ScreenRect window, int width, int height, int shortest, ScreenRect screen)
+ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen)
 {
-    width = std::min(width, screen.width);
-    height = std::min(height, screen.height);
-    ScreenRect placed{window.right(), window.top, width, height};
-    if (placed.right() > screen.right()) {
+    const int width = std::min(wanted.width, screen.width);
+    const int height = std::min(wanted.height, screen.height);
+    const int right = screen.right() - window.right();
+    ScreenRect placed{window.right(), window.top, std::min(width, right), height};
+    if (right < std::min(width, wanted.narrowest)) {
         const int below = screen.bottom() - window.bottom();
         const int above = window.top - screen.top;
         placed.left = window.left;
-        if (below >= shortest || below >= above) {
-            placed.height = std::min(height, std::max(below, shortest));
+        placed.width = width;
+        if (below >= wanted.shortest || below >= above) {
+            placed.height = std::min(height, std::max(below, wanted.shortest));
             placed.top = window.bottom();
         } else {
             placed.height = std::min(height, above);

@@ -38,12 +38,21 @@ struct ScreenPoint {
 // and always on the screen, even if the panel must then be partly covered.
 ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen);
 
-// Where a window that accompanies the main one opens (the loop trace), as
-// frames in screen pixels: to the right of the main window where the screen
-// has room for `width`; else below it, or above it where there is more room
-// there, made shorter to fit but no shorter than `shortest` below; always
-// on the screen.
-ScreenRect PlaceBeside(ScreenRect window, int width, int height, int shortest, ScreenRect screen);
+// How large a window that accompanies the main one (the loop trace) would
+// be, and how small it may be made to fit beside it.
+struct WantedSize {
+    int width = 0;
+    int height = 0;
+    int narrowest = 0; // to its right
+    int shortest = 0; // below or above it
+};
+
+// Where such a window opens, as frames in screen pixels: to the right of
+// the main window, made narrower to fit but no narrower than `narrowest`,
+// where the prompts below the main window do not cover it; else below it,
+// or above it where there is more room there, made shorter to fit but no
+// shorter than `shortest` below; always on the screen where it fits.
+ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen);
 
 // The text a box shows for `text`: no run of characters without a blank is
 // longer than `longestRun`, and the whole is at most `longest` characters

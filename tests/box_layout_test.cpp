@@ -88,11 +88,12 @@ struct Beside {
 
 class BesidePlacement : public ::testing::TestWithParam<Beside> {};
 
-// The trace window asks for 1100 x 720 and is no shorter than 240 below.
+// The trace window asks for 1100 x 720, and is no narrower than 900 at the
+// right and no shorter than 240 below.
 TEST_P(BesidePlacement, OpensNextToTheWindowOnTheScreen)
 {
     const Beside &p = GetParam();
-    const ScreenRect placed = PlaceBeside(p.window, 1100, 720, 240, p.screen);
+    const ScreenRect placed = PlaceBeside(p.window, {1100, 720, 900, 240}, p.screen);
     EXPECT_EQ(placed, p.expected);
     EXPECT_FALSE(placed.intersects(p.window));
 }
@@ -105,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                windowAt(0, 600),
                {0, 0, 1920, 1080},
                {462, 360, 1100, 720}},
+        Beside{"right_and_narrower_on_a_laptop",
+               windowAt(0, 0),
+               {0, 0, 1366, 728},
+               {462, 0, 904, 720}},
         Beside{"below_and_shorter_on_a_narrow_screen",
                windowAt(100, 50),
                {0, 0, 1024, 768},

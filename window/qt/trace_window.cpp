@@ -44,7 +44,8 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     return nullptr;
 }
 
-// No shorter than this when there is no room beside the main window.
+// No narrower than this beside the main window, no shorter than this below it.
+constexpr int narrowestTrace = 900;
 constexpr int shortestTrace = 240;
 
 QString codeText(const LoopTrace &trace, int markedLine)
@@ -354,9 +355,13 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
         const auto rect = [](const QRect &r) {
             return ScreenRect{r.x(), r.y(), r.width(), r.height()};
         };
-        const ScreenRect placed
-            = PlaceBeside(rect(frame), trace->width() + decoration.width(),
-                          trace->height() + decoration.height(), shortestTrace, rect(screen));
+        // Never smaller than its layout lets it be, so that it stays on the screen.
+        const QSize least = trace->minimumSizeHint() + decoration;
+        const ScreenRect placed = PlaceBeside(
+            rect(frame),
+            {trace->width() + decoration.width(), trace->height() + decoration.height(),
+             std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())},
+            rect(screen));
         trace->resize(placed.width - decoration.width(), placed.height - decoration.height());
         trace->move(placed.left, placed.top);
     }

@@ -20,10 +20,12 @@ namespace {
 
 constexpr wchar_t className[] = L"TarveloLoopTrace";
 
-// In pixels at 96 DPI: the size it asks for; how short it may be made to
-// fit below or above the main window; how short a user may make it.
+// In pixels at 96 DPI: the size it asks for; how narrow it may be made to
+// fit beside the main window, and how short below or above it; how short a
+// user may make it.
 constexpr int wantedWidth = 1100;
 constexpr int wantedHeight = 720;
+constexpr int narrowest = 900;
 constexpr int shortest = 240;
 constexpr int leastHeight = 400;
 
@@ -253,9 +255,14 @@ void TraceWindow::Show()
         const RECT frame = VisibleFrame(hwnd_);
         const int borders = (outer.right - outer.left) - (frame.right - frame.left);
         const int bordersHeight = (outer.bottom - outer.top) - (frame.bottom - frame.top);
-        const ScreenRect placed = PlaceBeside(
-            ToScreenRect(VisibleFrame(owner_)), frame.right - frame.left, frame.bottom - frame.top,
-            Scale(shortest, dpi_), ToScreenRect(WorkArea(owner_)));
+        // Never smaller than Windows lets it be, so that it stays on the screen.
+        const SIZE least = leastSize();
+        const ScreenRect placed
+            = PlaceBeside(ToScreenRect(VisibleFrame(owner_)),
+                          {frame.right - frame.left, frame.bottom - frame.top,
+                           std::max(Scale(narrowest, dpi_), int(least.cx) - borders),
+                           std::max(Scale(shortest, dpi_), int(least.cy) - bordersHeight)},
+                          ToScreenRect(WorkArea(owner_)));
         SetWindowPos(hwnd_, nullptr, placed.left - (frame.left - outer.left),
                      placed.top - (frame.top - outer.top), placed.width + borders,
                      placed.height + bordersHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -263,6 +270,13 @@ void TraceWindow::Show()
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
+}
+
+SIZE TraceWindow::leastSize() const
+{
+    RECT least{0, 0, minimumWidth_, Scale(leastHeight, dpi_)};
+    AdjustWindowRectExForDpi(&least, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0, dpi_);
+    return {least.right - least.left, least.bottom - least.top};
 }
 
 void TraceWindow::Run(Exercise exercise, Dialogue &dialogue)
@@ -338,11 +352,8 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         layOut();
         return 0;
     case WM_GETMINMAXINFO: {
-        auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
-        RECT least{0, 0, minimumWidth_, Scale(leastHeight, dpi_)};
-        AdjustWindowRectExForDpi(&least, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0,
-                                 dpi_);
-        limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
+        const SIZE least = leastSize();
+        reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = {least.cx, least.cy};
         return 0;
     }
     case WM_DPICHANGED: {

@@ -81,6 +81,8 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void applyDpi(UINT dpi);
+    // The least outer size a user may drag the window to.
+    SIZE leastSize() const;
     void layOut();
     void command(int id, int notification);
     void move(int id);
