@@ -122,6 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
                {-1438, 0, 1100, 720}}),
     [](const auto &test) { return test.param.name; });
 
+// A screen too small for both: the whole of it on the screen matters more
+// than the main window's edge.
+TEST(BesidePlacement, StaysOnTheScreenOverTheWindowWhenItCannotBeSmaller)
+{
+    const ScreenRect window = windowAt(452, 282); // centred by the window manager
+    const ScreenRect placed = PlaceBeside(window, {1100, 720, 900, 341}, {0, 0, 1366, 768});
+    EXPECT_EQ(placed, (ScreenRect{266, 427, 1100, 341}));
+}
+
 struct Fitting {
     const char *name;
     std::string text;
