@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tarvelo::layout {
@@ -33,9 +34,13 @@ inline constexpr std::string_view traceKey = "F2";
 inline constexpr std::string_view helpMenu = "&Help";
 inline constexpr std::string_view aboutCommand = "&About Tarvelo";
 inline constexpr std::string_view aboutTitle = "About Tarvelo";
-// After "Tarvelo" and the version, and a blank line.
-inline constexpr std::string_view aboutText
-    = "Practise loops with five small exercises. View > Loop trace (F2) shows each step of a run.";
+// What Help > About Tarvelo says: the program, its version, what it is for.
+inline std::string AboutText()
+{
+    return "Tarvelo " + std::string(version)
+        + "\n\nPractise loops with five small exercises. View > Loop trace (F2) shows each step "
+          "of a run.";
+}
 
 inline constexpr Twips clientArea{0, 0, 6900, 2475};
 

@@ -927,6 +927,7 @@ std::size_t LoopTrace::EndOfLoop(std::size_t step) const
 
 std::optional<std::size_t> LoopTrace::FindPass(std::string_view label) const
 {
+    label = WithoutBlanksAround(label);
     std::vector<int> numbers;
     while (!label.empty()) {
         const auto dot = label.find('.');

@@ -116,8 +116,9 @@ public:
     std::size_t EndOfPass(std::size_t step) const;
     // The last step of the innermost loop `step` is in, or of the next loop.
     std::size_t EndOfLoop(std::size_t step) const;
-    // The first step of a pass given as its label ("3", "2.5"), or the step
-    // that says it was left out; none when the run has no such pass.
+    // The first step of a pass given as its label ("3", "2.5", blanks around
+    // it allowed, as typed), or the step that says it was left out; none when
+    // the run has no such pass.
     std::optional<std::size_t> FindPass(std::string_view label) const;
 
     // The source with `line` marked by "►" and a line number on each line.

@@ -23,29 +23,20 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The answer as it goes into a message: without the blanks around it, and
 // cut short.
 std::string quoted(std::string_view text)
 {
     // Built in place: "\"" + a temporary string trips GCC 12's -Wrestrict.
     std::string shown = "\"";
-    shown += ShownText(trimmed(text), 40);
+    shown += ShownText(WithoutBlanksAround(text), 40);
     shown += '"';
     return shown;
 }
 
 [[noreturn]] void failFormat(std::string_view text)
 {
-    if (trimmed(text).empty())
+    if (WithoutBlanksAround(text).empty())
         throw FormatFailure("No number was entered.");
     throw FormatFailure(quoted(text) + " is not a number.");
 }
@@ -106,7 +97,7 @@ std::optional<Parsed> parse(std::string_view text)
     constexpr std::int64_t exponentLimit = INT64_C(1'000'000'000'000);
 
     Parsed p;
-    text = trimmed(text);
+    text = WithoutBlanksAround(text);
     p.negative = takeSign(text);
     p.unsignedText = text;
 
@@ -154,7 +145,7 @@ Parsed parseOrFail(std::string_view text)
 inline bool readPlainWhole(std::string_view text, std::int64_t &value)
 {
     constexpr std::size_t mostDigits = 18; // so that no sum below can overflow
-    text = trimmed(text);
+    text = WithoutBlanksAround(text);
     const bool negative = takeSign(text);
     if (text.empty() || text.size() > mostDigits)
         return false;
@@ -242,7 +233,7 @@ Double TextToDouble(std::string_view text)
     // from_chars reads exactly our numbers, once the blanks and the sign are
     // off and it cannot take a word such as inf: when it reads the whole text,
     // that is the answer. The rest, failures included, takes the general way.
-    std::string_view unsignedText = trimmed(text);
+    std::string_view unsignedText = WithoutBlanksAround(text);
     const bool negative = takeSign(unsignedText);
     if (!unsignedText.empty() && (isDigit(unsignedText.front()) || unsignedText.front() == '.')) {
         double magnitude = 0.0;
@@ -307,6 +298,15 @@ std::string ShownText(std::string_view text, std::size_t longest)
     for (auto at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at))
         shown.replace(at, 1, "\xEF\xBF\xBD");
     return shown;
+}
+
+std::string_view WithoutBlanksAround(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace tarvelo

@@ -44,6 +44,9 @@ inline std::string NumberText(Long value)
 }
 std::string NumberText(Double value);
 
+// The text without the blanks (spaces, tabs) around it, as every answer is read.
+std::string_view WithoutBlanksAround(std::string_view text);
+
 // A text the user gave as a message or the loop trace shows it: NUL bytes as
 // U+FFFD (a C string would end there), and one of more than `longest`
 // characters (not bytes) cut to its first `longest` - 3 and "...", so that a

@@ -1,5 +1,7 @@
 #include "trace_text.h"
 
+#include "number_text.h"
+
 namespace tarvelo::trace_text {
 
 std::string Step(const TraceStep &step)
@@ -49,7 +51,7 @@ std::string State(const LoopTrace *trace)
 
 std::string NoSuchPass(std::string_view label)
 {
-    return "This run has no pass " + std::string(label) + ".";
+    return "This run has no pass " + std::string(WithoutBlanksAround(label)) + ".";
 }
 
 std::string LoopName(const TraceTable &table)

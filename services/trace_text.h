@@ -56,7 +56,7 @@ std::string State(const LoopTrace *trace);
 inline constexpr std::string_view clipboardBusy
     = "The clipboard is in use by another program; try Copy again.";
 
-// What the student is told when a pass asked for is not in the run.
+// What the student is told when a pass asked for (as typed) is not in the run.
 std::string NoSuchPass(std::string_view label);
 
 // A loop as its table is chosen: "line 12: while (n % d != 0)".

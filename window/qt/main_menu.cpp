@@ -32,9 +32,7 @@ QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace)
     about->setObjectName(QStringLiteral("actionAbout"));
     QObject::connect(about, &QAction::triggered, &window, [&window] {
         QMessageBox box(QMessageBox::NoIcon, fromUtf8(layout::aboutTitle),
-                        QStringLiteral("Tarvelo ") + fromUtf8(layout::version)
-                            + QStringLiteral("\n\n") + fromUtf8(layout::aboutText),
-                        QMessageBox::Ok, &window);
+                        fromUtf8(layout::AboutText()), QMessageBox::Ok, &window);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });

@@ -492,10 +492,10 @@ void TraceWindow::goToPass()
 {
     if (!trace_)
         return;
-    const auto step = trace_->FindPass(passNumber_->text().trimmed().toStdString());
+    const std::string typed = passNumber_->text().toStdString();
+    const auto step = trace_->FindPass(typed);
     if (!step) {
-        status_->setText(
-            fromUtf8(trace_text::NoSuchPass(passNumber_->text().trimmed().toStdString())));
+        status_->setText(fromUtf8(trace_text::NoSuchPass(typed)));
         return;
     }
     status_->setText(fromUtf8(trace_text::State(trace_.get())));

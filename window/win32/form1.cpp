@@ -336,9 +336,8 @@ void Form1::showTrace()
 
 void Form1::about()
 {
-    const std::string text
-        = "Tarvelo " + std::string(layout::version) + "\n\n" + std::string(layout::aboutText);
-    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(layout::aboutTitle).c_str(), MB_OK);
+    MessageBoxW(hwnd_, Widen(layout::AboutText()).c_str(), Widen(layout::aboutTitle).c_str(),
+                MB_OK);
 }
 
 bool Form1::HandleMessage(MSG &message)

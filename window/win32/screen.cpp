@@ -74,20 +74,27 @@ RECT WorkArea(HWND window)
     return monitor.rcWork;
 }
 
-void PlaceBoxClearOfPanel(HWND box, HWND window, HWND panel)
+void SetVisibleFrame(HWND window, const ScreenRect &place, UINT flags)
 {
     RECT outer{};
-    GetWindowRect(box, &outer);
-    const RECT frame = VisibleFrame(box);
+    GetWindowRect(window, &outer);
+    const RECT frame = VisibleFrame(window);
+    // The window moves by its whole outer rectangle, invisible borders included.
+    SetWindowPos(window, nullptr, place.left - (frame.left - outer.left),
+                 place.top - (frame.top - outer.top),
+                 place.width + (outer.right - outer.left) - (frame.right - frame.left),
+                 place.height + (outer.bottom - outer.top) - (frame.bottom - frame.top),
+                 flags | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PlaceBoxClearOfPanel(HWND box, HWND window, HWND panel)
+{
+    const ScreenRect frame = ToScreenRect(VisibleFrame(box));
     RECT panelRect{};
     GetWindowRect(panel, &panelRect);
     const ScreenPoint place = PlaceBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(panelRect),
-                                       frame.right - frame.left, frame.bottom - frame.top,
-                                       ToScreenRect(WorkArea(window)));
-    // The box moves by its whole outer rectangle, invisible borders included.
-    SetWindowPos(box, nullptr, place.x - (frame.left - outer.left),
-                 place.y - (frame.top - outer.top), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                                       frame.width, frame.height, ToScreenRect(WorkArea(window)));
+    SetVisibleFrame(box, {place.x, place.y, frame.width, frame.height}, SWP_NOSIZE);
 }
 
 } // namespace tarvelo::win32

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace tarvelo::win32 {
 
@@ -52,17 +54,6 @@ std::wstring codeText(const LoopTrace &trace, int line)
     for (const std::string &marked : trace.MarkedCode(line))
         text += (text.empty() ? L"" : L"\r\n") + Widen(marked);
     return text;
-}
-
-std::string trimmed(std::string text)
-{
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t';
-    };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
-    const auto first = std::find_if_not(text.begin(), text.end(), blank);
-    return {first, text.end()};
 }
 
 // Whether `font` draws the sign that marks the line of the step.
@@ -252,20 +243,17 @@ void TraceWindow::Show()
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RECT outer{};
         GetWindowRect(hwnd_, &outer);
-        const RECT frame = VisibleFrame(hwnd_);
-        const int borders = (outer.right - outer.left) - (frame.right - frame.left);
-        const int bordersHeight = (outer.bottom - outer.top) - (frame.bottom - frame.top);
+        const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
         // Never smaller than Windows lets it be, so that it stays on the screen.
         const SIZE least = leastSize();
-        const ScreenRect placed
-            = PlaceBeside(ToScreenRect(VisibleFrame(owner_)),
-                          {frame.right - frame.left, frame.bottom - frame.top,
-                           std::max(Scale(narrowest, dpi_), int(least.cx) - borders),
-                           std::max(Scale(shortest, dpi_), int(least.cy) - bordersHeight)},
-                          ToScreenRect(WorkArea(owner_)));
-        SetWindowPos(hwnd_, nullptr, placed.left - (frame.left - outer.left),
-                     placed.top - (frame.top - outer.top), placed.width + borders,
-                     placed.height + bordersHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        const int lessWide = (outer.right - outer.left) - frame.width;
+        const int lessTall = (outer.bottom - outer.top) - frame.height;
+        SetVisibleFrame(hwnd_,
+                        PlaceBeside(ToScreenRect(VisibleFrame(owner_)),
+                                    {frame.width, frame.height,
+                                     std::max(Scale(narrowest, dpi_), int(least.cx) - lessWide),
+                                     std::max(Scale(shortest, dpi_), int(least.cy) - lessTall)},
+                                    ToScreenRect(WorkArea(owner_))));
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
@@ -635,19 +623,24 @@ void TraceWindow::showTable(int index)
         const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
         const std::vector<std::string> columns = trace_text::Columns(shown);
         // Each column as wide as its widest cell; the last takes the rest.
+        const auto widthOf = [&](const std::string &text) {
+            return int(TextSize(list, font_.get(), Widen(text).c_str()).cx);
+        };
+        std::vector<int> widest;
+        for (const std::string &name : columns)
+            widest.push_back(widthOf(name));
+        for (const TraceRow &row : shown.rows) {
+            const std::vector<std::string> cells = trace_text::Cells(shown, row);
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                widest[c] = std::max(widest[c], widthOf(cells[c]));
+        }
         const int padding = Scale(16, dpi_);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             std::wstring name = Widen(columns[c]);
-            int widest = int(TextSize(list, font_.get(), name.c_str()).cx);
-            for (const TraceRow &row : shown.rows)
-                widest = std::max(
-                    widest,
-                    int(TextSize(list, font_.get(), Widen(trace_text::Cells(shown, row)[c]).c_str())
-                            .cx));
             LVCOLUMNW column{};
             column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
             column.pszText = name.data();
-            column.cx = widest + padding;
+            column.cx = widest[c] + padding;
             column.iSubItem = int(c);
             send(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
         }
@@ -717,7 +710,7 @@ void TraceWindow::goToPassNumber()
 {
     if (!trace_)
         return;
-    const std::string label = trimmed(Narrow(textOf(control(passNumber))));
+    const std::string label = Narrow(textOf(control(passNumber)));
     const auto step = trace_->FindPass(label);
     if (!step) {
         SetWindowTextW(control(state), Widen(trace_text::NoSuchPass(label)).c_str());

@@ -112,7 +112,6 @@ private:
     std::unique_ptr<LoopTrace> trace_;
     int table_ = -1; // the trace table shown
     int markedLine_ = -1;
-    std::wstring cell_; // the text of the table cell the list view asked for last
 };
 
 } // namespace tarvelo::win32
