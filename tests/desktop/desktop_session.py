@@ -116,8 +116,11 @@ class Session:
         return process
 
     def start_display(self):
+        # -noreset: an X server resets when its last client leaves, and drops
+        # whoever connects meanwhile. Short-lived clients (libatspi reading
+        # the bus address, a probe) would otherwise turn the program away.
         read_fd, write_fd = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
+        self.start(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset",
                     "-screen", "0", "1024x768x24"], pass_fds=(write_fd,),
                    stderr=subprocess.DEVNULL)
         os.close(write_fd)

@@ -148,32 +148,16 @@ def test_deb(cpack, build_dir):
 
 
 def show_window(program, work):
-    """Starts the program on a private Xvfb; passes once its main window is mapped.
-
-    Once in some twenty runs, beside the other tests' servers, the program
-    could not reach a fresh Xvfb and said so in its one sentence; the cause is
-    not known. What this test checks is the package, so that case is tried on
-    a new server, up to three in all, and each miss is printed."""
-    for attempt in range(1, 4):
-        outcome = start_on_new_display(program, work)
-        if outcome is None:
-            print(f"the packaged program shows its 460 x 165 window (display {attempt} of 3)")
-            return
-        if "no display could be reached" not in outcome:
-            raise Failure(outcome)
-        print(f"display {attempt} of 3 was not reached: {outcome.strip()}")
-    raise Failure("the program reached none of three displays")
-
-
-def start_on_new_display(program, work):
-    """None once the main window is mapped, else what went wrong."""
+    """Starts the program on a private Xvfb; passes once its main window is mapped."""
     import signal
     import time
 
+    # -noreset: xwininfo below connects and leaves again and again; a server
+    # that resets each time its last client leaves would drop the program.
     read_fd, write_fd = os.pipe()
-    display = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp"],
-                               pass_fds=(write_fd,), stderr=subprocess.DEVNULL,
-                               start_new_session=True)
+    display = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_fd,), stderr=subprocess.DEVNULL, start_new_session=True)
     os.close(write_fd)
     tarvelo = None
     try:
@@ -188,12 +172,13 @@ def start_on_new_display(program, work):
         deadline = time.monotonic() + 20
         while True:
             if tarvelo.poll() is not None:
-                return (f"the packaged program exited with {tarvelo.returncode}:\n"
-                        f"{tarvelo.stdout.read()}")
+                raise Failure(f"the packaged program exited with {tarvelo.returncode}:\n"
+                              f"{tarvelo.stdout.read()}")
             window = subprocess.run(["xwininfo", "-name", "Tarvelo: While and Do-Loop"], env=env,
                                     capture_output=True, text=True).stdout
             if "Map State: IsViewable" in window and "Width: 460" in window:
-                return None
+                print("the packaged program shows its 460 x 165 window")
+                return
             check(time.monotonic() < deadline, "no window appeared within 20 s")
             time.sleep(0.05)
     finally:

@@ -17,20 +17,25 @@
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
+QString heldBack;
 
 // Without a display Qt's platform plugin ends the program with a fatal error
 // and advice to reinstall it. Until the window system is up, its messages are
-// held back and a failure is said in one plain sentence instead.
+// held back and a failure is said in one plain sentence instead, followed by
+// what the window system said, which tells why.
 void startupMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
         std::fputs("tarvelo: cannot open a window: no display could be reached (is DISPLAY or "
                    "WAYLAND_DISPLAY set?).\n",
                    stderr);
+        std::fputs(qUtf8Printable(heldBack), stderr);
         std::_Exit(EXIT_FAILURE);
     }
     if (type == QtCriticalMsg)
         defaultHandler(type, context, text);
+    else if (type == QtWarningMsg)
+        heldBack += QStringLiteral("  (%1)\n").arg(text);
 }
 
 // The desktop's own style, less one icon: the menu bar's overflow arrow, which
@@ -54,6 +59,7 @@ int main(int argc, char *argv[])
     defaultHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
+    heldBack.clear();
     QApplication::setStyle(new DesktopStyle);
 
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
