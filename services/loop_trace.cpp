@@ -980,18 +980,16 @@ std::vector<std::string> LoopTrace::MarkedCode(int line) const
 
 std::string LoopTrace::Text() const
 {
-    std::string text = "Loop trace of " + std::string(code_.Function()) + " ("
-        + std::string(code_.FileName()) + ")\n\nSteps\n";
+    std::string text = trace_text::Heading(this) + "\n\nSteps\n";
     for (const TraceStep &step : steps_)
         text += trace_text::Step(step) + "\n";
     for (const TraceTable &table : tables_) {
         if (table.rows.empty())
             continue;
         text += "\nTrace table of " + table.loop + ", line " + std::to_string(table.line) + "\n";
-        text += "Pass\t" + joined(table.variables, "\t") + "\t" + table.condition + "\tPrinted\n";
+        text += joined(trace_text::Columns(table), "\t") + "\n";
         for (const TraceRow &row : table.rows)
-            text += row.pass + "\t" + joined(row.values, "\t") + "\t" + row.condition + "\t"
-                + row.printed + "\n";
+            text += joined(trace_text::Cells(table, row), "\t") + "\n";
     }
     return text;
 }

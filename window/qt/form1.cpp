@@ -18,11 +18,6 @@ namespace tarvelo {
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // The layout is given in twips; at 15 twips to the device-independent pixel
 // Qt scales it with the rest of the window on a high-DPI screen.
 QRect fromTwips(layout::Twips twips)
@@ -66,7 +61,7 @@ Form1::Form1(QWidget *parent)
     }();
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(fromUtf8(layout::windowTitle));
+    setWindowTitle(QString::fromUtf8(layout::windowTitle));
     // The menu bar goes above the client area, which keeps its size and controls.
     clientArea->setObjectName(QStringLiteral("clientArea"));
     clientArea->setFixedSize(fromTwips(layout::clientArea).size());
@@ -78,7 +73,7 @@ Form1::Form1(QWidget *parent)
         *this, [this] { traceWindow = TraceWindow::showBeside(*this, traceWindow); }));
     frame->addWidget(clientArea);
 
-    pctRes->setObjectName(fromUtf8(layout::controls[5].name));
+    pctRes->setObjectName(QString::fromUtf8(layout::controls[5].name));
     pctRes->setGeometry(fromTwips(layout::controls[5].place));
 
     fitCaptions();
@@ -103,8 +98,8 @@ Form1::Form1(QWidget *parent)
 
 QPushButton *Form1::addButton(const layout::Control &control)
 {
-    auto *button = new QPushButton(fromUtf8(control.caption), clientArea);
-    button->setObjectName(fromUtf8(control.name));
+    auto *button = new QPushButton(QString::fromUtf8(control.caption), clientArea);
+    button->setObjectName(QString::fromUtf8(control.name));
     button->setGeometry(fromTwips(control.place));
     // Enter as well as Space presses the focused button.
     button->setAutoDefault(true);

@@ -7,32 +7,23 @@
 
 namespace tarvelo {
 
-namespace {
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
-
 QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace)
 {
     auto *bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    QMenu *view = bar->addMenu(fromUtf8(layout::viewMenu));
-    QAction *trace = view->addAction(fromUtf8(layout::traceCommand));
+    QMenu *view = bar->addMenu(QString::fromUtf8(layout::viewMenu));
+    QAction *trace = view->addAction(QString::fromUtf8(layout::traceCommand));
     trace->setObjectName(QStringLiteral("actionLoopTrace"));
-    trace->setShortcut(QKeySequence(fromUtf8(layout::traceKey)));
+    trace->setShortcut(QKeySequence(QString::fromUtf8(layout::traceKey)));
     QObject::connect(trace, &QAction::triggered, &window, std::move(showTrace));
 
-    QMenu *help = bar->addMenu(fromUtf8(layout::helpMenu));
-    QAction *about = help->addAction(fromUtf8(layout::aboutCommand));
+    QMenu *help = bar->addMenu(QString::fromUtf8(layout::helpMenu));
+    QAction *about = help->addAction(QString::fromUtf8(layout::aboutCommand));
     about->setObjectName(QStringLiteral("actionAbout"));
     QObject::connect(about, &QAction::triggered, &window, [&window] {
-        QMessageBox box(QMessageBox::NoIcon, fromUtf8(layout::aboutTitle),
-                        fromUtf8(layout::AboutText()), QMessageBox::Ok, &window);
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(layout::aboutTitle),
+                        QString::fromUtf8(layout::AboutText()), QMessageBox::Ok, &window);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });

@@ -15,11 +15,6 @@ namespace tarvelo {
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 ScreenRect toScreenRect(const QRect &rect)
 {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
@@ -81,16 +76,16 @@ void QtDialogue::ClearResults()
 
 void QtDialogue::PrintLine(std::string_view text)
 {
-    panel_.printLine(fromUtf8(text));
+    panel_.printLine(QString::fromUtf8(text));
     unheard_.Printed(text);
 }
 
 std::string QtDialogue::AskText(std::string_view prompt)
 {
     PlacedBox<QInputDialog> box(owner_, panel_);
-    box.setWindowTitle(fromUtf8(layout::boxTitle));
+    box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
     box.setInputMode(QInputDialog::TextInput);
-    box.setLabelText(fromUtf8(prompt));
+    box.setLabelText(QString::fromUtf8(prompt));
     box.setTextValue(QString());
     // Said when the prompt opens: its exercise, and what was printed since
     // the last prompt, which a screen reader does not read from the panel.
@@ -105,7 +100,7 @@ std::string QtDialogue::AskText(std::string_view prompt)
 void QtDialogue::ShowMessage(std::string_view text)
 {
     PlacedBox<QMessageBox> box(owner_, panel_);
-    box.setWindowTitle(fromUtf8(layout::boxTitle));
+    box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     // An answer such as "<b>" is shown as typed, never as markup.
@@ -118,7 +113,7 @@ void QtDialogue::ShowMessage(std::string_view text)
     const auto longestRun = std::size_t(
         std::max(40, screen.width() * 3 / 4 / std::max(1, metrics.averageCharWidth())));
     const auto rows = std::size_t(std::max(3, screen.height() / 2 / metrics.lineSpacing()));
-    box.setText(fromUtf8(FitBoxText(text, longestRun, longestRun * rows)));
+    box.setText(QString::fromUtf8(FitBoxText(text, longestRun, longestRun * rows)));
     box.exec();
 }
 
@@ -130,7 +125,7 @@ void QtDialogue::EndProgram()
 
 QString QtDialogue::takeUnheardLines()
 {
-    return fromUtf8(unheard_.Take());
+    return QString::fromUtf8(unheard_.Take());
 }
 
 } // namespace tarvelo

@@ -30,11 +30,6 @@ namespace tarvelo {
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A plain QWidget is announced as a pane of some other window; screen
 // readers look for a frame to name the trace window by its title.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
@@ -52,7 +47,7 @@ QString codeText(const LoopTrace &trace, int markedLine)
 {
     QStringList lines;
     for (const std::string &line : trace.MarkedCode(markedLine))
-        lines << fromUtf8(line);
+        lines << QString::fromUtf8(line);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -79,7 +74,7 @@ public:
         if (trace_ == nullptr || !index.isValid() || index.row() >= rowCount())
             return {};
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return fromUtf8(trace_text::Step(trace_->Steps()[std::size_t(index.row())]));
+            return QString::fromUtf8(trace_text::Step(trace_->Steps()[std::size_t(index.row())]));
         return {};
     }
 
@@ -114,8 +109,8 @@ public:
         if (table_ == nullptr || !index.isValid() || index.row() >= rowCount()
             || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return {};
-        return fromUtf8(trace_text::Cells(*table_, table_->rows[std::size_t(index.row())])
-                            .at(std::size_t(index.column())));
+        return QString::fromUtf8(trace_text::Cells(*table_, table_->rows[std::size_t(index.row())])
+                                     .at(std::size_t(index.column())));
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -123,7 +118,7 @@ public:
         if (table_ == nullptr || orientation != Qt::Horizontal
             || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
             return QAbstractTableModel::headerData(section, orientation, role);
-        return fromUtf8(trace_text::Columns(*table_).at(std::size_t(section)));
+        return QString::fromUtf8(trace_text::Columns(*table_).at(std::size_t(section)));
     }
 
     int rowOf(std::size_t step) const
@@ -140,25 +135,25 @@ TraceWindow::TraceWindow(QWidget *parent)
       stepsModel_(new TraceStepsModel(this)), tableModel_(new TraceTableModel(this)),
       heading_(new QLabel(this)), status_(new QLabel(this)), code_(new QPlainTextEdit(this)),
       steps_(new QListView(this)), current_(new QLabel(this)), variables_(new QLabel(this)),
-      back_(new QPushButton(fromUtf8(trace_text::back), this)),
-      forward_(new QPushButton(fromUtf8(trace_text::forward), this)),
-      startOfPass_(new QPushButton(fromUtf8(trace_text::startOfPass), this)),
-      endOfPass_(new QPushButton(fromUtf8(trace_text::endOfPass), this)),
-      endOfLoop_(new QPushButton(fromUtf8(trace_text::endOfLoop), this)),
+      back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
+      forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
+      startOfPass_(new QPushButton(QString::fromUtf8(trace_text::startOfPass), this)),
+      endOfPass_(new QPushButton(QString::fromUtf8(trace_text::endOfPass), this)),
+      endOfLoop_(new QPushButton(QString::fromUtf8(trace_text::endOfLoop), this)),
       passNumber_(new QLineEdit(this)),
-      goToPass_(new QPushButton(fromUtf8(trace_text::goToPass), this)),
-      copy_(new QPushButton(fromUtf8(trace_text::copy), this)), loops_(new QComboBox(this)),
-      table_(new QTableView(this))
+      goToPass_(new QPushButton(QString::fromUtf8(trace_text::goToPass), this)),
+      copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
+      loops_(new QComboBox(this)), table_(new QTableView(this))
 {
     setObjectName(QStringLiteral("traceWindow"));
-    setWindowTitle(fromUtf8(trace_text::windowTitle));
+    setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
 
     heading_->setObjectName(QStringLiteral("heading"));
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
 
     code_->setObjectName(QStringLiteral("code"));
-    code_->setAccessibleName(fromUtf8(trace_text::codeName));
+    code_->setAccessibleName(QString::fromUtf8(trace_text::codeName));
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
     code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -166,7 +161,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     code_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
     steps_->setObjectName(QStringLiteral("steps"));
-    steps_->setAccessibleName(fromUtf8(trace_text::stepsName));
+    steps_->setAccessibleName(QString::fromUtf8(trace_text::stepsName));
     steps_->setModel(stepsModel_);
     steps_->setUniformItemSizes(true);
     steps_->setWordWrap(false);
@@ -174,13 +169,13 @@ TraceWindow::TraceWindow(QWidget *parent)
 
     // The whole of the step shown, which the list may have to cut short.
     current_->setObjectName(QStringLiteral("currentStep"));
-    current_->setAccessibleName(fromUtf8(trace_text::currentStepName));
+    current_->setAccessibleName(QString::fromUtf8(trace_text::currentStepName));
     current_->setTextFormat(Qt::PlainText);
     current_->setWordWrap(true);
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     variables_->setObjectName(QStringLiteral("variables"));
-    variables_->setAccessibleName(fromUtf8(trace_text::variablesName));
+    variables_->setAccessibleName(QString::fromUtf8(trace_text::variablesName));
     variables_->setTextFormat(Qt::PlainText);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
@@ -192,24 +187,24 @@ TraceWindow::TraceWindow(QWidget *parent)
     endOfLoop_->setObjectName(QStringLiteral("endOfLoop"));
     goToPass_->setObjectName(QStringLiteral("goToPass"));
     copy_->setObjectName(QStringLiteral("copy"));
-    back_->setToolTip(fromUtf8(trace_text::backHint));
-    forward_->setToolTip(fromUtf8(trace_text::forwardHint));
-    copy_->setToolTip(fromUtf8(trace_text::copyHint));
+    back_->setToolTip(QString::fromUtf8(trace_text::backHint));
+    forward_->setToolTip(QString::fromUtf8(trace_text::forwardHint));
+    copy_->setToolTip(QString::fromUtf8(trace_text::copyHint));
     passNumber_->setObjectName(QStringLiteral("passNumber"));
-    passNumber_->setAccessibleName(fromUtf8(trace_text::passName));
-    passNumber_->setPlaceholderText(fromUtf8(trace_text::passHint));
+    passNumber_->setAccessibleName(QString::fromUtf8(trace_text::passName));
+    passNumber_->setPlaceholderText(QString::fromUtf8(trace_text::passHint));
     passNumber_->setMaximumWidth(
         fontMetrics().horizontalAdvance(passNumber_->placeholderText() + QStringLiteral("00")));
-    auto *passLabel = new QLabel(fromUtf8(trace_text::passLabel), this);
+    auto *passLabel = new QLabel(QString::fromUtf8(trace_text::passLabel), this);
     passLabel->setBuddy(passNumber_);
 
     loops_->setObjectName(QStringLiteral("loops"));
-    loops_->setAccessibleName(fromUtf8(trace_text::loopName));
-    auto *loopLabel = new QLabel(fromUtf8(trace_text::loopLabel), this);
+    loops_->setAccessibleName(QString::fromUtf8(trace_text::loopName));
+    auto *loopLabel = new QLabel(QString::fromUtf8(trace_text::loopLabel), this);
     loopLabel->setBuddy(loops_);
 
     table_->setObjectName(QStringLiteral("traceTable"));
-    table_->setAccessibleName(fromUtf8(trace_text::tableName));
+    table_->setAccessibleName(QString::fromUtf8(trace_text::tableName));
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -229,7 +224,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     auto *stepsPane = new QWidget(this);
     auto *stepsLayout = new QVBoxLayout(stepsPane);
     stepsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *stepsLabel = new QLabel(fromUtf8(trace_text::stepsLabel), this);
+    auto *stepsLabel = new QLabel(QString::fromUtf8(trace_text::stepsLabel), this);
     stepsLabel->setBuddy(steps_);
     stepsLayout->addWidget(stepsLabel);
     stepsLayout->addWidget(steps_);
@@ -239,7 +234,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     auto *codePane = new QWidget(this);
     auto *codeLayout = new QVBoxLayout(codePane);
     codeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *codeLabel = new QLabel(fromUtf8(trace_text::codeLabel), this);
+    auto *codeLabel = new QLabel(QString::fromUtf8(trace_text::codeLabel), this);
     codeLabel->setBuddy(code_);
     codeLayout->addWidget(codeLabel);
     codeLayout->addWidget(code_);
@@ -414,14 +409,14 @@ void TraceWindow::refresh()
         loops_->clear();
         if (trace_) {
             for (const TraceTable &t : trace_->Tables())
-                loops_->addItem(fromUtf8(trace_text::LoopName(t)));
+                loops_->addItem(QString::fromUtf8(trace_text::LoopName(t)));
             loops_->setCurrentIndex(std::min(table, loops_->count() - 1));
         }
     }
     tableChosen();
 
-    heading_->setText(fromUtf8(trace_text::Heading(trace_.get())));
-    status_->setText(fromUtf8(trace_text::State(trace_.get())));
+    heading_->setText(QString::fromUtf8(trace_text::Heading(trace_.get())));
+    status_->setText(QString::fromUtf8(trace_text::State(trace_.get())));
     if (!trace_) {
         code_->clear();
         current_->clear();
@@ -463,8 +458,8 @@ void TraceWindow::stepChanged()
         code_->centerCursor();
     }
 
-    current_->setText(fromUtf8(trace_text::Position(*trace_, std::size_t(step))));
-    variables_->setText(fromUtf8(trace_text::Variables(*trace_, std::size_t(step))));
+    current_->setText(QString::fromUtf8(trace_text::Position(*trace_, std::size_t(step))));
+    variables_->setText(QString::fromUtf8(trace_text::Variables(*trace_, std::size_t(step))));
 
     // The table of the loop this step is in, and the row of its pass.
     if (shown.table >= 0 && shown.table != loops_->currentIndex())
@@ -495,10 +490,10 @@ void TraceWindow::goToPass()
     const std::string typed = passNumber_->text().toStdString();
     const auto step = trace_->FindPass(typed);
     if (!step) {
-        status_->setText(fromUtf8(trace_text::NoSuchPass(typed)));
+        status_->setText(QString::fromUtf8(trace_text::NoSuchPass(typed)));
         return;
     }
-    status_->setText(fromUtf8(trace_text::State(trace_.get())));
+    status_->setText(QString::fromUtf8(trace_text::State(trace_.get())));
     showStep(int(*step));
     steps_->setFocus();
 }
@@ -506,7 +501,7 @@ void TraceWindow::goToPass()
 void TraceWindow::copy()
 {
     if (trace_)
-        QGuiApplication::clipboard()->setText(fromUtf8(trace_->Text()));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(trace_->Text()));
 }
 
 } // namespace tarvelo

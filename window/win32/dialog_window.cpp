@@ -32,6 +32,13 @@ void MoveFocusAsDialogsDo(HWND window, WPARAM wParam, LPARAM lParam)
         SetFocus(next);
 }
 
+void KeepFocusedControl(HWND window, HWND &kept)
+{
+    HWND focused = GetFocus();
+    if (focused && IsChild(window, focused))
+        kept = focused;
+}
+
 LRESULT ReadOnlyTextColours(WPARAM deviceContext)
 {
     HDC dc = reinterpret_cast<HDC>(deviceContext);

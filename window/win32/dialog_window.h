@@ -43,6 +43,10 @@ LRESULT FocusedButtonAsDefault(HWND window);
 // themselves.
 void MoveFocusAsDialogsDo(HWND window, WPARAM wParam, LPARAM lParam);
 
+// On WM_ACTIVATE as `window` loses activation: keeps in `kept` the control
+// that has the focus, to give it back when the window is active again.
+void KeepFocusedControl(HWND window, HWND &kept);
+
 // The answer to WM_CTLCOLORSTATIC for a read-only EDIT, which is grey by
 // default: drawn in the window colours, as text to read.
 LRESULT ReadOnlyTextColours(WPARAM deviceContext);

@@ -230,11 +230,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focused = GetFocus();
-            if (focused && IsChild(hwnd_, focused))
-                focus_ = focused;
-        } else if (!running_ && focus_) {
+        if (LOWORD(wParam) == WA_INACTIVE)
+            KeepFocusedControl(hwnd_, focus_);
+        else if (!running_ && focus_) {
             // Between the boxes of an exercise nothing here takes focus: the
             // button gets it back when the exercise is over (see run).
             SetFocus(focus_);

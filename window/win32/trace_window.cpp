@@ -321,13 +321,10 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focused = GetFocus();
-            if (focused && IsChild(hwnd_, focused))
-                focus_ = focused;
-        } else {
+        if (LOWORD(wParam) == WA_INACTIVE)
+            KeepFocusedControl(hwnd_, focus_);
+        else
             SetFocus(focus_ && IsChild(hwnd_, focus_) ? focus_ : control(steps));
-        }
         return 0;
     case WM_CTLCOLORSTATIC: {
         // The code and the variables are text to read.
