@@ -4,6 +4,21 @@
 
 namespace tarvelo::win32 {
 
+void RegisterWindowClass(HINSTANCE instance, const wchar_t *className, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, className, &windowClass))
+        return;
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+}
+
 bool HandleDialogKeys(HWND window, HACCEL keys, MSG &message)
 {
     if (!window || (message.hwnd != window && !IsChild(window, message.hwnd)))

@@ -30,6 +30,11 @@ LRESULT CALLBACK RouteMessages(HWND window, UINT message, WPARAM wParam, LPARAM 
     return result;
 }
 
+// Registers, once, the class `className` of a top-level window whose
+// messages go to `procedure`: the program's icon, an arrow and the dialog
+// colour behind the controls.
+void RegisterWindowClass(HINSTANCE instance, const wchar_t *className, WNDPROC procedure);
+
 // Tab, Shift+Tab, access keys, Enter and Escape as in a dialog box, after
 // the window's own shortcuts (`keys`, may be null), for a message to
 // `window` or one of its controls. True when the message was handled.

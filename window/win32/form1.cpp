@@ -33,20 +33,6 @@ RECT toPixels(layout::Twips twips, UINT dpi)
             y + layout::ToPixels(twips.height, int(dpi))};
 }
 
-void registerClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(instance, className, &windowClass))
-        return;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
-}
-
 } // namespace
 
 int Form1::ControlId(std::string_view name)
@@ -59,7 +45,7 @@ int Form1::ControlId(std::string_view name)
 
 Form1::Form1(HINSTANCE instance)
 {
-    registerClass(instance, RouteMessages<Form1>);
+    RegisterWindowClass(instance, className, RouteMessages<Form1>);
     const std::wstring title = Widen(layout::windowTitle);
     // Sized for its monitor's DPI once it exists.
     CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -68,28 +68,13 @@ bool hasMark(HWND window, HFONT font)
     return found == 1 && glyph != 0xFFFF;
 }
 
-void registerClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(instance, className, &windowClass))
-        return;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = className;
-    RegisterClassExW(&windowClass);
-}
-
 } // namespace
 
 TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
     : owner_(owner), annotations_(annotations)
 {
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
-    registerClass(instance, RouteMessages<TraceWindow>);
+    RegisterWindowClass(instance, className, RouteMessages<TraceWindow>);
     CreateWindowExW(0, className, Widen(trace_text::windowTitle).c_str(),
                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
