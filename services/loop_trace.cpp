@@ -838,6 +838,14 @@ void LoopTrace::Ended()
     pause();
 }
 
+void LoopTrace::Refused(int line, std::string_view message)
+{
+    record(TraceStep::Kind::failure, -1, "The code cannot run: " + ShownText(message, longestLine),
+           line);
+    finished_ = true;
+    pause();
+}
+
 // ---- Moving through the steps ---------------------------------------------------
 
 namespace {

@@ -98,6 +98,8 @@ public:
     void Printed(std::string_view text);
     void Messaged(std::string_view text);
     void Ended();
+    // The code could not run: one failure step at `line`, and the trace ends.
+    void Refused(int line, std::string_view message);
 
     // NumberObserver.
     void Made(TracedValue value, CodeLocation where) override;
