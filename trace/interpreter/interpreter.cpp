@@ -1196,6 +1196,8 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
         fail(line, s + " does not take " + which + rest + ".");
     };
 
+    if (l == Type::none || r == Type::none)
+        fail(line, s + " needs a value on each side; a call that gives none cannot be one.");
     if (op == Op::both || op == Op::either) {
         if (l != Type::truth || r != Type::truth)
             fail(line,
@@ -1227,8 +1229,6 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
             return both(Type::truth, op);
         return refuse();
     }
-    if (l == Type::none || r == Type::none)
-        fail(line, s + " needs a value on each side; a call that gives none cannot be one.");
     if (isPlain(l) && isPlain(r))
         return plain(op, left, right, symbol);
     if (op == Op::constant) // '/'
@@ -1267,6 +1267,10 @@ private:
     const Node &node(int index) const { return tree_.nodes[std::size_t(index)]; }
     CodeLocation where(const Node &n) const { return {tree_.file.c_str(), unsigned(n.line)}; }
 
+    [[noreturn]] void stop(int line, std::string why) const
+    {
+        throw RunStopped(CodeError{line, why + ", so the run was stopped."}.Text());
+    }
     // False once a return has run.
     bool run(int index);
     void pass(const Statement &loop);
@@ -1285,6 +1289,7 @@ private:
     Dialogue &dialogue_;
     std::int64_t budget_;
     std::int64_t passes_ = 0;
+    std::size_t charactersMade_ = 0;
     std::vector<Integer> integers_;
     std::vector<Long> longs_;
     std::vector<Double> reals_;
@@ -1297,13 +1302,8 @@ private:
 void Runner::pass(const Statement &loop)
 {
     std::int64_t &passes = loopPasses_[std::size_t(loop.loop)];
-    if (++passes_ > budget_) {
-        throw LoopStopped(CodeError{loop.line,
-                                    "the loop ran " + GroupedDigits(passes)
-                                        + " passes without ending, so the run was "
-                                          "stopped."}
-                              .Text());
-    }
+    if (++passes_ > budget_)
+        stop(loop.line, "the loop ran " + GroupedDigits(passes) + " passes without ending");
     ++passes;
 }
 
@@ -1424,7 +1424,14 @@ N Runner::whole(const Node &n)
     }
     case Op::remainder: {
         const N b = operand(n.b);
-        return operand(n.a) % b;
+        const N a = operand(n.a);
+        // The number types take that for a fault of the program, not of its code.
+        if (b.value() == 0)
+            stop(n.line,
+                 "the remainder of " + NumberText(a)
+                     + " % 0 has no value: nothing "
+                       "divides by zero");
+        return a % b;
     }
     default:
         return N();
@@ -1558,8 +1565,13 @@ std::string Runner::text(int index)
     case Op::toText:
         return node(n.op == Op::toText ? n.a : index).text;
     case Op::join: {
-        std::string b = text(n.b);
-        return text(n.a) + b;
+        const std::string b = text(n.b);
+        std::string a = text(n.a);
+        charactersMade_ += a.size() + b.size();
+        if (a.size() + b.size() > InterpretedProcedure::longestText
+            || charactersMade_ > InterpretedProcedure::mostCharacters)
+            stop(n.line, "the texts grew too long");
+        return a + b;
     }
     case Op::askText:
         return dialogue_.AskText(text(n.a));

@@ -32,10 +32,11 @@ struct CodeError {
     bool operator==(const CodeError &) const = default;
 };
 
-// A run stopped because its loops took more passes than the budget allows.
+// A run stopped because its loops took more passes than the budget allows,
+// its texts grew too long, or a remainder was taken of a division by zero.
 // It ends the run the way a number failure does: the lines printed so far
 // stay and its message is shown.
-class LoopStopped : public NumberFailure {
+class RunStopped : public NumberFailure {
 public:
     using NumberFailure::NumberFailure;
 };
@@ -47,6 +48,10 @@ public:
     static constexpr std::int64_t defaultPassBudget = 1'000'000;
     // How deep expressions and blocks may nest.
     static constexpr int deepestNesting = 200;
+    // The longest text a run may make, and how many characters it may make
+    // in all, so that a text doubled in a loop cannot take all memory.
+    static constexpr std::size_t longestText = 1'000'000;
+    static constexpr std::size_t mostCharacters = 100'000'000;
 
     // Parses and checks the procedure `function` in `text`. `fileName` is
     // the file the numbers it makes report as their place, as the compiled
@@ -58,9 +63,9 @@ public:
     const std::optional<CodeError> &Error() const { return error_; }
 
     // Runs it as the compiled procedure would run. Must have no Error().
-    // Throws what the compiled one throws (NumberFailure) and LoopStopped
+    // Throws what the compiled one throws (NumberFailure) and RunStopped
     // once the loops, all together, have begun more than `passBudget`
-    // passes.
+    // passes (or the other reasons above).
     void Run(Dialogue &dialogue, std::int64_t passBudget = defaultPassBudget) const;
     void operator()(Dialogue &dialogue) const { Run(dialogue); }
 
