@@ -159,6 +159,7 @@ private:
 
     Reading readingOf(const CodeStatement &s) const;
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
+    bool testDone(int statement) const;
     void join(int statement, Event event);
     void place(const std::function<bool(const CodeStatement &)> &matches, Event event);
     void flush();

@@ -177,18 +177,21 @@ TEST_P(Differential, InterpretedRunsExactlyAsCompiled)
         expectSame(source, GetParam().answers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, Differential, ::testing::ValuesIn(scripts),
-    [](const ::testing::TestParamInfo<Script> &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, Differential, ::testing::ValuesIn(scripts),
+                         [](const ::testing::TestParamInfo<Script> &param) {
+                             return std::string(param.param.name);
+                         });
 
 // Answer sequences made at random, from a fixed seed so that a failure
 // repeats: numbers of every size and sign, decimals, words and Cancel.
 TEST(Differential, RandomAnswersRunAlike)
 {
     std::mt19937 random(20261215);
-    const auto below = [&](int n) { return int(random() % unsigned(n)); };
-    const Lines words = {"", " ", "abc", "1e", "--1", "+7", "1.5e2", ".5", "5.", "0x10", "1e-400",
-                         "9e999", "-0", "0.0", "  3  "};
+    const auto below = [&](int n) {
+        return int(random() % unsigned(n));
+    };
+    const Lines words = {"",   " ",    "abc",    "1e",    "--1", "+7",  "1.5e2", ".5",
+                         "5.", "0x10", "1e-400", "9e999", "-0",  "0.0", "  3  "};
     const auto answer = [&]() -> std::string {
         switch (below(6)) {
         case 0:

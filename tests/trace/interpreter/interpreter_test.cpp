@@ -257,8 +257,7 @@ TEST(Interpreter, ALongPlainSumIsNoNesting)
     std::string sum = "Long a = 0";
     for (int i = 0; i < 100000; ++i)
         sum += " + 1";
-    EXPECT_EQ(run(program(sum + ";\ndialogue.PrintLine(NumberText(a));\n")),
-              Lines{"print 100000"});
+    EXPECT_EQ(run(program(sum + ";\ndialogue.PrintLine(NumberText(a));\n")), Lines{"print 100000"});
     EXPECT_EQ(run(program("Integer a = 1" + std::string(40000, ';') + "\n")), Lines{});
 }
 
@@ -276,9 +275,12 @@ TEST(Interpreter, GroupsDigitsByThousands)
 TEST(Interpreter, StopsAMillionPassLoopQuickly)
 {
     const auto start = std::chrono::steady_clock::now();
-    const Lines seen = run(program("Integer d = 2;\nInteger n = 9;\nwhile (n % d != 0) {\n d = d;\n}\n"));
+    const Lines seen
+        = run(program("Integer d = 2;\nInteger n = 9;\nwhile (n % d != 0) {\n d = d;\n}\n"));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(seen, Lines{"message Line 5: the loop ran 1,000,000 passes without ending, so the run was stopped."});
+    EXPECT_EQ(seen,
+              Lines{"message Line 5: the loop ran 1,000,000 passes without ending, so the run was "
+                    "stopped."});
     EXPECT_LT(took, std::chrono::milliseconds(500));
 }
 
