@@ -1284,6 +1284,18 @@ private:
 
     template<typename N>
     N whole(const Node &n);
+    // Most operands are variables: read without another call.
+    template<typename N>
+    [[gnu::always_inline]] N operand(int index)
+    {
+        const Node &o = node(index);
+        if (o.op != Op::variable)
+            return whole<N>(o);
+        if constexpr (std::is_same_v<N, Integer>)
+            return integers_[std::size_t(o.slot)];
+        else
+            return longs_[std::size_t(o.slot)];
+    }
 
     const InterpretedProcedure::Tree &tree_;
     Dialogue &dialogue_;
@@ -1320,7 +1332,8 @@ bool Runner::run(int index)
     case Kind::assign:
         switch (s.type) {
         case Type::integer:
-            integers_[std::size_t(s.slot)] = s.expression < 0 ? Integer() : integer(s.expression);
+            integers_[std::size_t(s.slot)]
+                = s.expression < 0 ? Integer() : whole<Integer>(node(s.expression));
             break;
         case Type::long_:
             longs_[std::size_t(s.slot)] = s.expression < 0 ? Long() : long_(s.expression);
@@ -1401,30 +1414,35 @@ bool Runner::run(int index)
 template<typename N>
 N Runner::whole(const Node &n)
 {
-    const auto operand = [&](int index) {
-        if constexpr (std::is_same_v<N, Integer>)
-            return integer(index);
-        else
-            return long_(index);
-    };
     switch (n.op) {
+    case Op::variable:
+        if constexpr (std::is_same_v<N, Integer>)
+            return integers_[std::size_t(n.slot)];
+        else
+            return longs_[std::size_t(n.slot)];
+    case Op::textToInteger:
+    case Op::textToLong:
+        if constexpr (std::is_same_v<N, Integer>)
+            return TextToInteger(text(n.a));
+        else
+            return TextToLong(text(n.a));
     case Op::make:
         return N(n.whole, where(n));
     case Op::add: {
-        const N b = operand(n.b);
-        return operand(n.a) + b;
+        const N b = operand<N>(n.b);
+        return operand<N>(n.a) + b;
     }
     case Op::subtract: {
-        const N b = operand(n.b);
-        return operand(n.a) - b;
+        const N b = operand<N>(n.b);
+        return operand<N>(n.a) - b;
     }
     case Op::multiply: {
-        const N b = operand(n.b);
-        return operand(n.a) * b;
+        const N b = operand<N>(n.b);
+        return operand<N>(n.a) * b;
     }
     case Op::remainder: {
-        const N b = operand(n.b);
-        const N a = operand(n.a);
+        const N b = operand<N>(n.b);
+        const N a = operand<N>(n.a);
         // The number types take that for a fault of the program, not of its code.
         if (b.value() == 0)
             stop(n.line,
@@ -1440,28 +1458,12 @@ N Runner::whole(const Node &n)
 
 Integer Runner::integer(int index)
 {
-    const Node &n = node(index);
-    switch (n.op) {
-    case Op::variable:
-        return integers_[std::size_t(n.slot)];
-    case Op::textToInteger:
-        return TextToInteger(text(n.a));
-    default:
-        return whole<Integer>(n);
-    }
+    return whole<Integer>(node(index));
 }
 
 Long Runner::long_(int index)
 {
-    const Node &n = node(index);
-    switch (n.op) {
-    case Op::variable:
-        return longs_[std::size_t(n.slot)];
-    case Op::textToLong:
-        return TextToLong(text(n.a));
-    default:
-        return whole<Long>(n);
-    }
+    return whole<Long>(node(index));
 }
 
 Double Runner::real(int index)
@@ -1530,12 +1532,12 @@ bool Runner::truth(int index)
     case Op::greaterOrEqual:
         switch (n.operand) {
         case Type::integer: {
-            const Integer b = integer(n.b);
-            return compared(n.op, integer(n.a), b);
+            const Integer b = operand<Integer>(n.b);
+            return compared(n.op, operand<Integer>(n.a), b);
         }
         case Type::long_: {
-            const Long b = long_(n.b);
-            return compared(n.op, long_(n.a), b);
+            const Long b = operand<Long>(n.b);
+            return compared(n.op, operand<Long>(n.a), b);
         }
         case Type::real: {
             const Double b = real(n.b);
