@@ -47,6 +47,8 @@ bool isType(const std::vector<CodeToken> &tokens, std::size_t at, std::size_t &a
 std::vector<CodeToken> inParentheses(const std::vector<CodeToken> &tokens, std::size_t open,
                                      std::size_t *close = nullptr)
 {
+    if (open >= tokens.size() || !is(tokens[open], "("))
+        return {}; // changed code may lack it
     int depth = 0;
     for (std::size_t i = open; i < tokens.size(); ++i) {
         depth += is(tokens[i], "(") - is(tokens[i], ")");

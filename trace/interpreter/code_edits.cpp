@@ -98,8 +98,8 @@ Procedure CodeEdits::ProcedureFor(Exercise exercise) const
             dialogue.ShowMessage(message);
         };
     }
-    return [procedure = edit->second.procedure](Dialogue &dialogue) {
-        procedure->Run(dialogue);
+    return [procedure = edit->second.procedure, budget = passBudget_](Dialogue &dialogue) {
+        procedure->Run(dialogue, budget);
     };
 }
 

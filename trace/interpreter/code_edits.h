@@ -24,6 +24,12 @@ inline constexpr std::string_view changedSuffix = " (changed)";
 
 class CodeEdits {
 public:
+    // `passBudget`: how many loop passes a changed exercise may run.
+    explicit CodeEdits(std::int64_t passBudget = InterpretedProcedure::defaultPassBudget)
+        : passBudget_(passBudget)
+    {
+    }
+
     // The exercise's source as it is written into the program.
     static std::string OriginalText(Exercise exercise);
 
@@ -61,6 +67,7 @@ private:
         std::shared_ptr<const ExerciseCode> code;
         std::optional<CodeError> error;
     };
+    std::int64_t passBudget_;
     std::map<Exercise, Edit> edits_;
 };
 
