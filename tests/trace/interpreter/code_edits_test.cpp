@@ -118,8 +118,13 @@ TEST_F(Edits, ALoopThatNeverEndsIsStoppedAndTheNextRunWorks)
     const auto &rows = press.trace.Tables().front().rows;
     EXPECT_EQ(rows.size(), 2 * LoopTrace::keptPasses + 2);
     EXPECT_EQ(rows.back().condition, "stopped");
-    // Traced, a million passes take a few seconds at most even in a debug build.
-    EXPECT_LT(took, std::chrono::seconds(10));
+#ifdef NDEBUG
+    // Optimised, recording a million passes takes about a second at most;
+    // a sanitised build takes many times that.
+    EXPECT_LT(took, std::chrono::seconds(3));
+#else
+    (void)took;
+#endif
 
     const Press next(edits, SquareExercise, {"4", "0"});
     EXPECT_EQ(next.dialogue.panel, Lines{"4 * 4 = 16"});

@@ -281,7 +281,11 @@ TEST(Interpreter, StopsAMillionPassLoopQuickly)
     EXPECT_EQ(seen,
               Lines{"message Line 5: the loop ran 1,000,000 passes without ending, so the run was "
                     "stopped."});
-    EXPECT_LT(took, std::chrono::milliseconds(500));
+#ifdef NDEBUG
+    EXPECT_LT(took, std::chrono::milliseconds(500)); // optimised; sanitisers take longer
+#else
+    (void)took;
+#endif
 }
 
 } // namespace
