@@ -193,7 +193,13 @@ std::vector<CodeToken> Tokenize(std::string_view line)
     return tokens;
 }
 
-std::string InWords(const std::vector<CodeToken> &tokens)
+namespace {
+
+// Changed code may nest TenToThe without end: past a few levels it stays
+// as written, so that no text can exhaust the stack.
+constexpr int deepestPowerInWords = 8;
+
+std::string inWords(const std::vector<CodeToken> &tokens, int depth)
 {
     std::string out;
     std::string previous;
@@ -202,9 +208,10 @@ std::string InWords(const std::vector<CodeToken> &tokens)
         const CodeToken &token = tokens[i];
         std::string piece;
         bool isWord = token.kind == CodeToken::Kind::word;
-        if (is(token, "TenToThe") && i + 1 < tokens.size() && is(tokens[i + 1], "(")) {
+        if (is(token, "TenToThe") && i + 1 < tokens.size() && is(tokens[i + 1], "(")
+            && depth < deepestPowerInWords) {
             std::size_t close = i + 1;
-            piece = "10 to the power " + InWords(inParentheses(tokens, i + 1, &close));
+            piece = "10 to the power " + inWords(inParentheses(tokens, i + 1, &close), depth + 1);
             i = close;
             isWord = true;
         } else if (token.kind == CodeToken::Kind::text) {
@@ -231,6 +238,13 @@ std::string InWords(const std::vector<CodeToken> &tokens)
         previousIsWord = isWord;
     }
     return out;
+}
+
+} // namespace
+
+std::string InWords(const std::vector<CodeToken> &tokens)
+{
+    return inWords(tokens, 0);
 }
 
 ExerciseCode::ExerciseCode(std::string_view fileName, std::string_view text,

@@ -201,3 +201,25 @@ TEST_F(Edits, AHeadSplitOverLinesIsAskedBackOnOne)
 }
 
 } // namespace
+
+namespace {
+
+// The trace reads the code line by line and knows no /* */ comment, so it
+// may take lines after the procedure for part of it: deep nesting there
+// must not exhaust the stack.
+TEST_F(Edits, WhatTheTraceReadsBeyondTheProcedureCannotExhaustTheStack)
+{
+    std::string nested = "Double x = ";
+    for (int i = 0; i < 100000; ++i)
+        nested += "TenToThe(";
+    nested += "1" + std::string(100000, ')') + ";\n";
+    edits.Change(DigitsExercise,
+                 "void DigitsExercise(Dialogue &dialogue)\n{\n    /* { */\n"
+                 "    dialogue.PrintLine(\"ran\");\n}\n"
+                     + nested + "}\n");
+    ASSERT_FALSE(edits.Error(DigitsExercise));
+    const Press press(edits, DigitsExercise, {});
+    EXPECT_EQ(press.dialogue.panel, Lines{"ran"});
+}
+
+} // namespace
