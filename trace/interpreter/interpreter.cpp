@@ -281,6 +281,7 @@ enum class Op : std::uint8_t {
     add,
     subtract,
     multiply,
+    divide, // plain numbers only, worked out before the run
     remainder,
     equal,
     notEqual,
@@ -881,7 +882,7 @@ constexpr BinaryOperator binaryOperators[] = {
     {"<", 3, Op::less},      {"<=", 3, Op::lessOrEqual},
     {">", 3, Op::greater},   {">=", 3, Op::greaterOrEqual},
     {"+", 4, Op::add},       {"-", 4, Op::subtract},
-    {"*", 5, Op::multiply},  {"/", 5, Op::constant},
+    {"*", 5, Op::multiply},  {"/", 5, Op::divide},
     {"%", 5, Op::remainder},
 };
 
@@ -1231,7 +1232,7 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
     }
     if (isPlain(l) && isPlain(r))
         return plain(op, left, right, symbol);
-    if (op == Op::constant) // '/'
+    if (op == Op::divide)
         return refuse("; only plain numbers divide, and '%' gives the remainder");
     // Double: its only arithmetic is '*'; Integer and Long widen to it.
     if (l == Type::real || r == Type::real) {
