@@ -6,6 +6,24 @@
 
 namespace tarvelo {
 
+namespace {
+
+// A text as an edit control may give it back: with CR LF line ends (Win32),
+// and with or without a line end after its last line.
+std::string normalized(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n')
+            plain += text[i];
+    while (plain.ends_with('\n'))
+        plain.pop_back();
+    return plain + '\n';
+}
+
+} // namespace
+
 std::string CodeEdits::OriginalText(Exercise exercise)
 {
     const ExerciseCode *code = CodeOf(exercise);
@@ -33,12 +51,14 @@ void CodeEdits::Change(Exercise exercise, std::string_view text)
     const ExerciseCode *original = CodeOf(exercise);
     if (original == nullptr)
         return;
-    if (text == OriginalText(exercise)) {
+    const std::string plain = normalized(text);
+    if (plain == OriginalText(exercise)) {
         edits_.erase(exercise);
         return;
     }
+    text = plain;
     Edit edit;
-    edit.text = text;
+    edit.text = plain;
     auto procedure
         = std::make_shared<InterpretedProcedure>(original->FileName(), text, original->Function());
     edit.error = procedure->Error();

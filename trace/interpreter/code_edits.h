@@ -33,12 +33,13 @@ public:
     // The exercise's source as it is written into the program.
     static std::string OriginalText(Exercise exercise);
 
-    // The text to edit: the change, or the exercise as written.
+    // The text to edit: the change, or the exercise as written; lines end
+    // in LF.
     std::string Text(Exercise exercise) const;
     bool Changed(Exercise exercise) const;
     // Takes the student's text and checks it at once, so that a front end
     // may show the error while the student types. The text as written
-    // counts as no change.
+    // counts as no change, whatever its line ends.
     void Change(Exercise exercise, std::string_view text);
     // Brings back the exercise as written.
     void Restore(Exercise exercise);

@@ -177,6 +177,17 @@ TEST_F(Edits, TheTextAsWrittenIsNoChange)
     edits.Change(DigitsExercise, original);
     EXPECT_FALSE(edits.Changed(DigitsExercise));
     EXPECT_EQ(edits.Code(DigitsExercise).get(), CodeOf(DigitsExercise));
+
+    // As a Win32 edit control gives it back: CR LF, no line end at the end.
+    std::string crlf;
+    for (const char c : original)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    crlf.resize(crlf.size() - 2);
+    edits.Change(DigitsExercise, crlf);
+    EXPECT_FALSE(edits.Changed(DigitsExercise));
+    edits.Change(DigitsExercise, replaced(crlf, "k = k + 1;", "k = k + 2;"));
+    EXPECT_TRUE(edits.Changed(DigitsExercise));
+    EXPECT_EQ(edits.Text(DigitsExercise), replaced(original, "k = k + 1;", "k = k + 2;"));
 }
 
 TEST_F(Edits, ATraceKeepsItsCodeAfterAnotherChange)
