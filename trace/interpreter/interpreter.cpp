@@ -207,6 +207,13 @@ std::vector<Token> tokenize(std::string_view code)
                 invalid(start, i, quoted(spelling) + " is not a number.");
                 continue;
             }
+            if (!real && spelling.size() > 1 && spelling.front() == '0') {
+                invalid(start, i,
+                        quoted(spelling)
+                            + " starts with 0, which C++ reads as an octal number; "
+                              "write it without the 0.");
+                continue;
+            }
             Token token{real ? Token::Kind::real : Token::Kind::whole, spelling, {}, line};
             const char *const first = code.data() + start;
             const char *const last = code.data() + i;

@@ -223,6 +223,8 @@ const Mistake mistakes[] = {
      "Line 3: '\\q' is not a character this language knows; use \\r, \\n, \\t, \\\\ or \\\"."},
     {"stray_character", program("Integer a = 1 @ 2;\n"), "Line 3: the character '@' has no meaning here."},
     {"open_comment", program("/* never closed\n"), "Line 3: a comment begun with '/*' is never ended with '*/'."},
+    {"octal_number", program("Integer a = 010;\n"),
+     "Line 3: '010' starts with 0, which C++ reads as an octal number; write it without the 0."},
     {"number_with_letters", program("Integer a = 12abc;\n"), "Line 3: '12abc' is not a number."},
     {"long_literal_cut", program("Integer a = " + longNumber + ";\n"),
      "Line 3: the number 1111111111111111111111111111111111111... is too large."},
