@@ -8,6 +8,8 @@
 #include "scripted_dialogue.h"
 #include "traced_run.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -58,12 +60,8 @@ void runTraced(const InterpretedProcedure &procedure, std::string_view text)
         fault("the trace still listens after the run", "");
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void fuzzOne(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
     // The first byte chooses: the bytes as the whole file, or as the body of
     // a procedure whose head is given, which reaches the statements sooner.
     const std::string_view bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
@@ -74,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const InterpretedProcedure procedure("fuzzed.cpp", text, "Test");
     if (procedure.Error()) {
         checkError(*procedure.Error(), text);
-        return 0;
+        return;
     }
     ScriptedDialogue dialogue({"7", "0", "abc", "", "32767", "0"});
     try {
@@ -84,5 +82,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             throw;
     }
     runTraced(procedure, text);
+}
+
+struct Input {
+    const std::uint8_t *data;
+    std::size_t size;
+};
+
+} // namespace
+
+// Each input runs on a thread with a small stack, 2 MB: under the sanitizers
+// about what 1 MB, a Windows program's main thread, is without them.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    Input input{data, size};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 2 << 20);
+    pthread_t thread;
+    const auto run = [](void *argument) -> void * {
+        const auto *in = static_cast<const Input *>(argument);
+        fuzzOne(in->data, in->size);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, run, &input) != 0)
+        fault("no thread", "");
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
     return 0;
 }
