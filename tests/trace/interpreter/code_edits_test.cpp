@@ -119,9 +119,10 @@ TEST_F(Edits, ALoopThatNeverEndsIsStoppedAndTheNextRunWorks)
     EXPECT_EQ(rows.size(), 2 * LoopTrace::keptPasses + 2);
     EXPECT_EQ(rows.back().condition, "stopped");
 #ifdef NDEBUG
-    // Optimised, recording a million passes takes about a second at most;
+    // Optimised, recording a million passes takes about a second (more
+    // under Wine on a busy machine), far within the 30 s a user may wait;
     // a sanitised build takes many times that.
-    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_LT(took, std::chrono::seconds(10));
 #else
     (void)took;
 #endif
