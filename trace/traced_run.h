@@ -8,7 +8,7 @@
 namespace tarvelo {
 
 // The exercise's own source, mapped for its trace; nullptr for a procedure
-// that is not one of the five.
+// that is not in the registry.
 const ExerciseCode *CodeOf(Exercise exercise);
 
 // Runs the exercise exactly as RunExercise does, and records each of its

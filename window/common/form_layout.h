@@ -3,6 +3,9 @@
 // 1/1440 inch, so 15 twips make a pixel at 96 dots per inch.
 #pragma once
 
+#include "exercise_registry.h"
+#include "version.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -25,7 +28,6 @@ struct Control {
 inline constexpr std::string_view windowTitle = "Tarvelo: While and Do-Loop";
 inline constexpr std::string_view boxTitle = "Tarvelo";
 inline constexpr std::string_view panelName = "Results";
-inline constexpr std::string_view version = "1.00";
 
 // The menu bar above the client area, with "&" before each access key.
 inline constexpr std::string_view viewMenu = "&View";
@@ -44,13 +46,14 @@ inline std::string AboutText()
 
 inline constexpr Twips clientArea{0, 0, 6900, 2475};
 
-// In the order of keyboard focus: the panel between "5: Number of digits" and "Quit".
+// In the order of keyboard focus: the panel between "5: Number of digits" and
+// "Quit". The exercises' names and captions come from their registry.
 inline constexpr std::array<Control, 7> controls{{
-    {"cmdEj1", "1: Prime", {120, 360, 1575, 375}},
-    {"cmdEj2", "2: Square", {120, 960, 1575, 375}},
-    {"cmdEj3", "3: Add even", {120, 1560, 1575, 375}},
-    {"cmdEj4", "4: Mutiplying table", {1920, 360, 1695, 375}},
-    {"cmdEj5", "5: Number of digits", {1920, 960, 1695, 375}},
+    {exerciseRegistry[0].button, exerciseRegistry[0].caption, {120, 360, 1575, 375}},
+    {exerciseRegistry[1].button, exerciseRegistry[1].caption, {120, 960, 1575, 375}},
+    {exerciseRegistry[2].button, exerciseRegistry[2].caption, {120, 1560, 1575, 375}},
+    {exerciseRegistry[3].button, exerciseRegistry[3].caption, {1920, 360, 1695, 375}},
+    {exerciseRegistry[4].button, exerciseRegistry[4].caption, {1920, 960, 1695, 375}},
     {"pctRes", "", {3960, 120, 2775, 2175}},
     {"cmdSalir", "Quit", {1920, 1560, 1695, 375}},
 }};
