@@ -1,10 +1,9 @@
 #include "loop_trace.h"
 
+#include "joined.h"
 #include "number_text.h"
-#include "trace_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace tarvelo {
 
@@ -99,17 +98,6 @@ bool isArithmetic(const CodeToken &token)
 bool isSymbol(const CodeToken &token, std::string_view spelling)
 {
     return token.kind == CodeToken::Kind::symbol && token.spelling == spelling;
-}
-
-std::string joined(const std::vector<std::string> &parts, std::string_view separator)
-{
-    std::string out;
-    for (const std::string &part : parts) {
-        if (!out.empty())
-            out += separator;
-        out += part;
-    }
-    return out;
 }
 
 // The lines of one printed text: a CR LF starts another, as on the panel.
@@ -438,7 +426,7 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
         outcome
             = outcome && (i < reading.negated.size() && reading.negated[i] ? !atoms[i] : atoms[i]);
 
-    std::string text = joined(facts, ", ");
+    std::string text = Joined(facts, ", ");
     text += (text.empty() ? "" : ", so ") + reading.condition + " is "
         + (outcome ? "true" : "false");
 
@@ -773,7 +761,7 @@ void LoopTrace::Printed(std::string_view text)
     std::vector<std::string> shown;
     for (const std::string &line : lines)
         shown.push_back(quoted(line, longestLine));
-    record(TraceStep::Kind::print, cursor_, "Prints " + joined(shown, " and "));
+    record(TraceStep::Kind::print, cursor_, "Prints " + Joined(shown, " and "));
     for (const Run &run : runs_) {
         TraceRow &row = tables_[run.table].rows.back();
         for (const std::string &line : lines)
@@ -815,7 +803,7 @@ void LoopTrace::Raised(std::string_view message)
         } else if (statement == run.head) {
             outer.push_back("end");
             table.rows.push_back(
-                TraceRow{joined(outer, "."), rowValues(table), "stopped", {}, steps_.size() - 1});
+                TraceRow{Joined(outer, "."), rowValues(table), "stopped", {}, steps_.size() - 1});
             outer.pop_back();
         }
         outer.push_back(std::to_string(run.pass));
@@ -836,162 +824,6 @@ void LoopTrace::Ended()
     }
     finished_ = true;
     pause();
-}
-
-// ---- Moving through the steps ---------------------------------------------------
-
-namespace {
-
-bool samePass(const TraceStep &a, const TraceStep &b, int depth)
-{
-    if (a.depth < depth || b.depth < depth)
-        return false;
-    const auto &pa = a.passes[std::size_t(depth - 1)];
-    const auto &pb = b.passes[std::size_t(depth - 1)];
-    const bool aLeftOut = a.kind == TraceStep::Kind::leftOut && a.depth == depth;
-    const bool bLeftOut = b.kind == TraceStep::Kind::leftOut && b.depth == depth;
-    return pa.run == pb.run && pa.pass == pb.pass && aLeftOut == bLeftOut;
-}
-
-bool sameRun(const TraceStep &a, int run, int depth)
-{
-    return a.depth >= depth && a.passes[std::size_t(depth - 1)].run == run;
-}
-
-} // namespace
-
-std::size_t LoopTrace::StartOfPass(std::size_t step) const
-{
-    if (steps_.empty())
-        return 0;
-    step = std::min(step, steps_.size() - 1);
-    const int depth = steps_[step].depth;
-    if (depth == 0)
-        return step;
-    std::size_t start = step;
-    while (start > 0 && samePass(steps_[start - 1], steps_[step], depth))
-        --start;
-    if (start != step || step == 0
-        || !sameRun(steps_[step - 1], steps_[step].passes[std::size_t(depth - 1)].run, depth))
-        return start;
-    // Already at the start: the start of the pass before.
-    start = step - 1;
-    while (start > 0 && samePass(steps_[start - 1], steps_[step - 1], depth))
-        --start;
-    return start;
-}
-
-std::size_t LoopTrace::EndOfPass(std::size_t step) const
-{
-    if (steps_.empty())
-        return 0;
-    step = std::min(step, steps_.size() - 1);
-    const int depth = steps_[step].depth;
-    if (depth == 0)
-        return step;
-    std::size_t end = step;
-    while (end + 1 < steps_.size() && samePass(steps_[end + 1], steps_[step], depth))
-        ++end;
-    if (end != step || step + 1 == steps_.size()
-        || !sameRun(steps_[step + 1], steps_[step].passes[std::size_t(depth - 1)].run, depth))
-        return end;
-    // Already at the end: the end of the pass after.
-    end = step + 1;
-    while (end + 1 < steps_.size() && samePass(steps_[end + 1], steps_[step + 1], depth))
-        ++end;
-    return end;
-}
-
-std::size_t LoopTrace::EndOfLoop(std::size_t step) const
-{
-    if (steps_.empty())
-        return 0;
-    step = std::min(step, steps_.size() - 1);
-    int depth = steps_[step].depth;
-    if (depth == 0) {
-        // Not in a loop: the end of the next one.
-        std::size_t next = step;
-        while (next < steps_.size() && steps_[next].depth == 0)
-            ++next;
-        if (next == steps_.size())
-            return step;
-        step = next;
-        depth = 1;
-    }
-    const int run = steps_[step].passes[std::size_t(depth - 1)].run;
-    std::size_t end = step;
-    while (end + 1 < steps_.size() && sameRun(steps_[end + 1], run, depth))
-        ++end;
-    return end;
-}
-
-std::optional<std::size_t> LoopTrace::FindPass(std::string_view label) const
-{
-    label = WithoutBlanksAround(label);
-    std::vector<int> numbers;
-    while (!label.empty()) {
-        const auto dot = label.find('.');
-        const std::string_view part = label.substr(0, dot);
-        int number = 0;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
-        if (error != std::errc() || end != part.data() + part.size() || number < 1)
-            return std::nullopt;
-        numbers.push_back(number);
-        label.remove_prefix(dot == std::string_view::npos ? label.size() : dot + 1);
-    }
-    if (numbers.empty())
-        return std::nullopt;
-    const int depth = int(numbers.size());
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-        const TraceStep &s = steps_[i];
-        // Passes left out stand also for the passes of loops inside them.
-        const bool leftOut = s.kind == TraceStep::Kind::leftOut;
-        if (s.depth < depth && !(leftOut && s.depth > 0))
-            continue;
-        bool matches = true;
-        for (int d = 0; d < std::min(depth, s.depth) && matches; ++d) {
-            const int number = numbers[std::size_t(d)];
-            matches = leftOut && d == s.depth - 1
-                ? number >= s.firstLeftOut && number <= s.lastLeftOut
-                : number == s.passes[std::size_t(d)].pass;
-        }
-        if (matches)
-            return i;
-    }
-    return std::nullopt;
-}
-
-// ---- As text ------------------------------------------------------------------------
-
-std::vector<std::string> LoopTrace::MarkedCode(int line) const
-{
-    const auto &lines = code_.Lines();
-    const std::size_t width = std::to_string(lines.size()).size();
-    std::vector<std::string> marked;
-    marked.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string number = std::to_string(i + 1);
-        number.insert(0, width - number.size(), ' ');
-        // U+25BA, which every Windows core font has, monospaced ones too.
-        marked.push_back((int(i) + 1 == line ? "\xE2\x96\xBA " : "  ") + number + "  " + lines[i]);
-    }
-    return marked;
-}
-
-std::string LoopTrace::Text() const
-{
-    std::string text = trace_text::Heading(this) + "\n\nSteps\n";
-    for (const TraceStep &step : steps_)
-        text += trace_text::Step(step) + "\n";
-    for (const TraceTable &table : tables_) {
-        if (table.rows.empty())
-            continue;
-        text += "\nTrace table of " + table.loop + ", line " + std::to_string(table.line) + "\n";
-        text += joined(trace_text::Columns(table), "\t") + "\n";
-        for (const TraceRow &row : table.rows)
-            text += joined(trace_text::Cells(table, row), "\t") + "\n";
-    }
-    return text;
 }
 
 } // namespace tarvelo

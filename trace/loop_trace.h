@@ -109,24 +109,6 @@ public:
     void Converted(TracedValue value) override;
     void Raised(std::string_view message) override;
 
-    // Moving through the steps. Each returns the index of the step to show.
-    // The first step of the pass `step` is in; from there, of the pass before.
-    std::size_t StartOfPass(std::size_t step) const;
-    // The last step of the pass `step` is in; from there, of the pass after.
-    std::size_t EndOfPass(std::size_t step) const;
-    // The last step of the innermost loop `step` is in, or of the next loop.
-    std::size_t EndOfLoop(std::size_t step) const;
-    // The first step of a pass given as its label ("3", "2.5", blanks around
-    // it allowed, as typed), or the step that says it was left out; none when
-    // the run has no such pass.
-    std::optional<std::size_t> FindPass(std::string_view label) const;
-
-    // The source with `line` marked by "►" and a line number on each line.
-    std::vector<std::string> MarkedCode(int line) const;
-    // Everything as plain text: the steps, then each trace table with its
-    // columns separated by tabs.
-    std::string Text() const;
-
 private:
     struct Event {
         enum class Kind { made, operated, compared, numeric, converting, converted };

@@ -1,5 +1,6 @@
 #include "trace_text.h"
 
+#include "joined.h"
 #include "number_text.h"
 
 namespace tarvelo::trace_text {
@@ -85,6 +86,38 @@ int RowOf(const TraceTable &table, std::size_t step)
         if (table.rows[i].firstStep <= step)
             found = int(i);
     return found;
+}
+
+std::vector<std::string> MarkedCode(const LoopTrace &trace, int line)
+{
+    const auto &lines = trace.Code().Lines();
+    const std::size_t width = std::to_string(lines.size()).size();
+    std::vector<std::string> marked;
+    marked.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string number = std::to_string(i + 1);
+        number.insert(0, width - number.size(), ' ');
+        // U+25BA: the code fonts have it (DejaVu Sans Mono, Consolas), though not
+        // every desktop font does.
+        marked.push_back((int(i) + 1 == line ? "\xE2\x96\xBA " : "  ") + number + "  " + lines[i]);
+    }
+    return marked;
+}
+
+std::string Text(const LoopTrace &trace)
+{
+    std::string text = Heading(&trace) + "\n\nSteps\n";
+    for (const TraceStep &step : trace.Steps())
+        text += Step(step) + "\n";
+    for (const TraceTable &table : trace.Tables()) {
+        if (table.rows.empty())
+            continue;
+        text += "\nTrace table of " + table.loop + ", line " + std::to_string(table.line) + "\n";
+        text += Joined(Columns(table), "\t") + "\n";
+        for (const TraceRow &row : table.rows)
+            text += Joined(Cells(table, row), "\t") + "\n";
+    }
+    return text;
 }
 
 } // namespace tarvelo::trace_text

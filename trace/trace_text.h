@@ -68,4 +68,10 @@ std::vector<std::string> Cells(const TraceTable &table, const TraceRow &row);
 // -1 when none does.
 int RowOf(const TraceTable &table, std::size_t step);
 
+// The source with `line` marked by "\u25BA" and a line number on each line.
+std::vector<std::string> MarkedCode(const LoopTrace &trace, int line);
+// Everything as plain text: the heading, the steps, then each trace table with
+// its columns separated by tabs.
+std::string Text(const LoopTrace &trace);
+
 } // namespace tarvelo::trace_text

@@ -2,6 +2,8 @@
 // reads it; and what recording a trace must never change.
 #include "loop_trace.h"
 #include "scripted_dialogue.h"
+#include "trace_browser.h"
+#include "trace_text.h"
 #include "traced_run.h"
 
 #include <gtest/gtest.h>
@@ -553,10 +555,10 @@ TEST(LoopTrace, ALongLoopKeepsItsFirstAndLastPasses)
     expectRowsMatchTheirSteps(run.trace);
 
     // A pass left out is found as the step that says so.
-    EXPECT_EQ(run.trace.FindPass("20000"), 8u + 2 * kept);
-    EXPECT_EQ(lines[*run.trace.FindPass("32700")],
+    EXPECT_EQ(FindPass(run.trace, "20000"), 8u + 2 * kept);
+    EXPECT_EQ(lines[*FindPass(run.trace, "32700")],
               "30 32700 | 32749 mod 32701 = 48, so n mod d <> 0 is true: pass 32700 begins");
-    EXPECT_EQ(run.trace.FindPass("32748"), std::nullopt);
+    EXPECT_EQ(FindPass(run.trace, "32748"), std::nullopt);
 }
 
 TEST(LoopTrace, PassesLeftOutOfAnOuterLoopTakeTheirInnerRowsWithThem)
@@ -584,8 +586,8 @@ TEST(LoopTrace, PassesLeftOutOfAnOuterLoopTakeTheirInnerRowsWithThem)
     EXPECT_EQ(inner.back().pass, "250.end");
     expectRowsMatchTheirSteps(run.trace);
 
-    EXPECT_EQ(run.trace.FindPass("120.4"), run.trace.FindPass("120"));
-    EXPECT_EQ(run.trace.Steps()[*run.trace.FindPass("152.4")].text,
+    EXPECT_EQ(FindPass(run.trace, "120.4"), FindPass(run.trace, "120"));
+    EXPECT_EQ(run.trace.Steps()[*FindPass(run.trace, "152.4")].text,
               "i is 4, so i <= 9 is true: pass 4 begins");
 }
 
@@ -610,33 +612,33 @@ TEST(LoopTrace, MovesByPassAndLoop)
     const std::size_t outerEnd = at("22 3 | x is 0, so x <> 0 is false: the loop ends");
     const std::size_t outer2 = at("15 2 | x is 2.5, so x <> 0 is true: its block runs");
 
-    EXPECT_EQ(trace.StartOfPass(print23), test23);
-    EXPECT_EQ(trace.StartOfPass(test23), test22); // already there: the pass before
-    EXPECT_EQ(trace.EndOfPass(print23), step23);
-    EXPECT_EQ(trace.EndOfPass(step23), step24); // already there: the pass after
-    EXPECT_EQ(trace.EndOfLoop(print23), innerEnd);
-    EXPECT_EQ(trace.EndOfLoop(outer2), outerEnd);
-    EXPECT_EQ(trace.EndOfLoop(0), outerEnd); // the first step is in the outer loop
-    EXPECT_EQ(trace.StartOfPass(outer2),
+    EXPECT_EQ(StartOfPass(trace, print23), test23);
+    EXPECT_EQ(StartOfPass(trace, test23), test22); // already there: the pass before
+    EXPECT_EQ(EndOfPass(trace, print23), step23);
+    EXPECT_EQ(EndOfPass(trace, step23), step24); // already there: the pass after
+    EXPECT_EQ(EndOfLoop(trace, print23), innerEnd);
+    EXPECT_EQ(EndOfLoop(trace, outer2), outerEnd);
+    EXPECT_EQ(EndOfLoop(trace, 0), outerEnd); // the first step is in the outer loop
+    EXPECT_EQ(StartOfPass(trace, outer2),
               at("14 2 | Asks \"The table for which natural number "
                  "(0 to finish)?\" and waits for the answer"));
-    EXPECT_EQ(trace.FindPass("2.3"), test23);
+    EXPECT_EQ(FindPass(trace, "2.3"), test23);
     EXPECT_EQ(trace.Steps()[print23].table, 1); // the inner loop's
     EXPECT_EQ(trace.Steps()[outer2].table, 0);
     EXPECT_EQ(trace.Steps().back().table, -1);
-    EXPECT_EQ(trace.FindPass("4"), std::nullopt);
-    EXPECT_EQ(trace.FindPass("2.10"), std::nullopt);
-    EXPECT_EQ(trace.FindPass("two"), std::nullopt);
-    EXPECT_EQ(trace.FindPass(""), std::nullopt);
+    EXPECT_EQ(FindPass(trace, "4"), std::nullopt);
+    EXPECT_EQ(FindPass(trace, "2.10"), std::nullopt);
+    EXPECT_EQ(FindPass(trace, "two"), std::nullopt);
+    EXPECT_EQ(FindPass(trace, ""), std::nullopt);
 
     // Outside any loop the end of the next loop is the way on; a step
     // outside a pass is its own start and end.
     const Traced prime(PrimeExercise, {"9"});
     const Lines primeLines = stepsOf(prime.trace);
-    EXPECT_EQ(primeLines[prime.trace.EndOfLoop(0)],
+    EXPECT_EQ(primeLines[EndOfLoop(prime.trace, 0)],
               "30 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends");
-    EXPECT_EQ(prime.trace.StartOfPass(2), 2u);
-    EXPECT_EQ(prime.trace.EndOfPass(2), 2u);
+    EXPECT_EQ(StartOfPass(prime.trace, 2), 2u);
+    EXPECT_EQ(EndOfPass(prime.trace, 2), 2u);
 }
 
 // What "Copy" puts on the clipboard: the steps, then each table with its
@@ -644,7 +646,7 @@ TEST(LoopTrace, MovesByPassAndLoop)
 TEST(LoopTrace, CopiesAsPlainText)
 {
     const Traced run(PrimeExercise, {"9"});
-    EXPECT_EQ(run.trace.Text(),
+    EXPECT_EQ(trace_text::Text(run.trace),
               "Loop trace of PrimeExercise (prime_exercise.cpp)\n"
               "\n"
               "Steps\n"
@@ -694,7 +696,7 @@ TEST(LoopTrace, ShowsTheExercisesOwnSourceWithTheLineMarked)
     }
 
     const Traced run(PrimeExercise, {"9"});
-    const Lines code = run.trace.MarkedCode(30);
+    const Lines code = trace_text::MarkedCode(run.trace, 30);
     ASSERT_EQ(code.size(), CodeOf(PrimeExercise)->Lines().size());
     EXPECT_EQ(code[29], "\xE2\x96\xBA 30      while (n % d != 0) {");
     EXPECT_EQ(code[30], "  31          d = d + 1;");

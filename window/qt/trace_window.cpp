@@ -1,6 +1,7 @@
 #include "trace_window.h"
 
 #include "box_layout.h"
+#include "trace_browser.h"
 #include "trace_text.h"
 #include "traced_run.h"
 
@@ -46,7 +47,7 @@ constexpr int shortestTrace = 240;
 QString codeText(const LoopTrace &trace, int markedLine)
 {
     QStringList lines;
-    for (const std::string &line : trace.MarkedCode(markedLine))
+    for (const std::string &line : trace_text::MarkedCode(trace, markedLine))
         lines << QString::fromUtf8(line);
     return lines.join(QLatin1Char('\n'));
 }
@@ -292,11 +293,11 @@ TraceWindow::TraceWindow(QWidget *parent)
     connect(forward_, &QPushButton::clicked, this,
             move([this](std::size_t s) { return std::min(s + 1, trace_->Steps().size() - 1); }));
     connect(startOfPass_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return trace_->StartOfPass(s); }));
+            move([this](std::size_t s) { return StartOfPass(*trace_, s); }));
     connect(endOfPass_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return trace_->EndOfPass(s); }));
+            move([this](std::size_t s) { return EndOfPass(*trace_, s); }));
     connect(endOfLoop_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return trace_->EndOfLoop(s); }));
+            move([this](std::size_t s) { return EndOfLoop(*trace_, s); }));
     connect(goToPass_, &QPushButton::clicked, this, &TraceWindow::goToPass);
     connect(passNumber_, &QLineEdit::returnPressed, this, &TraceWindow::goToPass);
     connect(copy_, &QPushButton::clicked, this, &TraceWindow::copy);
@@ -488,7 +489,7 @@ void TraceWindow::goToPass()
     if (!trace_)
         return;
     const std::string typed = passNumber_->text().toStdString();
-    const auto step = trace_->FindPass(typed);
+    const auto step = FindPass(*trace_, typed);
     if (!step) {
         status_->setText(QString::fromUtf8(trace_text::NoSuchPass(typed)));
         return;
@@ -501,7 +502,7 @@ void TraceWindow::goToPass()
 void TraceWindow::copy()
 {
     if (trace_)
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(trace_->Text()));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(trace_text::Text(*trace_)));
 }
 
 } // namespace tarvelo

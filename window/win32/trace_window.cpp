@@ -4,6 +4,7 @@
 #include "box_layout.h"
 #include "dialog_window.h"
 #include "text_control.h"
+#include "trace_browser.h"
 #include "trace_text.h"
 #include "traced_run.h"
 #include "wide_text.h"
@@ -51,7 +52,7 @@ std::wstring textOf(HWND control)
 std::wstring codeText(const LoopTrace &trace, int line)
 {
     std::wstring text;
-    for (const std::string &marked : trace.MarkedCode(line))
+    for (const std::string &marked : trace_text::MarkedCode(trace, line))
         text += (text.empty() ? L"" : L"\r\n") + Widen(marked);
     return text;
 }
@@ -498,13 +499,13 @@ void TraceWindow::move(int id)
         to = std::min(from + 1, trace_->Steps().size() - 1);
         break;
     case startOfPass:
-        to = trace_->StartOfPass(from);
+        to = StartOfPass(*trace_, from);
         break;
     case endOfPass:
-        to = trace_->EndOfPass(from);
+        to = EndOfPass(*trace_, from);
         break;
     case endOfLoop:
-        to = trace_->EndOfLoop(from);
+        to = EndOfLoop(*trace_, from);
         break;
     }
     ShowStep(int(to));
@@ -693,7 +694,7 @@ void TraceWindow::goToPassNumber()
     if (!trace_)
         return;
     const std::string label = Narrow(textOf(control(passNumber)));
-    const auto step = trace_->FindPass(label);
+    const auto step = FindPass(*trace_, label);
     if (!step) {
         SetWindowTextW(control(state), Widen(trace_text::NoSuchPass(label)).c_str());
         return;
@@ -717,7 +718,7 @@ void TraceWindow::copyText()
     }
     // Windows' text has CR LF between lines.
     std::wstring text;
-    for (wchar_t c : Widen(trace_->Text()))
+    for (wchar_t c : Widen(trace_text::Text(*trace_)))
         text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     SetWindowTextW(control(state), Widen(trace_text::State(trace_.get())).c_str());
     EmptyClipboard();
