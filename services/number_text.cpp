@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include "observed_conversion.h"
+#include "plain_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -281,17 +282,13 @@ std::string NumberText(Double value)
 
 std::string ShownText(std::string_view text, std::size_t longest)
 {
-    // A UTF-8 continuation byte does not start a character.
-    const auto startsCharacter = [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    };
     std::string shown(text);
-    if (std::count_if(text.begin(), text.end(), startsCharacter) > std::ptrdiff_t(longest)) {
+    if (std::count_if(text.begin(), text.end(), StartsCharacter) > std::ptrdiff_t(longest)) {
         const std::size_t kept = longest > 3 ? longest - 3 : 0;
         std::size_t characters = 0;
         std::size_t cut = 0;
         for (; cut < text.size(); ++cut)
-            if (startsCharacter(text[cut]) && characters++ == kept)
+            if (StartsCharacter(text[cut]) && characters++ == kept)
                 break;
         shown = std::string(text.substr(0, cut)) + "...";
     }

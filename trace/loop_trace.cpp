@@ -2,6 +2,7 @@
 
 #include "joined.h"
 #include "number_text.h"
+#include "plain_text.h"
 
 #include <algorithm>
 
@@ -14,11 +15,8 @@ using Kind = CodeStatement::Kind;
 // NumberText of a double without telling the trace about the Double it makes.
 std::string numberText(double value)
 {
-    NumberObserver *const observer = numberObserver;
-    numberObserver = nullptr;
-    std::string text = NumberText(Double(value));
-    numberObserver = observer;
-    return text;
+    const ObservingNumbers unobserved(nullptr);
+    return NumberText(Double(value));
 }
 
 std::string valueText(const TracedValue &value)
@@ -98,18 +96,6 @@ bool isArithmetic(const CodeToken &token)
 bool isSymbol(const CodeToken &token, std::string_view spelling)
 {
     return token.kind == CodeToken::Kind::symbol && token.spelling == spelling;
-}
-
-// The lines of one printed text: a CR LF starts another, as on the panel.
-std::vector<std::string> printedLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    for (auto at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n")) {
-        lines.emplace_back(text.substr(0, at));
-        text.remove_prefix(at + 2);
-    }
-    lines.emplace_back(text);
-    return lines;
 }
 
 // The head of a loop as written, without its brace: "while (n % d != 0)".
@@ -757,15 +743,15 @@ void LoopTrace::Printed(std::string_view text)
     flush();
     cursor_ = resolve([](const CodeStatement &s) { return s.Has("PrintLine"); });
     consumed_ = true;
-    std::vector<std::string> lines = printedLines(text);
+    const std::vector<std::string_view> lines = PanelLines(text);
     std::vector<std::string> shown;
-    for (const std::string &line : lines)
+    for (const std::string_view line : lines)
         shown.push_back(quoted(line, longestLine));
     record(TraceStep::Kind::print, cursor_, "Prints " + Joined(shown, " and "));
     for (const Run &run : runs_) {
         TraceRow &row = tables_[run.table].rows.back();
-        for (const std::string &line : lines)
-            row.printed += (row.printed.empty() ? "" : "; ") + line;
+        for (const std::string_view line : lines)
+            (row.printed += row.printed.empty() ? "" : "; ") += line;
     }
 }
 

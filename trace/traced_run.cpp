@@ -26,7 +26,7 @@ void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace)
 {
     TracingDialogue tracing(dialogue, trace);
     try {
-        const ObservingNumbers observing(trace);
+        const ObservingNumbers observing(&trace);
         RunExercise(exercise, tracing);
     } catch (...) {
         trace.Ended();

@@ -1,5 +1,7 @@
 #include "box_layout.h"
 
+#include "plain_text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -18,21 +20,6 @@ int clampTo(int value, int low, int high)
 bool isBlank(std::string_view character)
 {
     return character == " " || character == "\t" || character == "\r" || character == "\n";
-}
-
-// The text cut into characters, each one whole UTF-8 sequence.
-std::vector<std::string_view> characters(std::string_view text)
-{
-    std::vector<std::string_view> result;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        while (i + length < text.size()
-               && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
-            ++length;
-        result.push_back(text.substr(i, length));
-        i += length;
-    }
-    return result;
 }
 
 // Keeps `keep` characters of [first, last): the start, "...", the end.
@@ -103,7 +90,7 @@ ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen)
 
 std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest)
 {
-    const std::vector<std::string_view> all = characters(text);
+    const std::vector<std::string_view> all = Characters(text);
     std::string runsFitted;
     runsFitted.reserve(text.size());
     const std::string_view *runStart = all.data();
@@ -117,7 +104,7 @@ std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_
     }
     appendElided(runsFitted, runStart, end, longestRun);
 
-    const std::vector<std::string_view> fitted = characters(runsFitted);
+    const std::vector<std::string_view> fitted = Characters(runsFitted);
     std::string result;
     appendElided(result, fitted.data(), fitted.data() + fitted.size(), longest);
     return result;

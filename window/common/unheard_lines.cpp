@@ -1,16 +1,16 @@
 #include "unheard_lines.h"
 
+#include "plain_text.h"
+
 namespace tarvelo {
 
 void UnheardLines::Printed(std::string_view text)
 {
     if (!lines_.empty())
         lines_ += '\n';
-    for (auto at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n")) {
-        lines_.append(text.substr(0, at)) += '\n';
-        text.remove_prefix(at + 2);
-    }
-    lines_ += text;
+    const std::vector<std::string_view> lines = PanelLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        (i == 0 ? lines_ : lines_ += '\n') += lines[i];
 }
 
 std::string UnheardLines::Take()
