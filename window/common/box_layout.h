@@ -61,4 +61,14 @@ ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen);
 // sentence stay. A text that fits comes back unchanged.
 std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest);
 
+// The limits for FitBoxText that keep a message box within about half of the
+// work area, in both directions, for a font whose lines are `lineHeight`
+// pixels apart: no character is wider than its line is high, and wrapping at
+// blanks fills each line at least half.
+struct BoxTextLimits {
+    std::size_t longestRun;
+    std::size_t longest;
+};
+BoxTextLimits MessageLimits(ScreenRect work, int lineHeight);
+
 } // namespace tarvelo

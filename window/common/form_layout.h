@@ -46,6 +46,10 @@ inline std::string AboutText()
 
 inline constexpr Twips clientArea{0, 0, 6900, 2475};
 
+// The results panel keeps the newest this many lines, far more than anyone
+// types; the older ones go.
+inline constexpr int panelKeptLines = 10000;
+
 // In the order of keyboard focus: the panel between "5: Number of digits" and
 // "Quit". The exercises' names and captions come from their registry.
 inline constexpr std::array<Control, 7> controls{{
