@@ -7,6 +7,7 @@
 #include "version.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,8 @@ struct Control {
 
 inline constexpr std::string_view windowTitle = "Tarvelo: While and Do-Loop";
 inline constexpr std::string_view boxTitle = "Tarvelo";
-inline constexpr std::string_view panelName = "Results";
+// What a screen reader calls the results panel.
+inline constexpr std::string_view panelAccessibleName = "Results";
 
 // The menu bar above the client area, with "&" before each access key.
 inline constexpr std::string_view viewMenu = "&View";
@@ -50,6 +52,10 @@ inline constexpr Twips clientArea{0, 0, 6900, 2475};
 // types; the older ones go.
 inline constexpr int panelKeptLines = 10000;
 
+// The names of the controls that are not exercises.
+inline constexpr std::string_view panelControl = "pctRes";
+inline constexpr std::string_view quitControl = "cmdSalir";
+
 // In the order of keyboard focus: the panel between "5: Number of digits" and
 // "Quit". The exercises' names and captions come from their registry.
 inline constexpr std::array<Control, 7> controls{{
@@ -58,9 +64,18 @@ inline constexpr std::array<Control, 7> controls{{
     {exerciseRegistry[2].button, exerciseRegistry[2].caption, {120, 1560, 1575, 375}},
     {exerciseRegistry[3].button, exerciseRegistry[3].caption, {1920, 360, 1695, 375}},
     {exerciseRegistry[4].button, exerciseRegistry[4].caption, {1920, 960, 1695, 375}},
-    {"pctRes", "", {3960, 120, 2775, 2175}},
-    {"cmdSalir", "Quit", {1920, 1560, 1695, 375}},
+    {panelControl, "", {3960, 120, 2775, 2175}},
+    {quitControl, "Quit", {1920, 1560, 1695, 375}},
 }};
+
+// The control named `name`; every name used in the code is one of them.
+constexpr const Control &ControlNamed(std::string_view name)
+{
+    for (const Control &control : controls)
+        if (control.name == name)
+            return control;
+    throw std::out_of_range("no such control");
+}
 
 // Pixels at `dotsPerInch`; 96 is the usual screen, 192 a high-DPI one.
 constexpr int ToPixels(int twips, int dotsPerInch = 96)

@@ -99,7 +99,7 @@ void Form1::createControls(HINSTANCE instance)
         if (control.name == panelName) {
             // Screen readers name a control after the label before it when
             // nothing else names it (Wine has no annotations); it shows nothing.
-            CreateWindowExW(0, L"STATIC", Widen(layout::panelName).c_str(),
+            CreateWindowExW(0, L"STATIC", Widen(layout::panelAccessibleName).c_str(),
                             WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr, instance,
                             nullptr);
             panel_ = std::make_unique<ResultsPanel>(hwnd_, id);
@@ -111,7 +111,7 @@ void Form1::createControls(HINSTANCE instance)
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0, 0, 0, hwnd_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     }
-    annotations_.SetName(panel_->hwnd(), layout::panelName);
+    annotations_.SetName(panel_->hwnd(), layout::panelAccessibleName);
     dialogue_ = std::make_unique<Win32Dialogue>(hwnd_, *panel_, annotations_);
     focus_ = controls_[0];
 }
