@@ -4,7 +4,9 @@
 #include "annotations.h"
 #include "form1.h"
 #include "form_layout.h"
-#include "screen.h"
+#include "dpi.h"
+#include "font.h"
+#include "window_frame.h"
 #include "ui_driver.h"
 #include "wide_text.h"
 
