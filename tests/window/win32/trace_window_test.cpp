@@ -7,9 +7,9 @@
 #include "trace_text.h"
 #include "trace_window.h"
 #include "traced_run.h"
-#include "window_frame.h"
 #include "ui_driver.h"
 #include "wide_text.h"
+#include "window_frame.h"
 
 #include <gtest/gtest.h>
 
