@@ -235,6 +235,21 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == SPI_SETNONCLIENTMETRICS)
             applyDpi(dpi_);
         break;
+    case WM_SYSCOMMAND:
+        // A fixed size: Wine offers Maximize on the window menu all the same,
+        // and a window manager may ask for it.
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE || (wParam & 0xFFF0) == SC_SIZE)
+            return 0;
+        break;
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lParam)) {
+            // The window menu, as it opens: Maximize and Size greyed out.
+            DefWindowProcW(hwnd_, message, wParam, lParam);
+            for (UINT command : {UINT(SC_MAXIMIZE), UINT(SC_SIZE)})
+                EnableMenuItem(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND | MF_GRAYED);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         for (HWND control : controls_)
             annotations_.ClearAll(control);

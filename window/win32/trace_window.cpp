@@ -293,28 +293,32 @@ void TraceWindow::Show()
         return;
     if (!placed_) {
         placed_ = true;
-        // Sized first, so that the invisible borders Windows adds are known.
-        SetWindowPos(hwnd_, nullptr, 0, 0, Scale(TraceBrowser::wantedWidth, dpi_),
-                     Scale(TraceBrowser::wantedHeight, dpi_),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT outer{};
-        GetWindowRect(hwnd_, &outer);
-        const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-        // Never smaller than Windows lets it be, so that it stays on the screen.
-        const SIZE least = leastSize();
-        const int lessWide = (outer.right - outer.left) - frame.width;
-        const int lessTall = (outer.bottom - outer.top) - frame.height;
         SetVisibleFrame(
-            hwnd_,
-            PlaceBeside(ToScreenRect(VisibleFrame(owner_)),
-                        {frame.width, frame.height,
-                         std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
-                         std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
-                        ToScreenRect(WorkArea(owner_))));
+            hwnd_, FirstFrame(ToScreenRect(VisibleFrame(owner_)), ToScreenRect(WorkArea(owner_))));
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
+}
+
+ScreenRect TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
+{
+    // Sized first, so that the invisible borders Windows adds are known.
+    SetWindowPos(hwnd_, nullptr, 0, 0, Scale(TraceBrowser::wantedWidth, dpi_),
+                 Scale(TraceBrowser::wantedHeight, dpi_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
+    // Never smaller than Windows lets it be, so that it stays on the screen.
+    const SIZE least = leastSize();
+    const int lessWide = (outer.right - outer.left) - frame.width;
+    const int lessTall = (outer.bottom - outer.top) - frame.height;
+    return PlaceBeside(owner,
+                       {frame.width, frame.height,
+                        std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
+                        std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
+                       work);
 }
 
 SIZE TraceWindow::leastSize() const

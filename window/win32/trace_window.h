@@ -7,6 +7,7 @@
 // Win32 skin.
 #pragma once
 
+#include "box_layout.h"
 #include "exercises.h"
 #include "font.h"
 #include "trace_browser.h"
@@ -39,6 +40,10 @@ public:
     bool Shown() const { return hwnd_ && IsWindowVisible(hwnd_); }
     // Beside the owner the first time, where it was left afterwards; in front.
     void Show();
+    // The frame Show gives it the first time, for the owner's frame `owner`
+    // on a screen whose work area is `work`: beside or below it, no smaller
+    // than the least size a user may drag it to.
+    ScreenRect FirstFrame(const ScreenRect &owner, const ScreenRect &work);
 
     // Runs the exercise as RunExercise does; while this window is shown,
     // with its trace recorded and shown here as it goes.

@@ -53,6 +53,15 @@ TEST_P(WindowAtDpi, HasItsTitleSizeAndControlsInTheirPlaces)
     const auto style = GetWindowLongPtrW(window, GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    // Its window menu (Alt+Space) offers neither, and asked to maximise all
+    // the same, it keeps its size.
+    HMENU menu = GetSystemMenu(window, FALSE);
+    SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+    for (UINT command : {UINT(SC_MAXIMIZE), UINT(SC_SIZE)})
+        EXPECT_TRUE(GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) << command;
+    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_FALSE(IsZoomed(window));
+    EXPECT_EQ(clientSize(window).cx, 460 * factor);
 
     // The focus order is the order of the controls.
     HWND previous = nullptr;

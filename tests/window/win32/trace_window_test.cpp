@@ -2,6 +2,7 @@
 // the main window, following a run of "1: Prime" with 9, and read step by
 // step with the keyboard, as a student reads it, and through MSAA, as a
 // screen reader reads it.
+#include "font.h"
 #include "form1.h"
 #include "scripted_dialogue.h"
 #include "trace_text.h"
@@ -440,6 +441,44 @@ TEST_F(Win32Trace, LaysItselfOutAgainForANewDpiAndKeepsTheStepShown)
         EXPECT_EQ(seen.chosen, 10);
         EXPECT_EQ(seen.current, "Step 11 of 15. " + primeLoopEnds);
         EXPECT_EQ(seen.rows.size(), 2u);
+    });
+}
+
+// A laptop's 1366 x 768 screen with the main window in the middle, where the
+// desktop puts it: the trace window opens as Show places it there, and its
+// table shows at least 8 passes, each one line high.
+TEST_F(Win32Trace, TableShowsEightPassesOnALaptopScreen)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        HWND table = trace.control(TraceWindow::table);
+        ScreenRect frame;
+        driver.onWindowThread([&] {
+            const ScreenRect screen{0, 0, 1366, 768};
+            ScreenRect main = ToScreenRect(VisibleFrame(form->hwnd()));
+            main.left = (screen.width - main.width) / 2;
+            main.top = (screen.height - main.height) / 2;
+            frame = trace.FirstFrame(main, screen);
+            SetVisibleFrame(trace.hwnd(), frame);
+            frame = ToScreenRect(VisibleFrame(trace.hwnd()));
+            EXPECT_LE(frame.bottom(), screen.bottom());
+            EXPECT_LE(frame.right(), screen.right());
+        });
+        EXPECT_LE(frame.height, 768);
+        const LRESULT rows = SendMessageW(table, LVM_GETCOUNTPERPAGE, 0, 0);
+        EXPECT_GE(rows, 8) << "frame " << frame.width << " x " << frame.height;
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageW(table, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+        TEXTMETRICW metrics{};
+        driver.onWindowThread([&] {
+            metrics
+                = MetricsOf(table, reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
+        });
+        EXPECT_LT(row.bottom - row.top, 2 * metrics.tmHeight);
+        // Still nothing cut off or covered.
+        driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
     });
 }
 
