@@ -59,11 +59,19 @@ void TraceTableView::Fill(HFONT font, UINT dpi)
             column.iSubItem = int(c);
             Send(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
         }
-        Send(list_, LVM_SETCOLUMNWIDTH, columns.size() - 1, LVSCW_AUTOSIZE_USEHEADER);
         Send(list_, LVM_SETITEMCOUNT, table->rows.size());
+        FitLastColumn();
     }
     Send(list_, WM_SETREDRAW, TRUE);
     InvalidateRect(list_, nullptr, TRUE);
+}
+
+void TraceTableView::FitLastColumn()
+{
+    const auto header = reinterpret_cast<HWND>(Send(list_, LVM_GETHEADER));
+    const LRESULT columns = Send(header, HDM_GETITEMCOUNT);
+    if (columns > 0)
+        Send(list_, LVM_SETCOLUMNWIDTH, WPARAM(columns - 1), LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void TraceTableView::SelectRow(int row)

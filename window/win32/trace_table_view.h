@@ -23,6 +23,9 @@ public:
     // Columns and rows anew for the table the browser shows: each column
     // as wide as its widest cell in `font`, the last taking the rest.
     void Fill(HFONT font, UINT dpi);
+    // After the list's width changed: the last column takes what the others
+    // leave, no more, so that no scroll bar comes for nothing.
+    void FitLastColumn();
     // Selects, focuses and scrolls to `row`; -1 selects none.
     void SelectRow(int row);
     int SelectedRow() const;

@@ -455,6 +455,8 @@ void TraceWindow::layOut()
         const int height = id == loops ? geometry.loopsDropped : place.bottom - place.top;
         MoveWindow(control(Id(id)), place.left, place.top, place.right - place.left, height, TRUE);
     }
+    if (table_)
+        table_->FitLastColumn();
 }
 
 void TraceWindow::command(int id, int notification)

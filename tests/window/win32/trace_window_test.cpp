@@ -477,6 +477,8 @@ TEST_F(Win32Trace, TableShowsEightPassesOnALaptopScreen)
                 = MetricsOf(table, reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
         });
         EXPECT_LT(row.bottom - row.top, 2 * metrics.tmHeight);
+        // Its columns fit: no scroll bar takes a row's room.
+        EXPECT_FALSE(GetWindowLongPtrW(table, GWL_STYLE) & WS_HSCROLL);
         // Still nothing cut off or covered.
         driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
     });
