@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace tarvelo::win32 {
 
@@ -53,9 +53,9 @@ bool hasMark(HWND window, HFONT font)
 
 using Control = TraceBrowser::Control;
 
-// The control of each that takes the keyboard, and the ones made just before
-// it that do not: screen readers name a control after the label before it,
-// and its access key moves to that control.
+// Each control that takes the keyboard, with those made just before it that
+// do not: screen readers name a control after the label before it, and the
+// label's access key moves to that control.
 struct Made {
     Control control;
     TraceGeometry::Id id;
