@@ -805,6 +805,70 @@ TEST(LoopTrace, EachLoopHasATableFromTheStart)
     EXPECT_EQ(CodeOf(EvenSumExercise)->Variables(), (Lines{"sum", "x"}));
 }
 
+// What each statement's steps say that no run changes, read once with the
+// code: a test's condition in words, which variables it shows as they are
+// (not those only inside a calculation or a call), which of its tests joined
+// by && are negated, and a loop's head as written.
+TEST(ExerciseCode, ReadsEachStatementOnce)
+{
+    const struct {
+        Exercise exercise;
+        const char *statement;
+        const char *condition;
+        Lines shown;
+        std::vector<bool> negated;
+        const char *loop;
+    } cases[] = {
+        {PrimeExercise,
+         "if (!IsNumericText(answer)) {",
+         "not IsNumericText(answer)",
+         {},
+         {true},
+         ""},
+        {PrimeExercise, "while (n % d != 0) {", "n mod d <> 0", {}, {false}, "while (n % d != 0)"},
+        {PrimeExercise, "if (d == n) {", "d = n", {"d", "n"}, {false}, ""},
+        {EvenSumExercise,
+         "if (x % 2 == 0 && x > 0) {",
+         "x mod 2 = 0 and x > 0",
+         {},
+         {false, false},
+         ""},
+        {SquareExercise, "do {", "", {}, {false}, "do ... while (x != 0)"},
+        {DigitsExercise,
+         "while (TenToThe(k) <= x) {",
+         "10 to the power k <= x",
+         {"x"},
+         {false},
+         "while (TenToThe(k) <= x)"},
+        {TableExercise,
+         "for (Integer i = 1; i <= 9; i = i + 1) {",
+         "i <= 9",
+         {"i"},
+         {false},
+         "for (Integer i = 1; i <= 9; i = i + 1)"},
+    };
+    // The reading of the statement on the line of `exercise` that reads `statement`.
+    const auto readingOf = [](Exercise exercise, const char *statement) {
+        const ExerciseCode &code = *CodeOf(exercise);
+        const int at = code.StatementAt(LineOf(exercise, statement));
+        EXPECT_GE(at, 0) << statement;
+        return code.Statements().at(std::size_t(at)).reading;
+    };
+    for (const auto &c : cases) {
+        const StatementReading reading = readingOf(c.exercise, c.statement);
+        Lines shown;
+        for (const std::size_t variable : reading.shown)
+            shown.push_back(CodeOf(c.exercise)->Variables()[variable]);
+        EXPECT_EQ(reading.condition, c.condition) << c.statement;
+        EXPECT_EQ(shown, c.shown) << c.statement;
+        EXPECT_EQ(reading.negated, c.negated) << c.statement;
+        EXPECT_EQ(reading.loop, c.loop) << c.statement;
+    }
+    // What an assignment sets, and what a for loop's step does, in words.
+    EXPECT_EQ(readingOf(DigitsExercise, "k = k + 1;").value, "k + 1");
+    EXPECT_EQ(readingOf(TableExercise, "for (Integer i = 1; i <= 9; i = i + 1) {").step, "i + 1");
+}
+
 void notAnExercise(Dialogue &) {}
 
 TEST(LoopTrace, KnowsTheSourceOfTheFiveExercisesOnly)
