@@ -56,6 +56,11 @@ std::ostream &operator<<(std::ostream &out, const Size &size)
     return out << size.name;
 }
 
+std::string sizeName(const ::testing::TestParamInfo<Size> &size)
+{
+    return size.param.name;
+}
+
 class TraceGeometryAt : public ::testing::TestWithParam<Size> {
 protected:
     TraceMetrics metrics() const
@@ -120,9 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TraceGeometryAt,
                              Size{"shortest_192", 192, 1768, 400},
                              // As small as a user may drag it.
                              Size{"least_96", 96, 0, 370}, Size{"least_192", 192, 0, 740}),
-                         [](const ::testing::TestParamInfo<Size> &info) {
-                             return info.param.name;
-                         });
+                         sizeName);
 
 TEST(TraceGeometry, PutsTheTableBesideTheCodeOnlyWhereItWouldShowFewerThanEightPasses)
 {
