@@ -42,7 +42,8 @@ public:
     void Show();
     // The frame Show gives it the first time, for the owner's frame `owner`
     // on a screen whose work area is `work`: beside or below it, no smaller
-    // than the least size a user may drag it to.
+    // than the least size a user may drag it to. Gives the window its wanted
+    // size on the way, to learn the borders Windows adds.
     ScreenRect FirstFrame(const ScreenRect &owner, const ScreenRect &work);
 
     // Runs the exercise as RunExercise does; while this window is shown,

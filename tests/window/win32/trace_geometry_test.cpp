@@ -127,23 +127,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TraceGeometryAt,
                              Size{"least_96", 96, 0, 370}, Size{"least_192", 192, 0, 740}),
                          sizeName);
 
-TEST(TraceGeometry, PutsTheTableBesideTheCodeOnlyWhereItWouldShowFewerThanEightPasses)
+TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEightPasses)
 {
     const TraceGeometry tall = LayOutTrace(
         metricsAt(96, TraceBrowser::wantedWidth - 16, TraceBrowser::wantedHeight - 70));
     EXPECT_FALSE(tall.tableBeside);
-    // At 1366 x 768 beside a main window in the middle, about a third of it.
-    const TraceMetrics laptop = metricsAt(96, TraceBrowser::wantedWidth - 16, 240);
-    const TraceGeometry beside = LayOutTrace(laptop);
-    EXPECT_TRUE(beside.tableBeside);
-    const RECT &table = beside[G::table];
-    EXPECT_GT(TableRowsShown(table.bottom - table.top, laptop.line, 96), [&] {
-        // What it would show below them: less.
-        const RECT &code = beside[G::code];
-        return TableRowsShown((code.bottom - code.top) * 9 / 20, laptop.line, 96);
-    }());
-    // The state beside the heading, on its line.
-    EXPECT_EQ(beside[G::state].bottom, beside[G::heading].bottom);
+    // On a 1366 x 768 screen below a main window in the middle, the window
+    // is as short as a user may make it: 400 pixels inside its frame.
+    for (UINT dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const TraceMetrics laptop
+            = metricsAt(dpi, MulDiv(1084, int(dpi), 96), MulDiv(400, int(dpi), 96));
+        const TraceGeometry beside = LayOutTrace(laptop);
+        EXPECT_TRUE(beside.tableBeside);
+        const RECT &table = beside[G::table];
+        EXPECT_GE(TableRowsShown(table.bottom - table.top, laptop.line, dpi), 8);
+        // The state on the heading's line, to the right of it.
+        EXPECT_EQ(beside[G::state].bottom, beside[G::heading].bottom);
+        EXPECT_GT(beside[G::state].left, beside[G::heading].left);
+    }
 }
 
 } // namespace
