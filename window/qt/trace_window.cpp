@@ -468,11 +468,10 @@ void TraceWindow::goToPass()
 {
     if (browser_.Trace() == nullptr)
         return;
-    const std::string typed = passNumber_->text().toStdString();
-    browser_.GoToPass(typed);
+    const bool found = browser_.GoToPass(passNumber_->text().toStdString());
     showStatus();
     // Found, whether or not it is the step already shown: back to the steps.
-    if (browser_.Status() != trace_text::NoSuchPass(typed)) {
+    if (found) {
         follow();
         steps_->setFocus();
     }
