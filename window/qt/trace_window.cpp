@@ -441,8 +441,9 @@ void TraceWindow::showTable()
             loops_->setCurrentIndex(table);
         }
         tableModel_->show(&browser_, table);
-        table_->resizeColumnsToContents();
-        table_->horizontalHeader()->setStretchLastSection(true);
+        // Each column as wide as its widest cell; the last takes the rest.
+        for (int column = 0; column + 1 < tableModel_->columnCount(); ++column)
+            table_->resizeColumnToContents(column);
     }
     // The row of the pass of the step shown.
     if (const int row = browser_.Row(); row >= 0) {
