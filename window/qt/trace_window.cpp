@@ -360,9 +360,9 @@ void TraceWindow::giveTheTableItsRows()
 
 void TraceWindow::run(Exercise exercise, Dialogue &dialogue)
 {
-    // Recorded only while the window is shown. The prompts and messages are
-    // modal: the browser tells refresh() before each opens, and the window
-    // repaints while it is open.
+    // Recorded only while the window is shown; the browser calls refresh()
+    // before each prompt or message opens, so the window shows the run up to
+    // it while it waits, and once more at the end.
     browser_.Run(exercise, dialogue, isVisible());
 }
 
