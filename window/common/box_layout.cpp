@@ -113,7 +113,7 @@ std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_
 BoxTextLimits MessageLimits(ScreenRect work, int lineHeight)
 {
     lineHeight = std::max(lineHeight, 1);
-    const int perLine = std::max(8, work.width / 2 / lineHeight);
+    const int perLine = std::max(8, work.width / lineHeight);
     const int lines = std::max(1, work.height / 2 / lineHeight);
     return {std::size_t(perLine), std::size_t(std::max(perLine, lines * perLine / 2))};
 }

@@ -61,10 +61,12 @@ ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen);
 // sentence stay. A text that fits comes back unchanged.
 std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest);
 
-// The limits for FitBoxText that keep a message box within about half of the
-// work area, in both directions, for a font whose lines are `lineHeight`
-// pixels apart: no character is wider than its line is high, and wrapping at
-// blanks fills each line at least half.
+// The limits for FitBoxText that keep a message box on the work area, for a
+// font whose lines are `lineHeight` pixels apart. A run as long as a line of
+// a box half as wide as the work area, of characters half as wide as the line
+// is high, still fits across the whole work area where every character is as
+// wide as the line is high; and the whole, wrapped at blanks that fill each
+// line at least half, takes at most half of its height.
 struct BoxTextLimits {
     std::size_t longestRun;
     std::size_t longest;

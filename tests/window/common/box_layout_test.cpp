@@ -2,6 +2,7 @@
 // cut, which results a screen reader has not heard, and the layout in pixels.
 #include "box_layout.h"
 #include "form_layout.h"
+#include "number_text.h"
 #include "unheard_lines.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,53 @@ TEST(BoxText, APastedPageKeepsTheStartOfTheAnswerAndTheEndOfTheSentence)
     EXPECT_EQ(shown.substr(0, 10), "7777777777");
     EXPECT_NE(shown.find("..."), std::string::npos);
     EXPECT_EQ(shown.substr(shown.size() - 30), " does not have a numeric value");
+}
+
+struct WorkArea {
+    const char *name;
+    ScreenRect work;
+    int lineHeight;
+};
+
+class MessageText : public ::testing::TestWithParam<WorkArea> {};
+
+// An answer the exercise already cut short is shown as the exercise says it,
+// however narrow the screen students have; and the widest characters of the
+// longest run still fit across the screen, and the whole in half its height.
+TEST_P(MessageText, KeepsTheExercisesOwnQuoteAndStaysOnTheScreen)
+{
+    const WorkArea &area = GetParam();
+    const BoxTextLimits limits = MessageLimits(area.work, area.lineHeight);
+    // Built in place: "\"" + a temporary string trips GCC 12's -Wrestrict.
+    std::string message = "\"";
+    message += ShownText(std::string(1000, 'x'), 40);
+    message += "\" is not a number.";
+    EXPECT_EQ(FitBoxText(message, limits.longestRun, limits.longest), message);
+
+    EXPECT_LE(int(limits.longestRun) * area.lineHeight, area.work.width);
+    const auto halfFilledLines = int(limits.longest / (limits.longestRun / 2));
+    EXPECT_LE(halfFilledLines * area.lineHeight, area.work.height / 2);
+    EXPECT_GE(limits.longest, limits.longestRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MessageText,
+    ::testing::Values(WorkArea{"headless_default", {0, 0, 800, 600}, 14},
+                      WorkArea{"laptop", {0, 0, 1366, 740}, 17},
+                      WorkArea{"old_monitor", {0, 0, 1024, 740}, 17},
+                      WorkArea{"high_dpi_at_twice_the_pixels", {0, 0, 2560, 1400}, 34},
+                      WorkArea{"large_print", {0, 0, 1366, 740}, 24}),
+    [](const auto &test) { return test.param.name; });
+
+// A screen too small for the box or a font too large for the screen: the
+// box still says something of the answer.
+TEST(MessageText, KeepsAFewCharactersOnATinyScreen)
+{
+    for (const int lineHeight : {0, 16, 200}) {
+        const BoxTextLimits limits = MessageLimits({0, 0, 320, 240}, lineHeight);
+        EXPECT_GE(limits.longestRun, 8u) << lineHeight;
+        EXPECT_GE(limits.longest, limits.longestRun) << lineHeight;
+    }
 }
 
 TEST(UnheardLines, GivesEachPrintedLineOnceAndForgetsClearedOnes)
