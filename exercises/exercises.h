@@ -20,8 +20,8 @@ void EvenSumExercise(Dialogue &dialogue);
 void TableExercise(Dialogue &dialogue);
 void DigitsExercise(Dialogue &dialogue);
 
-// The exercise that the button named `controlName` (form_layout.h) runs:
-// cmdEj1 to cmdEj5; nullptr for Quit and the panel, which run none.
+// The exercise that the button named `controlName` runs (exercise_registry.h);
+// nullptr for Quit and the panel, which run none.
 Exercise ExerciseFor(std::string_view controlName);
 
 // Runs one exercise. An answer that is not a number, or a value that does

@@ -1,22 +1,27 @@
-#include "exercises.h"
+#include "exercise_registry.h"
 
 #include "number.h"
 
+#include <algorithm>
+
 namespace tarvelo {
+
+const ExerciseEntry *EntryFor(std::string_view button)
+{
+    const auto *entry = std::ranges::find(exerciseRegistry, button, &ExerciseEntry::button);
+    return entry != exerciseRegistry.end() ? entry : nullptr;
+}
+
+const ExerciseEntry *EntryFor(Exercise exercise)
+{
+    const auto *entry = std::ranges::find(exerciseRegistry, exercise, &ExerciseEntry::run);
+    return entry != exerciseRegistry.end() ? entry : nullptr;
+}
 
 Exercise ExerciseFor(std::string_view controlName)
 {
-    if (controlName == "cmdEj1")
-        return PrimeExercise;
-    if (controlName == "cmdEj2")
-        return SquareExercise;
-    if (controlName == "cmdEj3")
-        return EvenSumExercise;
-    if (controlName == "cmdEj4")
-        return TableExercise;
-    if (controlName == "cmdEj5")
-        return DigitsExercise;
-    return nullptr;
+    const ExerciseEntry *entry = EntryFor(controlName);
+    return entry != nullptr ? entry->run : nullptr;
 }
 
 void RunExercise(Exercise exercise, Dialogue &dialogue)

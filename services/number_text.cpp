@@ -1,6 +1,8 @@
 #include "number_text.h"
 
+#include "decimal_text.h"
 #include "observed_conversion.h"
+#include "plain_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -264,34 +266,18 @@ Double TextToDouble(std::string_view text)
 
 std::string NumberText(Double value)
 {
-    const double v = value.value();
-    if (v == 0.0)
-        return "0"; // also for -0, which a learner would only find puzzling
-    // The last doubles below the largest one would round up past it at 15
-    // digits, to a text that reads as beyond the range; they are shown
-    // rounded down instead.
-    constexpr double largestShown = 1.79769313486231e308;
-    char text[32];
-    const auto end
-        = std::to_chars(text, text + sizeof text, std::clamp(v, -largestShown, largestShown),
-                        std::chars_format::general, 15)
-              .ptr;
-    return std::string(text, end);
+    return DecimalText(value.value());
 }
 
 std::string ShownText(std::string_view text, std::size_t longest)
 {
-    // A UTF-8 continuation byte does not start a character.
-    const auto startsCharacter = [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    };
     std::string shown(text);
-    if (std::count_if(text.begin(), text.end(), startsCharacter) > std::ptrdiff_t(longest)) {
+    if (std::count_if(text.begin(), text.end(), StartsCharacter) > std::ptrdiff_t(longest)) {
         const std::size_t kept = longest > 3 ? longest - 3 : 0;
         std::size_t characters = 0;
         std::size_t cut = 0;
         for (; cut < text.size(); ++cut)
-            if (startsCharacter(text[cut]) && characters++ == kept)
+            if (StartsCharacter(text[cut]) && characters++ == kept)
                 break;
         shown = std::string(text.substr(0, cut)) + "...";
     }

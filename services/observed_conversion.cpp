@@ -1,7 +1,6 @@
 #include "observed_conversion.h"
 
 #include <type_traits>
-#include <utility>
 
 namespace tarvelo {
 
@@ -14,10 +13,7 @@ N observed(std::string_view function, std::string_view text, N (*convert)(std::s
     observer.Converting(function, text);
     N number;
     {
-        struct Unobserved {
-            NumberObserver *observer = std::exchange(numberObserver, nullptr);
-            ~Unobserved() { numberObserver = observer; }
-        } unobserved;
+        const ObservingNumbers unobserved(nullptr);
         number = convert(text);
     }
     if constexpr (std::is_same_v<N, Double>)

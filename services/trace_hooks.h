@@ -66,12 +66,14 @@ protected:
 // The exercises run on one thread, one at a time, so one pointer will do.
 inline NumberObserver *numberObserver = nullptr;
 
-// Points `numberObserver` at `observer` for as long as it lives.
+// Points `numberObserver` at `observer` (or at nobody, to do some work of the
+// trace's own unseen) for as long as it lives, then back at the one before,
+// however the scope is left.
 class ObservingNumbers {
 public:
-    explicit ObservingNumbers(NumberObserver &observer) : previous_(numberObserver)
+    explicit ObservingNumbers(NumberObserver *observer) : previous_(numberObserver)
     {
-        numberObserver = &observer;
+        numberObserver = observer;
     }
     ~ObservingNumbers() { numberObserver = previous_; }
     ObservingNumbers(const ObservingNumbers &) = delete;

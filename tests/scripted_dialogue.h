@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogue.h"
+#include "plain_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -27,13 +28,8 @@ public:
     void PrintLine(std::string_view text) override
     {
         events.push_back("print " + std::string(text));
-        // A CR LF starts a new line, as on the real panel.
-        std::string_view rest = text;
-        for (auto at = rest.find("\r\n"); at != std::string_view::npos; at = rest.find("\r\n")) {
-            panel.emplace_back(rest.substr(0, at));
-            rest.remove_prefix(at + 2);
-        }
-        panel.emplace_back(rest);
+        for (const std::string_view line : PanelLines(text))
+            panel.emplace_back(line);
     }
 
     std::string AskText(std::string_view prompt) override

@@ -4,6 +4,7 @@
 // answers with a small budget of passes. Nothing may crash or leak.
 #include "code_edits.h"
 #include "scripted_dialogue.h"
+#include "trace_text.h"
 
 #include <array>
 #include <cstdint>
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!dialogue.allAnswered())
             throw;
     }
-    (void)trace.Text();
+    (void)trace_text::Text(trace);
     edits.Restore(exercise);
     return 0;
 }

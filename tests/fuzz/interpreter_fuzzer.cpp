@@ -6,6 +6,7 @@
 #include "interpreter.h"
 #include "loop_trace.h"
 #include "scripted_dialogue.h"
+#include "trace_text.h"
 #include "traced_run.h"
 
 #include <pthread.h>
@@ -55,7 +56,7 @@ void runTraced(const InterpretedProcedure &procedure, std::string_view text)
         if (!dialogue.allAnswered())
             throw;
     }
-    (void)trace.Text();
+    (void)trace_text::Text(trace);
     if (numberObserver != nullptr)
         fault("the trace still listens after the run", "");
 }

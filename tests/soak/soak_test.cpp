@@ -2,6 +2,7 @@
 // hundred thousand answers to one exercise, every exercise failing in turn,
 // and odd answers typed or pasted into the real prompt.
 #include "form1.h"
+#include "form_layout.h"
 #include "modal_script.h"
 #include "offscreen.h"
 #include "results_panel.h"
@@ -100,7 +101,7 @@ void SoakTest::squaresOfAHundredThousandAnswersKeepMemoryFlat()
     const int answers = 100'000;
 #endif
     // Well after the panel has reached its cap and begun to drop old lines.
-    const int sampleAt = std::min(answers / 4, 3 * int(ResultsPanel::maxKeptLines));
+    const int sampleAt = std::min(answers / 4, 3 * tarvelo::layout::panelKeptLines);
     const QRect panelBefore = panel()->geometry();
 
     // Answers 1, 2, 3, ... up to the largest whole number whose square fits.
@@ -125,7 +126,7 @@ void SoakTest::squaresOfAHundredThousandAnswersKeepMemoryFlat()
 
     // The panel keeps the newest lines up to its cap, and shows the newest.
     const QStringList lines = panel()->lines();
-    const int kept = std::min(answers, int(ResultsPanel::maxKeptLines));
+    const int kept = std::min(answers, tarvelo::layout::panelKeptLines);
     const auto answerAt = [](int k) {
         return k % 46340 + 1;
     };

@@ -1,5 +1,6 @@
 #include "code_edits.h"
 
+#include "exercise_registry.h"
 #include "traced_run.h"
 
 #include <stdexcept>
@@ -26,13 +27,8 @@ std::string normalized(std::string_view text)
 
 std::string CodeEdits::OriginalText(Exercise exercise)
 {
-    const ExerciseCode *code = CodeOf(exercise);
-    if (code == nullptr)
-        return {};
-    std::string text;
-    for (const std::string &line : code->Lines())
-        text += line + "\n";
-    return text;
+    const ExerciseEntry *entry = EntryFor(exercise);
+    return entry == nullptr ? std::string() : normalized(entry->source);
 }
 
 std::string CodeEdits::Text(Exercise exercise) const

@@ -49,11 +49,10 @@ qreal captionOverflow(const QPushButton &button, const QFont &font)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent), clientArea(new QWidget(this)), cmdEj1(addButton(layout::controls[0])),
-      cmdEj2(addButton(layout::controls[1])), cmdEj3(addButton(layout::controls[2])),
-      cmdEj4(addButton(layout::controls[3])), cmdEj5(addButton(layout::controls[4])),
-      pctRes(new ResultsPanel(clientArea)), cmdSalir(addButton(layout::controls[6])),
-      dialogue(*this, *pctRes)
+    : QWidget(parent), clientArea(new QWidget(this)), cmdEj1(addButton("cmdEj1")),
+      cmdEj2(addButton("cmdEj2")), cmdEj3(addButton("cmdEj3")), cmdEj4(addButton("cmdEj4")),
+      cmdEj5(addButton("cmdEj5")), pctRes(new ResultsPanel(clientArea)),
+      cmdSalir(addButton(layout::quitControl)), dialogue(*this, *pctRes)
 {
     static const bool accessibleAsWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -62,6 +61,8 @@ Form1::Form1(QWidget *parent)
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(layout::windowTitle));
+    // Its size is fixed: a maximise button would do nothing.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The menu bar goes above the client area, which keeps its size and controls.
     clientArea->setObjectName(QStringLiteral("clientArea"));
     clientArea->setFixedSize(fromTwips(layout::clientArea).size());
@@ -73,8 +74,8 @@ Form1::Form1(QWidget *parent)
         *this, [this] { traceWindow = TraceWindow::showBeside(*this, traceWindow); }));
     frame->addWidget(clientArea);
 
-    pctRes->setObjectName(QString::fromUtf8(layout::controls[5].name));
-    pctRes->setGeometry(fromTwips(layout::controls[5].place));
+    pctRes->setObjectName(QString::fromUtf8(layout::panelControl));
+    pctRes->setGeometry(fromTwips(layout::ControlNamed(layout::panelControl).place));
 
     fitCaptions();
 
@@ -96,8 +97,9 @@ Form1::Form1(QWidget *parent)
     connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
 }
 
-QPushButton *Form1::addButton(const layout::Control &control)
+QPushButton *Form1::addButton(std::string_view name)
 {
+    const layout::Control &control = layout::ControlNamed(name);
     auto *button = new QPushButton(QString::fromUtf8(control.caption), clientArea);
     button->setObjectName(QString::fromUtf8(control.name));
     button->setGeometry(fromTwips(control.place));

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 class QPushButton;
 
 namespace tarvelo {
@@ -26,7 +28,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPushButton *addButton(const layout::Control &control);
+    QPushButton *addButton(std::string_view name);
     void fitCaptions();
     void run(Exercise exercise, QPushButton *button);
 

@@ -7,6 +7,7 @@
 // modal prompts and message boxes and prints on the ResultsPanel. Answers
 // become numbers, and numbers text, through services/number_text.h.
 #include "form1.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -63,7 +64,7 @@ int main(int argc, char *argv[])
     QApplication::setStyle(new DesktopStyle);
 
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
-    QApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
+    QApplication::setApplicationVersion(QString::fromUtf8(tarvelo::layout::version));
     // Ties the window to its desktop file, for its icon and name in the
     // desktop's task list.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvelo.Tarvelo"));

@@ -108,12 +108,9 @@ void QtDialogue::ShowMessage(std::string_view text)
 
     // A pasted page of text would make the box taller than the screen and
     // push OK out of reach: keep what fits in about half of it.
-    const QRect screen = owner_.screen()->availableGeometry();
-    const QFontMetrics metrics(box.font());
-    const auto longestRun = std::size_t(
-        std::max(40, screen.width() * 3 / 4 / std::max(1, metrics.averageCharWidth())));
-    const auto rows = std::size_t(std::max(3, screen.height() / 2 / metrics.lineSpacing()));
-    box.setText(QString::fromUtf8(FitBoxText(text, longestRun, longestRun * rows)));
+    const BoxTextLimits limits = MessageLimits(toScreenRect(owner_.screen()->availableGeometry()),
+                                               QFontMetrics(box.font()).lineSpacing());
+    box.setText(QString::fromUtf8(FitBoxText(text, limits.longestRun, limits.longest)));
     box.exec();
 }
 

@@ -1,5 +1,8 @@
 #include "results_panel.h"
 
+#include "form_layout.h"
+#include "plain_text.h"
+
 #include <QAccessible>
 #include <QPainter>
 #include <QScrollBar>
@@ -86,13 +89,15 @@ ResultsPanel::ResultsPanel(QWidget *parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(tr("Results"));
+    setAccessibleName(QString::fromUtf8(layout::panelAccessibleName));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // At a blank where it can, inside a long number where it must.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setMaximumBlockCount(maxKeptLines);
+    // Past it the oldest lines go, so that memory stays flat over a long
+    // session and the newest lines are always kept.
+    setMaximumBlockCount(layout::panelKeptLines);
     document()->setDocumentMargin(documentMargin);
 
     QFont panelFont = font();
@@ -112,16 +117,17 @@ void ResultsPanel::clear()
 
 void ResultsPanel::printLine(const QString &text)
 {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray utf8 = text.toUtf8();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.beginEditBlock();
-    if (!empty_)
-        end.insertBlock();
-    end.insertText(lines);
+    for (const std::string_view line : PanelLines({utf8.constData(), std::size_t(utf8.size())})) {
+        if (!empty_)
+            end.insertBlock();
+        end.insertText(QString::fromUtf8(line));
+        empty_ = false;
+    }
     end.endEditBlock();
-    empty_ = false;
     // The newest line is always in view.
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

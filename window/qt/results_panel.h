@@ -13,10 +13,6 @@ class ResultsPanel : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    // Far more than anyone types; past it the oldest lines go, so that memory
-    // stays flat over a long session and the newest lines are always kept.
-    static constexpr int maxKeptLines = 10000;
-
     explicit ResultsPanel(QWidget *parent = nullptr);
 
     // Empties the panel; the next line goes at its top.

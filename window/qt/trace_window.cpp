@@ -1,17 +1,15 @@
 #include "trace_window.h"
 
 #include "box_layout.h"
+#include "trace_steps_model.h"
+#include "trace_table_model.h"
 #include "trace_text.h"
-#include "traced_run.h"
 
-#include <QAbstractListModel>
-#include <QAbstractTableModel>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +20,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -29,6 +29,9 @@
 namespace tarvelo {
 
 namespace {
+
+// The passes the trace table shows at once where the window is tall enough.
+constexpr int tableRows = 8;
 
 // A plain QWidget is announced as a pane of some other window; screen
 // readers look for a frame to name the trace window by its title.
@@ -39,102 +42,25 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
     return nullptr;
 }
 
-// No narrower than this beside the main window, no shorter than this below it.
-constexpr int narrowestTrace = 900;
-constexpr int shortestTrace = 240;
+constexpr int narrowestTrace = TraceBrowser::narrowest;
+constexpr int shortestTrace = TraceBrowser::shortest;
 
 QString codeText(const LoopTrace &trace, int markedLine)
 {
     QStringList lines;
-    for (const std::string &line : trace.MarkedCode(markedLine))
+    for (const std::string &line : trace_text::MarkedCode(trace, markedLine))
         lines << QString::fromUtf8(line);
     return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
 
-class TraceStepsModel final : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void show(const LoopTrace *trace)
-    {
-        beginResetModel();
-        trace_ = trace;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || trace_ == nullptr ? 0 : int(trace_->Steps().size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (trace_ == nullptr || !index.isValid() || index.row() >= rowCount())
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::fromUtf8(trace_text::Step(trace_->Steps()[std::size_t(index.row())]));
-        return {};
-    }
-
-private:
-    const LoopTrace *trace_ = nullptr;
-};
-
-class TraceTableModel final : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void show(const TraceTable *table)
-    {
-        beginResetModel();
-        table_ = table;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || table_ == nullptr ? 0 : int(table_->rows.size());
-    }
-
-    // Pass, one column per variable, the condition, what was printed.
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || table_ == nullptr ? 0 : int(table_->variables.size()) + 3;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (table_ == nullptr || !index.isValid() || index.row() >= rowCount()
-            || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-            return {};
-        return QString::fromUtf8(trace_text::Cells(*table_, table_->rows[std::size_t(index.row())])
-                                     .at(std::size_t(index.column())));
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (table_ == nullptr || orientation != Qt::Horizontal
-            || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-            return QAbstractTableModel::headerData(section, orientation, role);
-        return QString::fromUtf8(trace_text::Columns(*table_).at(std::size_t(section)));
-    }
-
-    int rowOf(std::size_t step) const
-    {
-        return table_ == nullptr ? -1 : trace_text::RowOf(*table_, step);
-    }
-
-private:
-    const TraceTable *table_ = nullptr;
-};
-
 TraceWindow::TraceWindow(QWidget *parent)
     : QWidget(parent, Qt::Window), announcedAsWindow_(announceAsWindow()),
-      stepsModel_(new TraceStepsModel(this)), tableModel_(new TraceTableModel(this)),
-      heading_(new QLabel(this)), status_(new QLabel(this)), code_(new QPlainTextEdit(this)),
-      steps_(new QListView(this)), current_(new QLabel(this)), variables_(new QLabel(this)),
+      stepsModel_(new TraceStepsModel(&browser_, this)),
+      tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
+      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new QListView(this)),
+      current_(new QLabel(this)), variables_(new QLabel(this)),
       back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
       forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
       startOfPass_(new QPushButton(QString::fromUtf8(trace_text::startOfPass), this)),
@@ -211,6 +137,16 @@ TraceWindow::TraceWindow(QWidget *parent)
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setTabKeyNavigation(false);
+    // A row is one line of text and room for the grid and the focus frame, so
+    // that a laptop screen shows many passes at once; a cell too long for its
+    // column is cut short, never wrapped onto a second line.
+    table_->setWordWrap(false);
+    const int rowHeight = table_->fontMetrics().height()
+        + 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_) + 1;
+    QHeaderView *rows = table_->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(rowHeight);
+    rows->setDefaultSectionSize(rowHeight);
 
     auto *moves = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(back_), static_cast<QWidget *>(forward_),
@@ -254,49 +190,29 @@ TraceWindow::TraceWindow(QWidget *parent)
     upper->setChildrenCollapsible(false);
     upper->setStretchFactor(0, 3); // the code needs the width of its longest line
     upper->setStretchFactor(1, 2);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(upper);
-    split->addWidget(tablePane);
-    split->setChildrenCollapsible(false);
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->addWidget(upper);
+    split_->addWidget(tablePane);
+    split_->setChildrenCollapsible(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
     layout->addWidget(status_);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     layout->addLayout(moves);
 
-    // Tab goes from the steps to the ways of moving through them, then on
-    // to the table and the code.
-    QWidget::setTabOrder(steps_, variables_);
-    QWidget::setTabOrder(variables_, back_);
-    QWidget::setTabOrder(back_, forward_);
-    QWidget::setTabOrder(forward_, startOfPass_);
-    QWidget::setTabOrder(startOfPass_, endOfPass_);
-    QWidget::setTabOrder(endOfPass_, endOfLoop_);
-    QWidget::setTabOrder(endOfLoop_, passNumber_);
-    QWidget::setTabOrder(passNumber_, goToPass_);
-    QWidget::setTabOrder(goToPass_, copy_);
-    QWidget::setTabOrder(copy_, loops_);
-    QWidget::setTabOrder(loops_, table_);
-    QWidget::setTabOrder(table_, code_);
+    for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
+        QWidget::setTabOrder(control(TraceBrowser::tabOrder[i - 1]),
+                             control(TraceBrowser::tabOrder[i]));
     steps_->setFocus();
 
-    const auto move = [this](auto where) {
-        return [this, where] {
-            if (trace_ && !trace_->Steps().empty())
-                showStep(int(where(std::size_t(std::max(currentStep(), 0)))));
-        };
-    };
-    connect(back_, &QPushButton::clicked, this,
-            move([](std::size_t s) { return s == 0 ? 0 : s - 1; }));
-    connect(forward_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return std::min(s + 1, trace_->Steps().size() - 1); }));
-    connect(startOfPass_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return trace_->StartOfPass(s); }));
-    connect(endOfPass_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return trace_->EndOfPass(s); }));
-    connect(endOfLoop_, &QPushButton::clicked, this,
-            move([this](std::size_t s) { return trace_->EndOfLoop(s); }));
+    using Move = TraceBrowser::Move;
+    for (const auto &[button, move] : {std::pair{back_, Move::back},
+                                       {forward_, Move::forward},
+                                       {startOfPass_, Move::startOfPass},
+                                       {endOfPass_, Move::endOfPass},
+                                       {endOfLoop_, Move::endOfLoop}})
+        connect(button, &QPushButton::clicked, this, [this, move] { go(move); });
     connect(goToPass_, &QPushButton::clicked, this, &TraceWindow::goToPass);
     connect(passNumber_, &QLineEdit::returnPressed, this, &TraceWindow::goToPass);
     connect(copy_, &QPushButton::clicked, this, &TraceWindow::copy);
@@ -309,18 +225,26 @@ TraceWindow::TraceWindow(QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
     connect(steps_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TraceWindow::stepChanged);
-    connect(loops_, &QComboBox::currentIndexChanged, this, &TraceWindow::tableChosen);
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    browser_.ShowStep(std::size_t(current.row()));
+                showStep();
+            });
+    connect(loops_, &QComboBox::currentIndexChanged, this, [this](int table) {
+        browser_.ChooseTable(table);
+        showTable();
+        showStep();
+    });
     connect(table_, &QTableView::activated, this, [this](const QModelIndex &index) {
-        if (trace_ && loops_->currentIndex() >= 0)
-            showStep(int(trace_->Tables()[std::size_t(loops_->currentIndex())]
-                             .rows[std::size_t(index.row())]
-                             .firstStep));
+        if (browser_.ShowRow(index.row()))
+            follow();
     });
 
+    browser_.OnTraceChanged([this] { refresh(); });
     refresh();
     const QSize screen = this->screen()->availableSize();
-    resize(std::min(1100, screen.width()), std::min(720, screen.height()));
+    resize(std::min(TraceBrowser::wantedWidth, screen.width()),
+           std::min(TraceBrowser::wantedHeight, screen.height()));
 }
 
 bool TraceWindow::announceAsWindow()
@@ -334,9 +258,43 @@ bool TraceWindow::announceAsWindow()
 
 TraceWindow::~TraceWindow()
 {
-    // The views outlive the trace by a little: they must not read it then.
+    // The views outlive the browser by a little: they must not read it then.
     stepsModel_->show(nullptr);
-    tableModel_->show(nullptr);
+    tableModel_->show(nullptr, -1);
+}
+
+QWidget *TraceWindow::control(TraceBrowser::Control control) const
+{
+    using enum TraceBrowser::Control;
+    switch (control) {
+    case steps:
+        return steps_;
+    case variables:
+        return variables_;
+    case back:
+        return back_;
+    case forward:
+        return forward_;
+    case startOfPass:
+        return startOfPass_;
+    case endOfPass:
+        return endOfPass_;
+    case endOfLoop:
+        return endOfLoop_;
+    case passNumber:
+        return passNumber_;
+    case goToPass:
+        return goToPass_;
+    case copy:
+        return copy_;
+    case loops:
+        return loops_;
+    case table:
+        return table_;
+    case code:
+        return code_;
+    }
+    return nullptr;
 }
 
 TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
@@ -368,86 +326,96 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
     return trace;
 }
 
+void TraceWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once, at the size it was given: later the user's own split stays.
+    if (!shown_) {
+        shown_ = true;
+        giveTheTableItsRows();
+    }
+}
+
+void TraceWindow::giveTheTableItsRows()
+{
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() != 2)
+        return;
+    // The columns' header takes its height only once a run has a table.
+    QHeaderView *header = table_->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = QStringLiteral("Pass");
+    const int headerHeight
+        = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, {}, header).height();
+    const int wanted = headerHeight + tableRows * table_->verticalHeader()->defaultSectionSize()
+        + 2 * table_->frameWidth();
+    const int missing = wanted - table_->height();
+    // From the code and the steps, as far as they can give it.
+    const int above = split_->widget(0)->minimumSizeHint().height();
+    const int given = std::min(missing, sizes[0] - above);
+    if (given > 0)
+        split_->setSizes({sizes[0] - given, sizes[1] + given});
+}
+
 void TraceWindow::run(Exercise exercise, Dialogue &dialogue)
 {
-    const ExerciseCode *code = CodeOf(exercise);
-    if (!isVisible() || code == nullptr) {
-        RunExercise(exercise, dialogue);
-        return;
-    }
-    auto trace = std::make_unique<LoopTrace>(*code);
-    // The prompts and messages are modal: the trace is brought up to date
-    // before each opens, and the window repaints while it is open.
-    trace->OnPause([this] { refresh(); });
-    stepsModel_->show(nullptr);
-    tableModel_->show(nullptr);
-    trace_ = std::move(trace);
-    refresh();
-    RunTraced(exercise, dialogue, *trace_);
-}
-
-int TraceWindow::currentStep() const
-{
-    return steps_->currentIndex().isValid() ? steps_->currentIndex().row() : -1;
-}
-
-void TraceWindow::showStep(int step)
-{
-    const QModelIndex index = stepsModel_->index(step, 0);
-    if (!index.isValid())
-        return;
-    steps_->setCurrentIndex(index);
-    steps_->scrollTo(index);
+    // Recorded only while the window is shown; the browser calls refresh()
+    // before each prompt or message opens, so the window shows the run up to
+    // it while it waits, and once more at the end.
+    browser_.Run(exercise, dialogue, isVisible());
 }
 
 void TraceWindow::refresh()
 {
-    const int table = std::max(loops_->currentIndex(), 0);
-    stepsModel_->show(trace_.get());
+    stepsModel_->show(&browser_);
     {
         const QSignalBlocker blocker(loops_);
         loops_->clear();
-        if (trace_) {
-            for (const TraceTable &t : trace_->Tables())
+        if (const LoopTrace *trace = browser_.Trace())
+            for (const TraceTable &t : trace->Tables())
                 loops_->addItem(QString::fromUtf8(trace_text::LoopName(t)));
-            loops_->setCurrentIndex(std::min(table, loops_->count() - 1));
-        }
     }
-    tableChosen();
+    tableModel_->show(&browser_, -1);
+    showTable();
 
-    heading_->setText(QString::fromUtf8(trace_text::Heading(trace_.get())));
-    status_->setText(QString::fromUtf8(trace_text::State(trace_.get())));
-    if (!trace_) {
-        code_->clear();
-        current_->clear();
-        variables_->clear();
-        return;
-    }
+    heading_->setText(QString::fromUtf8(trace_text::Heading(browser_.Trace())));
+    showStatus();
     markedLine_ = -1;
-    // Follow the run: the step shown is the latest.
-    if (!trace_->Steps().empty())
-        showStep(int(trace_->Steps().size()) - 1);
-    else
-        stepChanged();
+    follow();
 }
 
-void TraceWindow::stepChanged()
+void TraceWindow::follow()
 {
-    const int step = currentStep();
-    if (!trace_ || step < 0 || step >= int(trace_->Steps().size())) {
-        code_->setPlainText(trace_ ? codeText(*trace_, 0) : QString());
+    const std::optional<std::size_t> step = browser_.Step();
+    const QModelIndex index = step ? stepsModel_->index(int(*step), 0) : QModelIndex();
+    if (index.isValid() && index != steps_->currentIndex()) {
+        // Shows the step through the list's currentChanged.
+        steps_->setCurrentIndex(index);
+        steps_->scrollTo(index);
+    } else {
+        showStep();
+    }
+}
+
+void TraceWindow::showStep()
+{
+    const LoopTrace *trace = browser_.Trace();
+    const std::optional<std::size_t> step = browser_.Step();
+    if (trace == nullptr || !step) {
+        code_->setPlainText(trace != nullptr ? codeText(*trace, 0) : QString());
         current_->clear();
         variables_->clear();
+        showTable();
         return;
     }
-    const TraceStep &shown = trace_->Steps()[std::size_t(step)];
 
     // The code, with the step's line marked by a sign and by the selection
     // colour, scrolled into view.
-    if (shown.line != markedLine_) {
-        markedLine_ = shown.line;
-        code_->setPlainText(codeText(*trace_, shown.line));
-        QTextCursor cursor(code_->document()->findBlockByNumber(std::max(shown.line - 1, 0)));
+    if (const int line = browser_.MarkedLine(); line != markedLine_) {
+        markedLine_ = line;
+        code_->setPlainText(codeText(*trace, line));
+        QTextCursor cursor(code_->document()->findBlockByNumber(std::max(line - 1, 0)));
         QTextEdit::ExtraSelection mark;
         mark.cursor = cursor;
         mark.format.setBackground(palette().color(QPalette::Highlight));
@@ -458,16 +426,26 @@ void TraceWindow::stepChanged()
         code_->centerCursor();
     }
 
-    current_->setText(QString::fromUtf8(trace_text::Position(*trace_, std::size_t(step))));
-    variables_->setText(QString::fromUtf8(trace_text::Variables(*trace_, std::size_t(step))));
+    current_->setText(QString::fromUtf8(trace_text::Position(*trace, *step)));
+    variables_->setText(QString::fromUtf8(trace_text::Variables(*trace, *step)));
+    showTable();
+}
 
-    // The table of the loop this step is in, and the row of its pass.
-    if (shown.table >= 0 && shown.table != loops_->currentIndex())
-        loops_->setCurrentIndex(shown.table);
-    const int row = shown.table >= 0 && shown.table == loops_->currentIndex()
-        ? tableModel_->rowOf(std::size_t(step))
-        : -1;
-    if (row >= 0) {
+void TraceWindow::showTable()
+{
+    const int table = browser_.Table();
+    if (table != tableModel_->shown()) {
+        {
+            const QSignalBlocker blocker(loops_);
+            loops_->setCurrentIndex(table);
+        }
+        tableModel_->show(&browser_, table);
+        // Each column as wide as its widest cell; the last takes the rest.
+        for (int column = 0; column + 1 < tableModel_->columnCount(); ++column)
+            table_->resizeColumnToContents(column);
+    }
+    // The row of the pass of the step shown.
+    if (const int row = browser_.Row(); row >= 0) {
         table_->selectRow(row);
         table_->scrollTo(tableModel_->index(row, 0));
     } else {
@@ -475,33 +453,40 @@ void TraceWindow::stepChanged()
     }
 }
 
-void TraceWindow::tableChosen()
+void TraceWindow::showStatus()
 {
-    const int index = loops_->currentIndex();
-    tableModel_->show(trace_ && index >= 0 ? &trace_->Tables()[std::size_t(index)] : nullptr);
-    table_->resizeColumnsToContents();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    status_->setText(QString::fromUtf8(browser_.Status()));
+}
+
+void TraceWindow::go(TraceBrowser::Move move)
+{
+    if (browser_.Go(move))
+        follow();
 }
 
 void TraceWindow::goToPass()
 {
-    if (!trace_)
+    if (browser_.Trace() == nullptr)
         return;
-    const std::string typed = passNumber_->text().toStdString();
-    const auto step = trace_->FindPass(typed);
-    if (!step) {
-        status_->setText(QString::fromUtf8(trace_text::NoSuchPass(typed)));
-        return;
+    const bool found = browser_.GoToPass(passNumber_->text().toStdString());
+    showStatus();
+    // Found, whether or not it is the step already shown: back to the steps.
+    if (found) {
+        follow();
+        steps_->setFocus();
     }
-    status_->setText(QString::fromUtf8(trace_text::State(trace_.get())));
-    showStep(int(*step));
-    steps_->setFocus();
 }
 
 void TraceWindow::copy()
 {
-    if (trace_)
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(trace_->Text()));
+    const std::string text = browser_.TextToCopy();
+    if (text.empty())
+        return;
+    // Another program holding the clipboard is a Windows matter: Qt takes
+    // the text in any case.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    browser_.Copied(true);
+    showStatus();
 }
 
 } // namespace tarvelo

@@ -1,15 +1,15 @@
 // The "Loop trace" window: the running exercise's code with the line that
 // runs marked, its steps one by one, the variables after the chosen step and
 // a trace table per loop. Opened beside the main window; while it is open,
-// each exercise runs with its trace recorded.
+// each exercise runs with its trace recorded. What it shows and how it moves
+// is the core's TraceBrowser; this window draws it and hands it the user's
+// clicks and keys.
 #pragma once
 
 #include "exercises.h"
-#include "loop_trace.h"
+#include "trace_browser.h"
 
 #include <QWidget>
-
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -17,6 +17,7 @@ class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 
 namespace tarvelo {
@@ -40,23 +41,31 @@ public:
     void run(Exercise exercise, Dialogue &dialogue);
 
     // The trace shown, or none before the first traced run.
-    const LoopTrace *trace() const { return trace_.get(); }
-    // The index of the step shown.
-    int currentStep() const;
-    void showStep(int step);
+    const LoopTrace *trace() const { return browser_.Trace(); }
+    const TraceBrowser &browser() const { return browser_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     static bool announceAsWindow();
+    void giveTheTableItsRows();
+    QWidget *control(TraceBrowser::Control control) const;
+    // Fills the window from the browser: all of it after the trace changed,
+    // what depends on the step shown after a move.
     void refresh();
-    void stepChanged();
-    void tableChosen();
+    void follow();
+    void showStep();
+    void showTable();
+    void showStatus();
+    void go(TraceBrowser::Move move);
     void goToPass();
     void copy();
 
     // First, so that it is in place before any child is made: a child's
     // accessibility can ask for this window's, which Qt then keeps.
     bool announcedAsWindow_;
-    std::unique_ptr<LoopTrace> trace_;
+    TraceBrowser browser_;
     TraceStepsModel *stepsModel_;
     TraceTableModel *tableModel_;
     QLabel *heading_;
@@ -75,6 +84,9 @@ private:
     QPushButton *copy_;
     QComboBox *loops_;
     QTableView *table_;
+    // The code and the steps above, the trace table below.
+    QSplitter *split_ = nullptr;
+    bool shown_ = false;
     int markedLine_ = -1;
 };
 

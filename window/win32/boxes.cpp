@@ -2,9 +2,13 @@
 
 #include "annotations.h"
 #include "box_layout.h"
+#include "box_placement.h"
+#include "controls.h"
+#include "dpi.h"
+#include "font.h"
 #include "form_layout.h"
-#include "screen.h"
 #include "wide_text.h"
+#include "window_frame.h"
 
 #include <algorithm>
 #include <iterator>
@@ -62,15 +66,6 @@ std::vector<WORD> promptTemplate()
     return words;
 }
 
-HWND addControl(HWND box, const wchar_t *className, const wchar_t *text, DWORD style, int id,
-                DWORD extendedStyle = 0)
-{
-    return CreateWindowExW(extendedStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
-                           0, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(box, GWLP_HINSTANCE)),
-                           nullptr);
-}
-
 void move(HWND control, int x, int y, int width, int height)
 {
     MoveWindow(control, x, y, width, height, TRUE);
@@ -83,7 +78,7 @@ void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
     self.font = Font(MessageFont(dpi));
     HFONT font = self.font.get();
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
     const TEXTMETRICW metrics = MetricsOf(box, font);
     const int margin = Scale(11, dpi);
@@ -98,12 +93,8 @@ void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
     HWND label = GetDlgItem(box, promptTextId);
     const std::wstring text = Widen(self.prompt.text);
     RECT labelRect{0, 0, width, 0};
-    HDC dc = GetDC(box);
-    HGDIOBJ old = SelectObject(dc, font);
-    DrawTextW(dc, text.c_str(), int(text.size()), &labelRect,
+    DrawTextW(WindowDC(box, font).get(), text.c_str(), int(text.size()), &labelRect,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    ReleaseDC(box, dc);
     const int labelHeight = std::max(int(labelRect.bottom), int(metrics.tmHeight));
 
     int y = margin;
@@ -146,13 +137,13 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         keepOwnDpiLayout(box);
         // The label comes just before the field, so that the field takes the
         // prompt as its accessible name.
-        addControl(box, L"STATIC", Widen(self->prompt.text).c_str(), SS_LEFT | SS_NOPREFIX,
-                   promptTextId);
-        HWND field = addControl(box, L"EDIT", L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, fieldId,
-                                WS_EX_CLIENTEDGE);
-        addControl(box, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
-        addControl(box, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
-        SendMessageW(field, EM_LIMITTEXT, longestAnswer, 0);
+        CreateControl(box, promptTextId, L"STATIC", Widen(self->prompt.text),
+                      SS_LEFT | SS_NOPREFIX);
+        HWND field = CreateControl(box, fieldId, L"EDIT", L"",
+                                   WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+        CreateControl(box, IDOK, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON);
+        CreateControl(box, IDCANCEL, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON);
+        Send(field, EM_LIMITTEXT, longestAnswer);
         layOutPrompt(box, *self, GetDpiForWindow(box));
 
         if (!self->prompt.fieldDescription.empty())
@@ -173,10 +164,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            HWND field = GetDlgItem(box, fieldId);
-            std::wstring text(std::size_t(GetWindowTextLengthW(field)) + 1, L'\0');
-            text.resize(std::size_t(GetWindowTextW(field, text.data(), int(text.size()))));
-            self->answer = Narrow(text);
+            self->answer = Narrow(TextOf(GetDlgItem(box, fieldId)));
             EndDialog(box, IDOK);
             return TRUE;
         }
@@ -221,23 +209,12 @@ LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// How long a message may be and how long a run of characters without a
-// blank, so that the box fits in half the work area: no character of the
-// message font is wider than its lines are high, and wrapping at blanks
-// fills each line at least half.
-struct TextLimits {
-    std::size_t longestRun;
-    std::size_t longest;
-};
-
-TextLimits messageLimits(HWND window)
+// How long a message may be, so that its box fits in half the work area.
+BoxTextLimits messageLimits(HWND window)
 {
     const Font font(MessageFont(GetDpiForWindow(window)));
-    const int lineHeight = std::max(1, int(MetricsOf(window, font.get()).tmHeight));
-    const RECT work = WorkArea(window);
-    const int perLine = std::max(8, int(work.right - work.left) / 2 / lineHeight);
-    const int lines = std::max(1, int(work.bottom - work.top) / 2 / lineHeight);
-    return {std::size_t(perLine), std::size_t(std::max(perLine, lines * perLine / 2))};
+    return MessageLimits(ToScreenRect(WorkArea(window)),
+                         int(MetricsOf(window, font.get()).tmHeight));
 }
 
 } // namespace
@@ -255,7 +232,7 @@ std::string AskInPromptBox(HWND window, HWND panel, const Prompt &prompt, Annota
 
 void ShowMessageBox(HWND window, HWND panel, std::string_view text)
 {
-    const TextLimits limits = messageLimits(window);
+    const BoxTextLimits limits = messageLimits(window);
     const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
 
     MessagePlacement placement{window, panel};

@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include "controls.h"
 #include "dialog_window.h"
+#include "dpi.h"
 #include "exercises.h"
 #include "wide_text.h"
 
@@ -14,8 +16,6 @@ namespace {
 
 constexpr wchar_t className[] = L"Form1";
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr std::string_view panelName = "pctRes";
-constexpr std::string_view quitName = "cmdSalir";
 
 // The panel's lines are this high at 96 DPI: nine rows of a table fit in
 // its 145 pixels with room to spare, in the same face as the buttons.
@@ -53,7 +53,7 @@ Form1::Form1(HINSTANCE instance)
     if (!hwnd_)
         return;
     createMenu();
-    createControls(instance);
+    createControls();
     applyDpi(GetDpiForWindow(hwnd_));
 }
 
@@ -91,27 +91,25 @@ HWND Form1::control(std::string_view name) const
     return id ? controls_[std::size_t(id - firstControlId)] : nullptr;
 }
 
-void Form1::createControls(HINSTANCE instance)
+void Form1::createControls()
 {
     for (std::size_t i = 0; i < layout::controls.size(); ++i) {
         const layout::Control &control = layout::controls[i];
         const int id = firstControlId + int(i);
-        if (control.name == panelName) {
+        if (control.name == layout::panelControl) {
             // Screen readers name a control after the label before it when
             // nothing else names it (Wine has no annotations); it shows nothing.
-            CreateWindowExW(0, L"STATIC", Widen(layout::panelName).c_str(),
-                            WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, hwnd_, nullptr, instance,
-                            nullptr);
+            ShowWindow(CreateControl(hwnd_, 0, L"STATIC", Widen(layout::panelAccessibleName),
+                                     SS_LEFT | SS_NOPREFIX),
+                       SW_HIDE);
             panel_ = std::make_unique<ResultsPanel>(hwnd_, id);
             controls_[i] = panel_->hwnd();
             continue;
         }
-        controls_[i] = CreateWindowExW(
-            0, L"BUTTON", Widen(control.caption).c_str(),
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, 0, 0, 0, hwnd_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        controls_[i] = CreateControl(hwnd_, id, L"BUTTON", Widen(control.caption),
+                                     WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
     }
-    annotations_.SetName(panel_->hwnd(), layout::panelName);
+    annotations_.SetName(panel_->hwnd(), layout::panelAccessibleName);
     dialogue_ = std::make_unique<Win32Dialogue>(hwnd_, *panel_, annotations_);
     focus_ = controls_[0];
 }
@@ -127,7 +125,7 @@ void Form1::applyDpi(UINT dpi)
                                  GetSystemMetricsForDpi(width, dpi),
                                  GetSystemMetricsForDpi(height, dpi), LR_SHARED);
         if (icon)
-            SendMessageW(hwnd_, WM_SETICON, WPARAM(kind), reinterpret_cast<LPARAM>(icon));
+            Send(hwnd_, WM_SETICON, WPARAM(kind), reinterpret_cast<LPARAM>(icon));
     }
     buttonFont_ = Font(MessageFont(dpi));
     LOGFONTW panelFont = MessageFont(dpi);
@@ -139,14 +137,13 @@ void Form1::applyDpi(UINT dpi)
         const RECT place = toPixels(layout::controls[i].place, dpi);
         if (controls_[i] == panel_->hwnd())
             continue;
-        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), FALSE);
+        Send(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), FALSE);
         MoveWindow(controls_[i], place.left, place.top, place.right - place.left,
                    place.bottom - place.top, TRUE);
     }
     fitCaptions();
-    panel_->Place(
-        toPixels(layout::controls[std::size_t(ControlId(panelName) - firstControlId)].place, dpi),
-        panelFont_.get());
+    panel_->Place(toPixels(layout::ControlNamed(layout::panelControl).place, dpi),
+                  panelFont_.get());
 
     const RECT client = toPixels(layout::clientArea, dpi);
     RECT frame = client;
@@ -175,9 +172,7 @@ void Form1::fitCaptions()
                 return true;
             RECT room{};
             GetClientRect(control, &room);
-            wchar_t caption[64]{};
-            GetWindowTextW(control, caption, int(std::size(caption)));
-            return TextSize(control, candidate, caption).cx
+            return TextSize(control, candidate, TextOf(control).c_str()).cx
                 <= room.right - 2 * Scale(captionMargin, dpi_);
         });
     };
@@ -191,7 +186,7 @@ void Form1::fitCaptions()
     buttonFont_ = std::move(candidate);
     for (HWND control : controls_)
         if (isButton(control))
-            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), TRUE);
+            Send(control, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), TRUE);
 }
 
 std::size_t Form1::indexOf(HWND control) const
@@ -240,6 +235,21 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == SPI_SETNONCLIENTMETRICS)
             applyDpi(dpi_);
         break;
+    case WM_SYSCOMMAND:
+        // A fixed size: Wine offers Maximize on the window menu all the same,
+        // and a window manager may ask for it.
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE || (wParam & 0xFFF0) == SC_SIZE)
+            return 0;
+        break;
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lParam)) {
+            // The window menu, as it opens: Maximize and Size greyed out.
+            DefWindowProcW(hwnd_, message, wParam, lParam);
+            for (UINT command : {UINT(SC_MAXIMIZE), UINT(SC_SIZE)})
+                EnableMenuItem(reinterpret_cast<HMENU>(wParam), command, MF_BYCOMMAND | MF_GRAYED);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         for (HWND control : controls_)
             annotations_.ClearAll(control);
@@ -265,7 +275,7 @@ void Form1::command(int id, int code, HWND control)
         return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
     switch (code) {
     case BN_CLICKED:
-        if (layout::controls[index].name == quitName)
+        if (layout::controls[index].name == layout::quitControl)
             dialogue_->EndProgram();
         else if (ExerciseFor(layout::controls[index].name))
             run(index);
@@ -273,10 +283,10 @@ void Form1::command(int id, int code, HWND control)
     case BN_SETFOCUS:
         focus_ = control;
         // The focused button is the one Enter presses, and looks it.
-        SendMessageW(control, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);
+        Send(control, BM_SETSTYLE, BS_DEFPUSHBUTTON | BS_NOTIFY, TRUE);
         break;
     case BN_KILLFOCUS:
-        SendMessageW(control, BM_SETSTYLE, BS_PUSHBUTTON | BS_NOTIFY, TRUE);
+        Send(control, BM_SETSTYLE, BS_PUSHBUTTON | BS_NOTIFY, TRUE);
         // Each result is heard once.
         annotations_.ClearDescription(control);
         break;
@@ -290,7 +300,7 @@ void Form1::run(std::size_t index)
 {
     HWND button = controls_[index];
     running_ = button;
-    dialogue_->SetExerciseCaption(layout::controls[index].caption);
+    dialogue_->SetExerciseName(layout::controls[index].caption);
     const Exercise exercise = ExerciseFor(layout::controls[index].name);
     if (trace_)
         trace_->Run(exercise, *dialogue_);

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "annotations.h"
+#include "font.h"
 #include "form_layout.h"
 #include "results_panel.h"
-#include "screen.h"
 #include "trace_window.h"
 #include "win32_dialogue.h"
 
@@ -56,7 +56,7 @@ private:
     template<typename Window>
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void createControls(HINSTANCE instance);
+    void createControls();
     void applyDpi(UINT dpi);
     void fitCaptions();
     void createMenu();

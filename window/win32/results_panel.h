@@ -1,7 +1,8 @@
 // The panel the exercises print on: a read-only multi-line EDIT, so that
 // lines wrap, scroll back, select and copy as anywhere in Windows and screen
 // readers read it as text. It follows the newest line and shows a scroll bar
-// only when the lines no longer fit.
+// only when the lines no longer fit. It keeps the newest
+// layout::panelKeptLines lines, so that memory does not grow with every answer.
 #pragma once
 
 #include <windows.h>
@@ -14,10 +15,6 @@ namespace tarvelo::win32 {
 
 class ResultsPanel {
 public:
-    // More than a long session prints; past it the oldest lines go, so that
-    // memory does not grow with every answer.
-    static constexpr std::size_t maxKeptLines = 10000;
-
     // A child of `parent` with the control id `id`, placed later by Place.
     ResultsPanel(HWND parent, int id);
     ResultsPanel(const ResultsPanel &) = delete;

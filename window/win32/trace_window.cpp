@@ -2,19 +2,22 @@
 
 #include "annotations.h"
 #include "box_layout.h"
+#include "clipboard.h"
+#include "controls.h"
 #include "dialog_window.h"
+#include "dpi.h"
 #include "text_control.h"
 #include "trace_text.h"
-#include "traced_run.h"
 #include "wide_text.h"
+#include "window_frame.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace tarvelo::win32 {
 
@@ -22,36 +25,18 @@ namespace {
 
 constexpr wchar_t className[] = L"TarveloLoopTrace";
 
-// In pixels at 96 DPI: the size it asks for; how narrow it may be made to
-// fit beside the main window, and how short below or above it; how short a
-// user may make it.
-constexpr int wantedWidth = 1100;
-constexpr int wantedHeight = 720;
-constexpr int narrowest = 900;
-constexpr int shortest = 240;
+// How short a user may make it, in pixels at 96 DPI.
 constexpr int leastHeight = 400;
 
 // The messages of a modal box's own loop come here first (WH_MSGFILTER), so
 // that the trace window keeps its keyboard while a prompt waits.
 thread_local TraceWindow *filtering = nullptr;
 
-LRESULT send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    return SendMessageW(window, message, wParam, lParam);
-}
-
-std::wstring textOf(HWND control)
-{
-    std::wstring text(std::size_t(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(std::size_t(GetWindowTextW(control, text.data(), int(text.size()))));
-    return text;
-}
-
 // The code's lines for an EDIT, which breaks lines at CR LF.
 std::wstring codeText(const LoopTrace &trace, int line)
 {
     std::wstring text;
-    for (const std::string &marked : trace.MarkedCode(line))
+    for (const std::string &marked : trace_text::MarkedCode(trace, line))
         text += (text.empty() ? L"" : L"\r\n") + Widen(marked);
     return text;
 }
@@ -60,12 +45,52 @@ std::wstring codeText(const LoopTrace &trace, int line)
 bool hasMark(HWND window, HFONT font)
 {
     WORD glyph = 0;
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, font);
-    const DWORD found = GetGlyphIndicesW(dc, L"\u25BA", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    const WindowDC dc(window, font);
+    const DWORD found
+        = GetGlyphIndicesW(dc.get(), L"\u25BA", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
     return found == 1 && glyph != 0xFFFF;
+}
+
+using Control = TraceBrowser::Control;
+
+// Each control that takes the keyboard, with those made just before it that
+// do not: screen readers name a control after the label before it, and the
+// label's access key moves to that control.
+struct Made {
+    Control control;
+    TraceGeometry::Id id;
+    std::array<TraceGeometry::Id, 3> before;
+    std::size_t beforeCount;
+};
+
+constexpr std::array<Made, 13> madeInTabOrder{{
+    {Control::steps,
+     TraceGeometry::steps,
+     {TraceGeometry::heading, TraceGeometry::state, TraceGeometry::stepsLabel},
+     3},
+    {Control::variables,
+     TraceGeometry::variables,
+     {TraceGeometry::currentStep, TraceGeometry::variablesLabel},
+     2},
+    {Control::back, TraceGeometry::back, {}, 0},
+    {Control::forward, TraceGeometry::forward, {}, 0},
+    {Control::startOfPass, TraceGeometry::startOfPass, {}, 0},
+    {Control::endOfPass, TraceGeometry::endOfPass, {}, 0},
+    {Control::endOfLoop, TraceGeometry::endOfLoop, {}, 0},
+    {Control::passNumber, TraceGeometry::passNumber, {TraceGeometry::passLabel}, 1},
+    {Control::goToPass, TraceGeometry::goToPass, {}, 0},
+    {Control::copy, TraceGeometry::copy, {}, 0},
+    {Control::loops, TraceGeometry::loops, {TraceGeometry::loopLabel}, 1},
+    {Control::table, TraceGeometry::table, {TraceGeometry::tableLabel}, 1},
+    {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
+}};
+
+constexpr const Made &madeFor(Control control)
+{
+    for (const Made &made : madeInTabOrder)
+        if (made.control == control)
+            return made;
+    throw std::out_of_range("no such control");
 }
 
 } // namespace
@@ -81,6 +106,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
     if (!hwnd_)
         return;
     createControls();
+    browser_.OnTraceChanged([this] { fill(); });
     applyDpi(GetDpiForWindow(hwnd_));
 
     std::array<ACCEL, 3> keys{{
@@ -107,55 +133,14 @@ TraceWindow::~TraceWindow()
 
 void TraceWindow::createControls()
 {
-    auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
-    const auto add = [&](Id id, const wchar_t *type, std::string_view text, DWORD style,
-                         DWORD extended = 0) {
-        return CreateWindowExW(extended, type, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                               0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               instance, nullptr);
-    };
-    const DWORD label = SS_LEFT | SS_NOPREFIX;
-    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
-    // Made in the Tab order, each label just before what it names: screen
-    // readers name a control after the label before it, and its access key
-    // moves to that control. The labels of the variables and the table show
-    // nothing; they name them where annotations are missing (Wine).
-    add(heading, L"STATIC", "", label);
-    add(state, L"STATIC", "", label);
-    add(stepsLabel, L"STATIC", trace_text::stepsLabel, SS_LEFT);
-    add(steps, L"LISTBOX", "",
-        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE);
-    add(currentStep, L"STATIC", "", label | SS_EDITCONTROL);
-    HWND variablesName = add(variablesLabel, L"STATIC", trace_text::variablesName, label);
-    ShowWindow(variablesName, SW_HIDE);
-    KeepDialogKeys(add(variables, L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY));
-    add(back, L"BUTTON", trace_text::back, button);
-    add(forward, L"BUTTON", trace_text::forward, button);
-    add(startOfPass, L"BUTTON", trace_text::startOfPass, button);
-    add(endOfPass, L"BUTTON", trace_text::endOfPass, button);
-    add(endOfLoop, L"BUTTON", trace_text::endOfLoop, button);
-    add(passLabel, L"STATIC", trace_text::passLabel, SS_LEFT);
-    HWND pass = add(passNumber, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-    send(pass, EM_SETCUEBANNER, TRUE,
-         reinterpret_cast<LPARAM>(Widen(trace_text::passHint).c_str()));
-    send(pass, EM_LIMITTEXT, 32);
-    add(goToPass, L"BUTTON", trace_text::goToPass, button);
-    add(copy, L"BUTTON", trace_text::copy, button);
-    add(loopLabel, L"STATIC", trace_text::loopLabel, SS_LEFT);
-    add(loops, L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-    HWND tableName = add(tableLabel, L"STATIC", trace_text::tableName, label);
-    ShowWindow(tableName, SW_HIDE);
-    // Its rows come from the trace as they are drawn (LVN_GETDISPINFO).
-    HWND list = add(table, WC_LISTVIEWW, "",
-                    WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                    WS_EX_CLIENTEDGE);
-    send(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    add(codeLabel, L"STATIC", trace_text::codeLabel, SS_LEFT);
-    HWND source = add(code, L"EDIT", "",
-                      WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY
-                          | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                      WS_EX_CLIENTEDGE);
-    KeepDialogKeys(source);
+    // Made in the Tab order the browser gives, each label just before what
+    // it names.
+    for (Control keyboard : TraceBrowser::tabOrder) {
+        const Made &made = madeFor(keyboard);
+        for (std::size_t i = 0; i < made.beforeCount; ++i)
+            createControl(made.before[i]);
+        createControl(made.id);
+    }
 
     for (auto [id, name] :
          {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
@@ -165,6 +150,7 @@ void TraceWindow::createControls()
           std::pair{table, trace_text::tableName}})
         annotations_.SetName(control(id), name);
 
+    auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
     HWND tips = CreateWindowExW(
         0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
@@ -178,7 +164,94 @@ void TraceWindow::createControls()
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(control(id));
         tool.lpszText = text.data();
-        send(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        Send(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void TraceWindow::createControl(Id id)
+{
+    const auto add
+        = [&](const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
+              return CreateControl(hwnd_, id, type, Widen(text), style, extended);
+          };
+    const DWORD label = SS_LEFT | SS_NOPREFIX;
+    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+    switch (id) {
+    case heading:
+    case state:
+        add(L"STATIC", "", label);
+        break;
+    case stepsLabel:
+        add(L"STATIC", trace_text::stepsLabel, SS_LEFT);
+        break;
+    case steps:
+        add(L"LISTBOX", "",
+            WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+            WS_EX_CLIENTEDGE);
+        break;
+    case currentStep:
+        add(L"STATIC", "", label | SS_EDITCONTROL);
+        break;
+    // The labels of the variables and the table show nothing; they name
+    // them where annotations are missing (Wine).
+    case variablesLabel:
+        ShowWindow(add(L"STATIC", trace_text::variablesName, label), SW_HIDE);
+        break;
+    case tableLabel:
+        ShowWindow(add(L"STATIC", trace_text::tableName, label), SW_HIDE);
+        break;
+    case variables:
+        KeepDialogKeys(add(L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY));
+        break;
+    case back:
+        add(L"BUTTON", trace_text::back, button);
+        break;
+    case forward:
+        add(L"BUTTON", trace_text::forward, button);
+        break;
+    case startOfPass:
+        add(L"BUTTON", trace_text::startOfPass, button);
+        break;
+    case endOfPass:
+        add(L"BUTTON", trace_text::endOfPass, button);
+        break;
+    case endOfLoop:
+        add(L"BUTTON", trace_text::endOfLoop, button);
+        break;
+    case passLabel:
+        add(L"STATIC", trace_text::passLabel, SS_LEFT);
+        break;
+    case passNumber: {
+        HWND pass = add(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+        Send(pass, EM_SETCUEBANNER, TRUE,
+             reinterpret_cast<LPARAM>(Widen(trace_text::passHint).c_str()));
+        Send(pass, EM_LIMITTEXT, 32);
+        break;
+    }
+    case goToPass:
+        add(L"BUTTON", trace_text::goToPass, button);
+        break;
+    case copy:
+        add(L"BUTTON", trace_text::copy, button);
+        break;
+    case loopLabel:
+        add(L"STATIC", trace_text::loopLabel, SS_LEFT);
+        break;
+    case loops:
+        add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+        break;
+    case table:
+        table_ = std::make_unique<TraceTableView>(hwnd_, id, browser_);
+        break;
+    case codeLabel:
+        add(L"STATIC", trace_text::codeLabel, SS_LEFT);
+        break;
+    case code:
+        KeepDialogKeys(add(L"EDIT", "",
+                           WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY
+                               | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                           WS_EX_CLIENTEDGE));
+        break;
     }
 }
 
@@ -205,16 +278,13 @@ void TraceWindow::applyDpi(UINT dpi)
             : child == control(code)             ? codeFont_.get()
             : child == control(codeLabel)        ? labelFont
                                                  : font_.get();
-        send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
+        Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
     // The list's rows as high as its font's, which changes with the DPI.
-    send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
+    Send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
     layOut();
     // Filled again for the new font's widths, at the step that was shown.
-    const int shown = CurrentStep();
-    refresh();
-    if (shown >= 0)
-        ShowStep(shown);
+    fill();
 }
 
 void TraceWindow::Show()
@@ -223,60 +293,57 @@ void TraceWindow::Show()
         return;
     if (!placed_) {
         placed_ = true;
-        // Sized first, so that the invisible borders Windows adds are known.
-        SetWindowPos(hwnd_, nullptr, 0, 0, Scale(wantedWidth, dpi_), Scale(wantedHeight, dpi_),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT outer{};
-        GetWindowRect(hwnd_, &outer);
-        const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-        // Never smaller than Windows lets it be, so that it stays on the screen.
-        const SIZE least = leastSize();
-        const int lessWide = (outer.right - outer.left) - frame.width;
-        const int lessTall = (outer.bottom - outer.top) - frame.height;
-        SetVisibleFrame(hwnd_,
-                        PlaceBeside(ToScreenRect(VisibleFrame(owner_)),
-                                    {frame.width, frame.height,
-                                     std::max(Scale(narrowest, dpi_), int(least.cx) - lessWide),
-                                     std::max(Scale(shortest, dpi_), int(least.cy) - lessTall)},
-                                    ToScreenRect(WorkArea(owner_))));
+        SetVisibleFrame(
+            hwnd_, FirstFrame(ToScreenRect(VisibleFrame(owner_)), ToScreenRect(WorkArea(owner_))));
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
 }
 
+ScreenRect TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
+{
+    // Sized first, so that the invisible borders Windows adds are known.
+    SetWindowPos(hwnd_, nullptr, 0, 0, Scale(TraceBrowser::wantedWidth, dpi_),
+                 Scale(TraceBrowser::wantedHeight, dpi_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
+    // Never smaller than Windows lets it be, so that it stays on the screen.
+    const SIZE least = leastSize();
+    const int lessWide = (outer.right - outer.left) - frame.width;
+    const int lessTall = (outer.bottom - outer.top) - frame.height;
+    return PlaceBeside(owner,
+                       {frame.width, frame.height,
+                        std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
+                        std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
+                       work);
+}
+
 SIZE TraceWindow::leastSize() const
 {
-    RECT least{0, 0, minimumWidth_, Scale(leastHeight, dpi_)};
+    RECT least{0, 0, leastWidth_, Scale(leastHeight, dpi_)};
     AdjustWindowRectExForDpi(&least, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0, dpi_);
     return {least.right - least.left, least.bottom - least.top};
 }
 
 void TraceWindow::Run(Exercise exercise, Dialogue &dialogue)
 {
-    const ExerciseCode *source = CodeOf(exercise);
-    if (!Shown() || source == nullptr) {
-        RunExercise(exercise, dialogue);
-        return;
-    }
-    trace_ = std::make_unique<LoopTrace>(*source);
-    // Brought up to date as each prompt or message opens, and at the end.
-    trace_->OnPause([this] { refresh(); });
-    refresh();
-    RunTraced(exercise, dialogue, *trace_);
+    browser_.Run(exercise, dialogue, Shown());
 }
 
 int TraceWindow::CurrentStep() const
 {
-    return hwnd_ ? int(send(control(steps), LB_GETCURSEL)) : -1;
+    return browser_.Step() ? int(*browser_.Step()) : -1;
 }
 
 void TraceWindow::ShowStep(int step)
 {
-    if (!hwnd_ || !trace_ || step < 0 || step >= int(trace_->Steps().size()))
+    if (!hwnd_ || step < 0)
         return;
-    send(control(steps), LB_SETCURSEL, WPARAM(step));
-    stepChanged();
+    browser_.ShowStep(std::size_t(step));
+    showStep();
 }
 
 bool TraceWindow::HandleMessage(MSG &message)
@@ -299,7 +366,12 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_NOTIFY:
-        return notify(*reinterpret_cast<const NMHDR *>(lParam));
+        // A row of the table, chosen with Enter or a double click, goes to its pass.
+        if (const int row = table_->Notify(*reinterpret_cast<const NMHDR *>(lParam)); row >= 0) {
+            browser_.ShowRow(row);
+            showStep();
+        }
+        return 0;
     case DM_GETDEFID:
         return FocusedButtonAsDefault(hwnd_);
     case WM_NEXTDLGCTL:
@@ -350,103 +422,69 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-void TraceWindow::layOut()
+TraceMetrics TraceWindow::metrics() const
 {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const int line = int(MetricsOf(hwnd_, font_.get()).tmHeight);
-    const int margin = Scale(11, dpi_);
-    const int gap = Scale(7, dpi_);
-    const int small = Scale(3, dpi_);
-    const int buttonHeight = std::max(Scale(23, dpi_), line + Scale(7, dpi_));
-    const int fieldHeight = line + Scale(7, dpi_);
-    const auto place = [&](Id id, int x, int y, int w, int h) {
-        MoveWindow(control(id), x, y, std::max(w, 0), std::max(h, 0), TRUE);
-    };
-    const auto textWidth = [&](Id id) {
-        return int(TextSize(hwnd_, font_.get(), textOf(control(id)).c_str()).cx);
-    };
-    const auto buttonWidth = [&](Id id) {
-        return std::max(Scale(75, dpi_), textWidth(id) + Scale(16, dpi_));
-    };
-
-    int y = margin;
-    const int headingHeight = int(MetricsOf(hwnd_, headingFont_.get()).tmHeight);
-    place(heading, margin, y, width - 2 * margin, headingHeight);
-    y += headingHeight + small;
-    place(state, margin, y, width - 2 * margin, line);
-    y += line + gap;
-
-    // The ways through the steps along the bottom, Copy at the right.
-    const int row = height - margin - buttonHeight;
-    int x = margin;
-    for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop}) {
-        place(id, x, row, buttonWidth(id), buttonHeight);
-        x += buttonWidth(id) + gap;
-    }
-    place(passLabel, x, row + (buttonHeight - line) / 2, textWidth(passLabel), line);
-    x += textWidth(passLabel) + small;
-    const int passWidth
-        = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
-    place(passNumber, x, row + (buttonHeight - fieldHeight) / 2, passWidth, fieldHeight);
-    x += passWidth + small;
-    const int goWidth = std::max(Scale(40, dpi_), textWidth(goToPass) + Scale(16, dpi_));
-    place(goToPass, x, row, goWidth, buttonHeight);
-    x += goWidth + gap;
-    place(copy, std::max(x, width - margin - buttonWidth(copy)), row, buttonWidth(copy),
-          buttonHeight);
-    minimumWidth_ = x + buttonWidth(copy) + margin;
-
-    // The code at the left and the steps at the right above, the trace
-    // table below.
-    const int top = y;
-    const int bottom = row - gap;
-    const int upper = (bottom - top) * 11 / 20;
-    const int codeWidth = (width - 2 * margin - gap) * 3 / 5; // its longest line
-    const int stepsX = margin + codeWidth + gap;
-    const int stepsWidth = width - margin - stepsX;
-    place(codeLabel, margin, top, codeWidth, line);
-    place(code, margin, top + line + small, codeWidth, upper - line - small);
-
-    const int currentHeight = 3 * line;
-    const int variablesHeight = 2 * line;
-    const int listTop = top + line + small;
-    const int listHeight = upper - line - currentHeight - variablesHeight - 3 * small;
-    place(stepsLabel, stepsX, top, stepsWidth, line);
-    place(steps, stepsX, listTop, stepsWidth, listHeight);
-    place(currentStep, stepsX, listTop + listHeight + small, stepsWidth, currentHeight);
-    place(variables, stepsX, listTop + listHeight + currentHeight + 2 * small, stepsWidth,
-          variablesHeight);
-
-    y = top + upper + gap;
-    const int loopWidth = textWidth(loopLabel);
-    // A drop-down list's height includes its list, which opens below.
-    place(loops, margin + loopWidth + small, y, width - 2 * margin - loopWidth - small,
-          fieldHeight + 12 * line);
+    TraceMetrics m;
+    m.width = client.right;
+    m.height = client.bottom;
+    m.dpi = dpi_;
+    m.line = int(MetricsOf(hwnd_, font_.get()).tmHeight);
+    m.headingLine = int(MetricsOf(hwnd_, headingFont_.get()).tmHeight);
+    // A drop-down list is as high as its font makes it, whatever it is given.
     RECT box{};
     GetWindowRect(control(loops), &box);
-    const int boxHeight = box.bottom - box.top;
-    place(loopLabel, margin, y + (boxHeight - line) / 2, loopWidth, line);
-    y += boxHeight + small;
-    place(table, margin, y, width - 2 * margin, bottom - y);
+    m.comboHeight = box.bottom - box.top;
+    for (Id id :
+         {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy, loopLabel})
+        m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    m.passWidth
+        = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
+    return m;
+}
+
+void TraceWindow::layOut()
+{
+    const TraceGeometry geometry = LayOutTrace(metrics());
+    leastWidth_ = geometry.leastWidth;
+    for (int id = heading; id <= code; ++id) {
+        if (id == variablesLabel || id == tableLabel)
+            continue;
+        const RECT &place = geometry[Id(id)];
+        const int height = id == loops ? geometry.loopsDropped : place.bottom - place.top;
+        MoveWindow(control(Id(id)), place.left, place.top, place.right - place.left, height, TRUE);
+    }
+    if (table_)
+        table_->FitLastColumn();
 }
 
 void TraceWindow::command(int id, int notification)
 {
     switch (id) {
     case steps:
-        if (notification == LBN_SELCHANGE)
-            stepChanged();
+        if (notification == LBN_SELCHANGE) {
+            const LRESULT chosen = Send(control(steps), LB_GETCURSEL);
+            if (chosen >= 0)
+                browser_.ShowStep(std::size_t(chosen));
+            showStep();
+        }
         break;
     case back:
     case forward:
     case startOfPass:
     case endOfPass:
-    case endOfLoop:
-        move(id);
+    case endOfLoop: {
+        using Move = TraceBrowser::Move;
+        const Move move = id == back ? Move::back
+            : id == forward          ? Move::forward
+            : id == startOfPass      ? Move::startOfPass
+            : id == endOfPass        ? Move::endOfPass
+                                     : Move::endOfLoop;
+        browser_.Go(move);
+        showStep();
         break;
+    }
     case goToPass:
         goToPassNumber();
         break;
@@ -457,15 +495,15 @@ void TraceWindow::command(int id, int notification)
         if (notification == 1 && focused && IsChild(hwnd_, focused))
             GetClassNameW(focused, type, int(std::size(type)));
         if (lstrcmpiW(type, L"Edit") == 0)
-            send(focused, WM_COPY);
+            Send(focused, WM_COPY);
         else
             copyText();
         break;
     }
     case loops:
         if (notification == CBN_SELCHANGE) {
-            showTable(int(send(control(loops), CB_GETCURSEL)));
-            stepChanged();
+            browser_.ChooseTable(int(Send(control(loops), CB_GETCURSEL)));
+            showStep();
         }
         break;
     case IDOK: {
@@ -474,7 +512,8 @@ void TraceWindow::command(int id, int notification)
         if (focused == control(passNumber)) {
             goToPassNumber();
         } else if (focused == control(table)) {
-            showRow(int(send(control(table), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)));
+            browser_.ShowRow(table_->SelectedRow());
+            showStep();
         }
         break;
     }
@@ -484,185 +523,67 @@ void TraceWindow::command(int id, int notification)
     }
 }
 
-void TraceWindow::move(int id)
-{
-    if (!trace_ || trace_->Steps().empty())
-        return;
-    const std::size_t from = std::size_t(std::max(CurrentStep(), 0));
-    std::size_t to = from;
-    switch (id) {
-    case back:
-        to = from == 0 ? 0 : from - 1;
-        break;
-    case forward:
-        to = std::min(from + 1, trace_->Steps().size() - 1);
-        break;
-    case startOfPass:
-        to = trace_->StartOfPass(from);
-        break;
-    case endOfPass:
-        to = trace_->EndOfPass(from);
-        break;
-    case endOfLoop:
-        to = trace_->EndOfLoop(from);
-        break;
-    }
-    ShowStep(int(to));
-}
-
-void TraceWindow::refresh()
+void TraceWindow::fill()
 {
     if (!hwnd_)
         return;
-    SetWindowTextW(control(heading), Widen(trace_text::Heading(trace_.get())).c_str());
-    SetWindowTextW(control(state), Widen(trace_text::State(trace_.get())).c_str());
+    const LoopTrace *trace = browser_.Trace();
+    SetWindowTextW(control(heading), Widen(trace_text::Heading(trace)).c_str());
 
     HWND list = control(steps);
-    send(list, WM_SETREDRAW, FALSE);
-    send(list, LB_RESETCONTENT);
+    Send(list, WM_SETREDRAW, FALSE);
+    Send(list, LB_RESETCONTENT);
     int widest = 0;
-    if (trace_) {
-        HDC dc = GetDC(list);
-        HGDIOBJ old = SelectObject(dc, font_.get());
-        for (const TraceStep &step : trace_->Steps()) {
+    if (trace) {
+        const WindowDC dc(list, font_.get());
+        for (const TraceStep &step : trace->Steps()) {
             const std::wstring text = Widen(trace_text::Step(step));
-            send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            Send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
             SIZE size{};
-            GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+            GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &size);
             widest = std::max(widest, int(size.cx));
         }
-        SelectObject(dc, old);
-        ReleaseDC(list, dc);
     }
     // Scrolled sideways to read a long step; the step shown below has it whole.
-    send(list, LB_SETHORIZONTALEXTENT, WPARAM(widest + Scale(8, dpi_)));
-    send(list, WM_SETREDRAW, TRUE);
+    Send(list, LB_SETHORIZONTALEXTENT, WPARAM(widest + Scale(8, dpi_)));
+    Send(list, WM_SETREDRAW, TRUE);
     InvalidateRect(list, nullptr, TRUE);
 
     HWND box = control(loops);
-    send(box, CB_RESETCONTENT);
-    int chosen = -1;
-    if (trace_ && !trace_->Tables().empty()) {
-        for (const TraceTable &t : trace_->Tables())
-            send(box, CB_ADDSTRING, 0,
+    Send(box, CB_RESETCONTENT);
+    if (trace)
+        for (const TraceTable &t : trace->Tables())
+            Send(box, CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(Widen(trace_text::LoopName(t)).c_str()));
-        chosen = std::clamp(table_, 0, int(trace_->Tables().size()) - 1);
-        send(box, CB_SETCURSEL, WPARAM(chosen));
-    }
-    showTable(chosen);
-
+    table_->Fill(font_.get(), dpi_);
+    tableShown_ = browser_.Table();
     markedLine_ = -1;
-    // Follow the run: the step shown is the latest.
-    if (trace_ && !trace_->Steps().empty())
-        ShowStep(int(trace_->Steps().size()) - 1);
-    else
-        stepChanged();
+    showStep();
 }
 
-void TraceWindow::stepChanged()
+void TraceWindow::showStep()
 {
+    const LoopTrace *trace = browser_.Trace();
+    SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
     const int step = CurrentStep();
-    if (!trace_ || step < 0 || step >= int(trace_->Steps().size())) {
-        SetWindowTextW(control(code), trace_ ? codeText(*trace_, 0).c_str() : L"");
+    Send(control(steps), LB_SETCURSEL, WPARAM(step));
+    Send(control(loops), CB_SETCURSEL, WPARAM(browser_.Table()));
+    if (browser_.Table() != tableShown_) {
+        table_->Fill(font_.get(), dpi_);
+        tableShown_ = browser_.Table();
+    }
+    table_->SelectRow(browser_.Row());
+    if (!trace || step < 0) {
+        SetWindowTextW(control(code), trace ? codeText(*trace, 0).c_str() : L"");
         SetWindowTextW(control(currentStep), L"");
         SetWindowTextW(control(variables), L"");
         return;
     }
-    const TraceStep &shown = trace_->Steps()[std::size_t(step)];
-    markLine(shown.line);
+    markLine(browser_.MarkedLine());
     SetWindowTextW(control(currentStep),
-                   Widen(trace_text::Position(*trace_, std::size_t(step))).c_str());
+                   Widen(trace_text::Position(*trace, std::size_t(step))).c_str());
     SetWindowTextW(control(variables),
-                   Widen(trace_text::Variables(*trace_, std::size_t(step))).c_str());
-
-    // The table of the loop this step is in, and the row of its pass.
-    if (shown.table >= 0 && shown.table != table_) {
-        send(control(loops), CB_SETCURSEL, WPARAM(shown.table));
-        showTable(shown.table);
-    }
-    HWND list = control(table);
-    const int row = shown.table >= 0 && shown.table == table_
-        ? trace_text::RowOf(trace_->Tables()[std::size_t(table_)], std::size_t(step))
-        : -1;
-    LVITEMW selected{};
-    selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    send(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&selected));
-    if (row >= 0) {
-        selected.state = LVIS_SELECTED | LVIS_FOCUSED;
-        send(list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&selected));
-        send(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
-    }
-}
-
-void TraceWindow::showTable(int index)
-{
-    HWND list = control(table);
-    table_ = trace_ && index >= 0 && index < int(trace_->Tables().size()) ? index : -1;
-    send(list, WM_SETREDRAW, FALSE);
-    send(list, LVM_SETITEMCOUNT, 0);
-    while (send(list, LVM_DELETECOLUMN, 0)) {}
-    if (table_ >= 0) {
-        const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
-        const std::vector<std::string> columns = trace_text::Columns(shown);
-        // Each column as wide as its widest cell; the last takes the rest.
-        const auto widthOf = [&](const std::string &text) {
-            return int(TextSize(list, font_.get(), Widen(text).c_str()).cx);
-        };
-        std::vector<int> widest;
-        for (const std::string &name : columns)
-            widest.push_back(widthOf(name));
-        for (const TraceRow &row : shown.rows) {
-            const std::vector<std::string> cells = trace_text::Cells(shown, row);
-            for (std::size_t c = 0; c < cells.size(); ++c)
-                widest[c] = std::max(widest[c], widthOf(cells[c]));
-        }
-        const int padding = Scale(16, dpi_);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            std::wstring name = Widen(columns[c]);
-            LVCOLUMNW column{};
-            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-            column.pszText = name.data();
-            column.cx = widest[c] + padding;
-            column.iSubItem = int(c);
-            send(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
-        }
-        send(list, LVM_SETCOLUMNWIDTH, columns.size() - 1, LVSCW_AUTOSIZE_USEHEADER);
-        send(list, LVM_SETITEMCOUNT, shown.rows.size());
-    }
-    send(list, WM_SETREDRAW, TRUE);
-    InvalidateRect(list, nullptr, TRUE);
-}
-
-LRESULT TraceWindow::notify(const NMHDR &header)
-{
-    if (header.idFrom != table || !trace_ || table_ < 0
-        || std::size_t(table_) >= trace_->Tables().size())
-        return 0;
-    const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
-    if (header.code == LVN_GETDISPINFOW) {
-        auto &item = reinterpret_cast<NMLVDISPINFOW &>(const_cast<NMHDR &>(header)).item;
-        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-            std::wstring text;
-            if (item.iItem >= 0 && std::size_t(item.iItem) < shown.rows.size()) {
-                const auto cells = trace_text::Cells(shown, shown.rows[std::size_t(item.iItem)]);
-                if (item.iSubItem >= 0 && std::size_t(item.iSubItem) < cells.size())
-                    text = Widen(cells[std::size_t(item.iSubItem)]);
-            }
-            lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
-        }
-    } else if (header.code == LVN_ITEMACTIVATE) {
-        showRow(reinterpret_cast<const NMITEMACTIVATE &>(header).iItem);
-    }
-    return 0;
-}
-
-void TraceWindow::showRow(int row)
-{
-    if (!trace_ || table_ < 0 || std::size_t(table_) >= trace_->Tables().size())
-        return;
-    const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
-    if (row >= 0 && std::size_t(row) < shown.rows.size())
-        ShowStep(int(shown.rows[std::size_t(row)].firstStep));
+                   Widen(trace_text::Variables(*trace, std::size_t(step))).c_str());
 }
 
 void TraceWindow::markLine(int line)
@@ -670,68 +591,40 @@ void TraceWindow::markLine(int line)
     HWND edit = control(code);
     if (line != markedLine_) {
         markedLine_ = line;
-        SetWindowTextW(edit, codeText(*trace_, line).c_str());
+        SetWindowTextW(edit, codeText(*browser_.Trace(), line).c_str());
     }
     if (line <= 0)
         return;
     // The line selected as well as marked, and in the middle of the view.
-    const auto start = send(edit, EM_LINEINDEX, WPARAM(line - 1));
+    const auto start = Send(edit, EM_LINEINDEX, WPARAM(line - 1));
     if (start < 0)
         return;
-    const auto length = send(edit, EM_LINELENGTH, WPARAM(start));
-    send(edit, EM_SETSEL, WPARAM(start), start + length);
+    const auto length = Send(edit, EM_LINELENGTH, WPARAM(start));
+    Send(edit, EM_SETSEL, WPARAM(start), start + length);
     RECT rect{};
-    send(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    Send(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
     const int rowHeight = int(MetricsOf(edit, codeFont_.get()).tmHeight);
     const int rows = rowHeight > 0 ? (rect.bottom - rect.top) / rowHeight : 1;
-    const auto first = send(edit, EM_GETFIRSTVISIBLELINE);
-    send(edit, EM_LINESCROLL, 0, LPARAM(std::max(line - 1 - rows / 2, 0) - first));
+    const auto first = Send(edit, EM_GETFIRSTVISIBLELINE);
+    Send(edit, EM_LINESCROLL, 0, LPARAM(std::max(line - 1 - rows / 2, 0) - first));
 }
 
 void TraceWindow::goToPassNumber()
 {
-    if (!trace_)
+    if (!browser_.Trace())
         return;
-    const std::string label = Narrow(textOf(control(passNumber)));
-    const auto step = trace_->FindPass(label);
-    if (!step) {
-        SetWindowTextW(control(state), Widen(trace_text::NoSuchPass(label)).c_str());
-        return;
-    }
-    SetWindowTextW(control(state), Widen(trace_text::State(trace_.get())).c_str());
-    ShowStep(int(*step));
-    SetFocus(control(steps));
+    const bool found = browser_.GoToPass(Narrow(TextOf(control(passNumber))));
+    showStep();
+    if (found)
+        SetFocus(control(steps));
 }
 
 void TraceWindow::copyText()
 {
-    if (!trace_)
+    if (!browser_.Trace())
         return;
-    // Another program may hold the clipboard for a moment.
-    bool opened = false;
-    for (int attempt = 0; attempt < 20 && !(opened = OpenClipboard(hwnd_)); ++attempt)
-        Sleep(10);
-    if (!opened) {
-        SetWindowTextW(control(state), Widen(trace_text::clipboardBusy).c_str());
-        return;
-    }
-    // Windows' text has CR LF between lines.
-    std::wstring text;
-    for (wchar_t c : Widen(trace_->Text()))
-        text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
-    SetWindowTextW(control(state), Widen(trace_text::State(trace_.get())).c_str());
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (void *locked = memory ? GlobalLock(memory) : nullptr) {
-        std::memcpy(locked, text.c_str(), bytes);
-        GlobalUnlock(memory);
-        if (SetClipboardData(CF_UNICODETEXT, memory))
-            memory = nullptr; // the clipboard's now
-    }
-    if (memory)
-        GlobalFree(memory);
-    CloseClipboard();
+    browser_.Copied(CopyToClipboard(hwnd_, browser_.TextToCopy()));
+    SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
 }
 
 } // namespace tarvelo::win32

@@ -2,17 +2,21 @@
 // runs marked, its steps one by one in a list, the variables after the
 // chosen step and a trace table per loop. It opens beside the main window,
 // which owns it; while it is shown, each exercise runs with its trace
-// recorded, and the trace can be read while a prompt waits.
+// recorded, and the trace can be read while a prompt waits. What it shows
+// and where the user's keys take it is the core's TraceBrowser; this is its
+// Win32 skin.
 #pragma once
 
+#include "box_layout.h"
 #include "exercises.h"
-#include "loop_trace.h"
-#include "screen.h"
+#include "font.h"
+#include "trace_browser.h"
+#include "trace_geometry.h"
+#include "trace_table_view.h"
 
 #include <windows.h>
 
 #include <memory>
-#include <string>
 
 namespace tarvelo::win32 {
 
@@ -20,31 +24,9 @@ class Annotations;
 
 class TraceWindow {
 public:
-    // The controls' ids, in their Tab order.
-    enum Id : int {
-        heading = 201,
-        state,
-        stepsLabel,
-        steps,
-        currentStep,
-        variablesLabel,
-        variables,
-        back,
-        forward,
-        startOfPass,
-        endOfPass,
-        endOfLoop,
-        passLabel,
-        passNumber,
-        goToPass,
-        copy,
-        loopLabel,
-        loops,
-        tableLabel,
-        table,
-        codeLabel,
-        code,
-    };
+    // The controls' ids, in the order they are made.
+    using Id = TraceGeometry::Id;
+    using enum TraceGeometry::Id;
 
     // Created hidden; `owner` is the main window and `annotations` must
     // outlive this window.
@@ -58,13 +40,18 @@ public:
     bool Shown() const { return hwnd_ && IsWindowVisible(hwnd_); }
     // Beside the owner the first time, where it was left afterwards; in front.
     void Show();
+    // The frame Show gives it the first time, for the owner's frame `owner`
+    // on a screen whose work area is `work`: beside or below it, no smaller
+    // than the least size a user may drag it to. Gives the window its wanted
+    // size on the way, to learn the borders Windows adds.
+    ScreenRect FirstFrame(const ScreenRect &owner, const ScreenRect &work);
 
     // Runs the exercise as RunExercise does; while this window is shown,
     // with its trace recorded and shown here as it goes.
     void Run(Exercise exercise, Dialogue &dialogue);
 
     // The trace shown, or none before the first traced run.
-    const LoopTrace *trace() const { return trace_.get(); }
+    const LoopTrace *trace() const { return browser_.Trace(); }
     // The index of the step shown, -1 for none.
     int CurrentStep() const;
     void ShowStep(int step);
@@ -80,25 +67,26 @@ private:
     static LRESULT CALLBACK filterMessage(int source, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
+    void createControl(Id id);
     void applyDpi(UINT dpi);
     // The least outer size a user may drag the window to.
     SIZE leastSize() const;
+    TraceMetrics metrics() const;
     void layOut();
     void command(int id, int notification);
-    void move(int id);
-    void refresh();
-    void stepChanged();
-    void showTable(int index);
-    // Goes to the pass of that row of the table shown.
-    void showRow(int row);
+    // The whole trace anew: its steps, its loops, and the step shown.
+    void fill();
+    // What follows from the step shown, the table chosen and the state.
+    void showStep();
     void markLine(int line);
     void goToPassNumber();
     void copyText();
-    LRESULT notify(const NMHDR &header);
 
     HWND owner_;
     Annotations &annotations_;
+    TraceBrowser browser_;
     HWND hwnd_ = nullptr;
+    std::unique_ptr<TraceTableView> table_;
     HACCEL keys_ = nullptr;
     HHOOK filter_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
@@ -106,11 +94,10 @@ private:
     Font headingFont_;
     Font codeFont_;
     bool placed_ = false;
-    int minimumWidth_ = 0; // of the client area: the row of buttons
+    int leastWidth_ = 0; // of the client area: the row of buttons
     // The control that gets focus when the window is activated again.
     HWND focus_ = nullptr;
-    std::unique_ptr<LoopTrace> trace_;
-    int table_ = -1; // the trace table shown
+    int tableShown_ = -1; // the table the list view was filled for
     int markedLine_ = -1;
 };
 

@@ -25,9 +25,9 @@ public:
     void ShowMessage(std::string_view text) override;
     void EndProgram() override;
 
-    // The caption of the button whose exercise runs, which a screen reader
-    // hears as the description of each prompt it opens.
-    void SetExerciseCaption(std::string_view caption) { caption_ = caption; }
+    // The name of the exercise that runs, as its button says it, which a
+    // screen reader hears as the description of each prompt it opens.
+    void SetExerciseName(std::string_view name) { exerciseName_ = name; }
     // The lines printed that no prompt has passed on to a screen reader yet.
     std::string TakeUnheardLines() { return unheard_.Take(); }
 
@@ -36,7 +36,7 @@ private:
     ResultsPanel &panel_;
     Annotations &annotations_;
     UnheardLines unheard_;
-    std::string caption_;
+    std::string exerciseName_;
 };
 
 } // namespace tarvelo::win32

@@ -73,7 +73,7 @@ TEST_F(Edits, AChangedTextIsPrinted)
     EXPECT_EQ(press.steps().back(), "Line 40: The exercise ends");
     EXPECT_EQ(press.steps()[press.steps().size() - 2],
               "Line 35: Prints \"Number 7 is prime, changed\"");
-    EXPECT_TRUE(press.trace.Text().find("Trace table of while (n % d != 0), line 30\n")
+    EXPECT_TRUE(trace_text::Text(press.trace).find("Trace table of while (n % d != 0), line 30\n")
                 != std::string::npos);
 
     // Without the trace window, the same.
@@ -94,8 +94,9 @@ TEST_F(Edits, AChangedLoopConditionChangesThePasses)
     change(TableExercise, "i <= 9", "i <= 3");
     const Press press(edits, TableExercise, {"7", "0"});
     EXPECT_EQ(press.dialogue.panel, (Lines{"7 x 1 = 7", "7 x 2 = 14", "7 x 3 = 21"}));
-    EXPECT_TRUE(press.trace.Text().find("Trace table of for (Integer i = 1; i <= 3; i = i + 1), "
-                                        "line 17\n")
+    EXPECT_TRUE(trace_text::Text(press.trace)
+                    .find("Trace table of for (Integer i = 1; i <= 3; i = i + 1), "
+                          "line 17\n")
                 != std::string::npos);
 }
 
@@ -199,7 +200,7 @@ TEST_F(Edits, ATraceKeepsItsCodeAfterAnotherChange)
     edits.Restore(EvenSumExercise);
     EXPECT_EQ(press.dialogue.panel, (Lines{"plus 2", "=", "2"}));
     EXPECT_NE(press.code->Lines()[18].find("\"plus \""), std::string::npos);
-    EXPECT_EQ(press.trace.MarkedCode(19)[18],
+    EXPECT_EQ(trace_text::MarkedCode(press.trace, 19)[18],
               "\xE2\x96\xBA 19              dialogue.PrintLine(\"plus \" + NumberText(x));");
 }
 

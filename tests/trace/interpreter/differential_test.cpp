@@ -2,10 +2,11 @@
 // source, on the same answers: the user must see the same prompts, lines and
 // messages in the same order, the trace must read the same, and the number
 // types must hear the same events.
-#include "exercise_sources.h"
+#include "exercise_registry.h"
 #include "interpreter.h"
 #include "loop_trace.h"
 #include "scripted_dialogue.h"
+#include "trace_text.h"
 #include "traced_run.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct Source {
-    const char *name;
-    Exercise exercise;
-    std::string_view text;
-};
-
-const Source sources[] = {
-    {"Prime", PrimeExercise, embedded::prime_exercise},
-    {"Square", SquareExercise, embedded::square_exercise},
-    {"EvenSum", EvenSumExercise, embedded::even_sum_exercise},
-    {"Table", TableExercise, embedded::table_exercise},
-    {"Digits", DigitsExercise, embedded::digits_exercise},
-};
+// The registry's exercises with their sources as built into the program.
+const auto &sources = exerciseRegistry;
+using Source = ExerciseEntry;
 
 // Every event, with the place a number was made as its file's name and line.
 class EventLog final : public NumberObserver {
@@ -106,12 +97,12 @@ Seen run(const Procedure &procedure, const ExerciseCode &code, const Lines &answ
         seen.events = dialogue.events;
         seen.panel = dialogue.panel;
         seen.messages = dialogue.messages;
-        seen.trace = trace.Text();
+        seen.trace = trace_text::Text(trace);
     }
     EventLog log;
     ScriptedDialogue dialogue(answers);
     try {
-        const ObservingNumbers observing(log);
+        const ObservingNumbers observing(&log);
         RunExercise(procedure, dialogue);
     } catch (const std::logic_error &) {
     }
@@ -121,15 +112,15 @@ Seen run(const Procedure &procedure, const ExerciseCode &code, const Lines &answ
 
 void expectSame(const Source &source, const Lines &answers)
 {
-    const ExerciseCode &code = *CodeOf(source.exercise);
-    const InterpretedProcedure interpreted(code.FileName(), source.text, code.Function());
+    const ExerciseCode &code = *CodeOf(source.run);
+    const InterpretedProcedure interpreted(source.sourceFile, source.source, source.procedure);
     ASSERT_FALSE(interpreted.Error()) << interpreted.Error()->Text();
-    const Seen compiled = run(source.exercise, code, answers);
+    const Seen compiled = run(source.run, code, answers);
     const Seen changed = run(interpreted, code, answers);
     std::string script;
     for (const std::string &answer : answers)
         script += "[" + answer + "] ";
-    SCOPED_TRACE(std::string(source.name) + " answering " + script);
+    SCOPED_TRACE(std::string(source.procedure) + " answering " + script);
     EXPECT_EQ(changed.events, compiled.events);
     EXPECT_EQ(changed.panel, compiled.panel);
     EXPECT_EQ(changed.messages, compiled.messages);

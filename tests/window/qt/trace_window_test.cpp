@@ -1,0 +1,481 @@
+// The loop trace window through the real main window, driven with the
+// keyboard and read the way a screen reader reads it: through each widget's
+// accessibility interface.
+#include "form1.h"
+#include "modal_script.h"
+#include "offscreen.h"
+#include "trace_window.h"
+
+#include "exercises.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+using tarvelo::Form1;
+using tarvelo::TraceWindow;
+
+class TraceWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuBarSitsAboveTheClientArea();
+    void opensWithTheKeyboardBesideTheMainWindow();
+    void primeOfNineReadsStepByStepAndMarksItsLine();
+    void movesByPassAndToTheEndOfTheLoop();
+    void showsEverythingUpToAnOpenPrompt();
+    void traceTableReadsRowByRow();
+    void traceTableRowsAreOneLineHigh_data();
+    void traceTableRowsAreOneLineHigh();
+    void copiesThePlainTextTrace();
+    void aClosedTraceRecordsNothing();
+
+private:
+    // Opens the trace with F2, then gives the main window back its focus.
+    void openTrace();
+    // Presses a main window button with the keyboard, answering its boxes.
+    void press(const char *button, ModalScript &script);
+    TraceWindow *trace() const { return window->findChild<TraceWindow *>(); }
+    template<typename T>
+    T *inTrace(const char *name) const
+    {
+        return trace()->findChild<T *>(name);
+    }
+
+    // What a screen reader reads: each step of the list, the selected one,
+    // and the marked line of the code.
+    QStringList stepsRead() const;
+    QString selectedStepRead() const;
+    QString markedLineRead() const;
+
+    std::unique_ptr<Form1> window;
+};
+
+void TraceWindowTest::initTestCase()
+{
+    quietOffscreenWarnings();
+}
+
+void TraceWindowTest::init()
+{
+    window = std::make_unique<Form1>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TraceWindowTest::cleanup()
+{
+    window.reset();
+}
+
+void TraceWindowTest::openTrace()
+{
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QVERIFY(trace());
+    QTRY_VERIFY(trace()->isVisible());
+    // The offscreen platform has no window manager to hand activation back.
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+}
+
+void TraceWindowTest::press(const char *button, ModalScript &script)
+{
+    auto *target = window->findChild<QPushButton *>(button);
+    target->setFocus();
+    script.during([target] { QTest::keyClick(target, Qt::Key_Space); });
+    QVERIFY(script.finished());
+}
+
+QStringList TraceWindowTest::stepsRead() const
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(inTrace<QListView>("steps"));
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i)
+        read << list->child(i)->text(QAccessible::Name);
+    return read;
+}
+
+QString TraceWindowTest::selectedStepRead() const
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(inTrace<QListView>("steps"));
+    for (int i = 0; i < list->childCount(); ++i)
+        if (list->child(i)->state().selected)
+            return list->child(i)->text(QAccessible::Name);
+    return {};
+}
+
+QString TraceWindowTest::markedLineRead() const
+{
+    QAccessibleInterface *code
+        = QAccessible::queryAccessibleInterface(inTrace<QPlainTextEdit>("code"));
+    QAccessibleTextInterface *text = code->textInterface();
+    const QStringList lines = text->text(0, text->characterCount()).split(QLatin1Char('\n'));
+    QStringList marked;
+    for (const QString &line : lines)
+        if (line.startsWith(QStringLiteral("\u25BA")))
+            marked << line;
+    return marked.size() == 1 ? marked.first() : marked.join(QStringLiteral(" | "));
+}
+
+void TraceWindowTest::menuBarSitsAboveTheClientArea()
+{
+    auto *bar = window->findChild<QMenuBar *>("menuBar");
+    auto *client = window->findChild<QWidget *>("clientArea");
+    QVERIFY(bar && client);
+    QCOMPARE(bar->geometry().top(), 0);
+    QCOMPARE(client->geometry().top(), bar->height());
+    QCOMPARE(window->size(), QSize(460, 165 + bar->height()));
+    QCOMPARE(bar->focusPolicy(), Qt::NoFocus); // not in the Tab order
+    QStringList menus;
+    for (QAction *menu : bar->actions())
+        menus << menu->text();
+    QCOMPARE(menus, QStringList({"&View", "&Help"}));
+    QCOMPARE(window->findChild<QAction *>("actionLoopTrace")->shortcut(), QKeySequence(Qt::Key_F2));
+    QVERIFY(window->findChild<QAction *>("actionAbout"));
+}
+
+void TraceWindowTest::opensWithTheKeyboardBesideTheMainWindow()
+{
+    QVERIFY(!trace());
+    openTrace();
+    QCOMPARE(trace()->windowTitle(), QStringLiteral("Tarvelo: Loop trace"));
+    // Announced as a window of its own, by its title.
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(trace());
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Tarvelo: Loop trace"));
+    // On the screen where it fits, and clear of the main window where the
+    // screen has room for both; at twice the pixels the screen is 400 x 400,
+    // smaller than the trace window can be, and its title bar stays on it.
+    const QRect screen = trace()->screen()->availableGeometry();
+    const QRect placed = trace()->frameGeometry();
+    QVERIFY(screen.contains(placed.topLeft()));
+    const QSize least = trace()->minimumSizeHint();
+    if (screen.width() >= least.width() && screen.height() >= least.height())
+        QVERIFY(screen.contains(placed));
+    if (screen.height() >= window->frameGeometry().height() + 240)
+        QVERIFY(!placed.intersects(window->frameGeometry()));
+    QCOMPARE(inTrace<QLabel>("heading")->text(), QStringLiteral("No run traced yet"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(inTrace<QListView>("steps"))->text(QAccessible::Name),
+        QStringLiteral("Steps"));
+    QVERIFY(stepsRead().isEmpty());
+
+    // Pressed again, F2 brings the same window back.
+    TraceWindow *first = trace();
+    trace()->close();
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QTRY_VERIFY(first->isVisible());
+    QCOMPARE(window->findChildren<TraceWindow *>().size(), 1);
+}
+
+void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
+{
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+
+    QCOMPARE(inTrace<QLabel>("heading")->text(),
+             QStringLiteral("Loop trace of PrimeExercise (prime_exercise.cpp)"));
+    const QStringList steps = stepsRead();
+    QCOMPARE(steps.size(), 15);
+    QCOMPARE(steps[0], QStringLiteral("Line 11: Clears the results panel"));
+    QCOMPARE(
+        steps[8],
+        QStringLiteral("Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"));
+    QCOMPARE(
+        steps[10],
+        QStringLiteral("Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends"));
+    QCOMPARE(steps[13], QStringLiteral("Line 38: Prints \"First divisor: 3\""));
+
+    // The trace follows the run to its end.
+    QCOMPARE(selectedStepRead(), QStringLiteral("Line 40: The exercise ends"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 40  }"));
+
+    // Back and forward with the keyboard; the mark follows.
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    QTest::keyClick(trace(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(selectedStepRead(), QStringLiteral("Line 38: Prints \"First divisor: 3\""));
+    QCOMPARE(markedLineRead(),
+             QStringLiteral("\u25BA 38          dialogue.PrintLine(\"First divisor: \" + "
+                            "NumberText(d));"));
+    QCOMPARE(inTrace<QLabel>("variables")->text(),
+             QStringLiteral("After this step: answer = \"9\", n = 9, d = 3"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(trace(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 "
+                            "is false: the loop ends"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 30      while (n % d != 0) {"));
+    QTest::keyClick(trace(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 34: d is 3, n is 9, so d = n is false: the else block runs"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 34      if (d == n) {"));
+    // The list itself moves with the arrow keys.
+    auto *list = inTrace<QListView>("steps");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(selectedStepRead(), QStringLiteral("Line 11: Clears the results panel"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 11      dialogue.ClearResults();"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(
+        markedLineRead(),
+        QStringLiteral("\u25BA 12      const std::string answer = dialogue.AskText(\"Introduce "
+                       "a positive number\");"));
+}
+
+void TraceWindowTest::movesByPassAndToTheEndOfTheLoop()
+{
+    openTrace();
+    ModalScript squares;
+    squares.answer("4").answer("5").answer("0");
+    press("cmdEj2", squares);
+
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    // Go to pass 2 with the keyboard: Alt+P reaches the pass number.
+    QTest::keyClick(trace(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), inTrace<QLineEdit>("passNumber"));
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 14, pass 2: Asks \"Introduce a number (0 "
+                            "to finish)\" and waits for the answer"));
+    QCOMPARE(QApplication::focusWidget(), inTrace<QListView>("steps"));
+
+    inTrace<QPushButton>("endOfPass")->click();
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 18, pass 2: x is 5, so x <> 0 is true: pass 3 begins"));
+    inTrace<QPushButton>("startOfPass")->click();
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 14, pass 2: Asks \"Introduce a number (0 "
+                            "to finish)\" and waits for the answer"));
+    inTrace<QPushButton>("endOfLoop")->click();
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 18, pass 3: x is 0, so x <> 0 is false: the loop ends"));
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 18      } while (x != 0);"));
+
+    // A pass the run does not have leaves the step shown and says so.
+    auto *number = inTrace<QLineEdit>("passNumber");
+    number->setText("9");
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 18, pass 3: x is 0, so x <> 0 is false: the loop ends"));
+    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("This run has no pass 9."));
+    // One it has goes there, and the state is the run's again.
+    number->setText("2");
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(selectedStepRead().left(16), QStringLiteral("Line 14, pass 2:"));
+    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+}
+
+void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
+{
+    openTrace();
+    QStringList atFirstPrompt;
+    QStringList atSecondPrompt;
+    QString status;
+    QString marked;
+    int prompts = 0;
+    ModalScript script;
+    script.answerFrom([&]() -> QString {
+        ++prompts;
+        if (prompts == 1) {
+            atFirstPrompt = stepsRead();
+            return "6";
+        }
+        if (prompts == 2) {
+            atSecondPrompt = stepsRead();
+            status = inTrace<QLabel>("status")->text();
+            marked = markedLineRead();
+            return "0";
+        }
+        return {};
+    });
+    auto *sum = window->findChild<QPushButton *>("cmdEj3");
+    sum->setFocus();
+    script.during([sum] { QTest::keyClick(sum, Qt::Key_Space); });
+
+    QCOMPARE(prompts, 2);
+    QCOMPARE(atFirstPrompt,
+             QStringList({"Line 11: Clears the results panel", "Line 12: sum becomes 0",
+                          "Line 15, pass 1: Asks \"Introduce a natural number (0 to finish)\" "
+                          "and waits for the answer"}));
+    QCOMPARE(atSecondPrompt.size(), 10);
+    QCOMPARE(atSecondPrompt[7], QStringLiteral("Line 19, pass 1: Prints \"+ 6\""));
+    QCOMPARE(atSecondPrompt.last(),
+             QStringLiteral("Line 15, pass 2: Asks \"Introduce a natural "
+                            "number (0 to finish)\" and waits for the "
+                            "answer"));
+    QCOMPARE(status, QStringLiteral("The exercise waits for your answer."));
+    QVERIFY(marked.startsWith(QStringLiteral("\u25BA 15 ")));
+    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+}
+
+void TraceWindowTest::traceTableReadsRowByRow()
+{
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+
+    QAccessibleInterface *table
+        = QAccessible::queryAccessibleInterface(inTrace<QTableView>("traceTable"));
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Trace table"));
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 2);
+    QCOMPARE(cells->columnCount(), 5);
+    QStringList header;
+    QStringList rows;
+    for (int column = 0; column < cells->columnCount(); ++column)
+        header << cells->columnDescription(column);
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        QStringList cellsRead;
+        for (int column = 0; column < cells->columnCount(); ++column)
+            cellsRead << cells->cellAt(row, column)->text(QAccessible::Name);
+        rows << cellsRead.join(QStringLiteral(" | "));
+    }
+    QCOMPARE(header, QStringList({"Pass", "n", "d", "n mod d <> 0", "Printed"}));
+    QCOMPARE(rows, QStringList({"1 | 9 | 2 | true | ", "end | 9 | 3 | false | "}));
+
+    // Choosing a row shows the step that starts it.
+    auto *view = inTrace<QTableView>("traceTable");
+    emit view->activated(view->model()->index(0, 0));
+    QCOMPARE(
+        selectedStepRead(),
+        QStringLiteral("Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"));
+}
+
+// Answers Square's prompts from a list, with no boxes: the trace window on
+// its own, at a size of the test's choosing.
+class SquareAnswers final : public tarvelo::Dialogue {
+public:
+    explicit SquareAnswers(int passes) : passes_(passes) {}
+    void ClearResults() override {}
+    void PrintLine(std::string_view) override {}
+    std::string AskText(std::string_view) override
+    {
+        return passes_ > 0 ? std::to_string(passes_--) : "0";
+    }
+    void ShowMessage(std::string_view) override {}
+    void EndProgram() override {}
+
+private:
+    int passes_;
+};
+
+void TraceWindowTest::traceTableRowsAreOneLineHigh_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rowsInView"); // at least
+
+    // Beside the main window on a laptop screen of 1366 x 768, and below it.
+    QTest::newRow("beside on a laptop") << QSize(900, 724) << 8;
+    QTest::newRow("below on a laptop") << QSize(1100, 480) << 8;
+    // Too short for eight: the code and the steps keep their room.
+    QTest::newRow("shortest") << QSize(900, 240) << 1;
+}
+
+void TraceWindowTest::traceTableRowsAreOneLineHigh()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, rowsInView);
+    // Its own window: its split is made once, at the size it is shown at.
+    TraceWindow standalone;
+    size = size.expandedTo(standalone.minimumSizeHint());
+    standalone.resize(size);
+    standalone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&standalone));
+    SquareAnswers answers(11);
+    standalone.run(tarvelo::SquareExercise, answers);
+
+    auto *view = standalone.findChild<QTableView *>("traceTable");
+    QCOMPARE(view->model()->rowCount(), 12);
+    QVERIFY(!view->wordWrap());
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        QVERIFY2(view->rowHeight(row) >= metrics.height(), qPrintable(QString::number(row)));
+        QVERIFY2(view->rowHeight(row) <= metrics.lineSpacing() + 6,
+                 qPrintable(QString::number(view->rowHeight(row))));
+    }
+    const int inView = view->viewport()->height() / view->rowHeight(0);
+    QVERIFY2(inView >= rowsInView, qPrintable(QString::number(inView)));
+    // The last column takes the rest of the width.
+    QHeaderView *columns = view->horizontalHeader();
+    const int last = columns->count() - 1;
+    QCOMPARE(columns->sectionViewportPosition(last) + columns->sectionSize(last),
+             view->viewport()->width());
+    auto *code = standalone.findChild<QPlainTextEdit *>("code");
+    QVERIFY(code->height() >= code->minimumSizeHint().height());
+}
+
+void TraceWindowTest::copiesThePlainTextTrace()
+{
+    openTrace();
+    ModalScript script;
+    script.answer("12");
+    press("cmdEj5", script);
+
+    QApplication::clipboard()->clear();
+    inTrace<QPushButton>("copy")->click();
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY(
+        copied.startsWith(QStringLiteral("Loop trace of DigitsExercise (digits_exercise.cpp)\n")));
+    QVERIFY(copied.contains(QStringLiteral("Line 19: Prints \"Number 12 has 2 digits\"\n")));
+    QVERIFY(copied.contains(QStringLiteral("Pass\tx\tk\t10 to the power k <= x\tPrinted\n"
+                                           "1\t12\t1\ttrue\t\n"
+                                           "end\t12\t2\tfalse\t\n")));
+}
+
+void TraceWindowTest::aClosedTraceRecordsNothing()
+{
+    openTrace();
+    ModalScript first;
+    first.answer("9");
+    press("cmdEj1", first);
+    const tarvelo::LoopTrace *recorded = trace()->trace();
+    const QStringList before = stepsRead();
+
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    QTest::keyClick(trace(), Qt::Key_Escape);
+    QTRY_VERIFY(!trace()->isVisible());
+
+    ModalScript second;
+    second.answer("3").answer("0");
+    press("cmdEj2", second);
+    QCOMPARE(trace()->trace(), recorded);
+    QCOMPARE(stepsRead(), before);
+}
+
+int main(int argc, char *argv[])
+{
+    // Headless unless someone asks to watch.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    TraceWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "trace_window_test.moc"

@@ -1,0 +1,174 @@
+// The prompt and the message box: where they open, their frames, and what
+// they do with a long pasted answer.
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+#include <oleauto.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tarvelo::win32;
+using namespace tarvelo::win32::testing;
+
+namespace {
+
+// ---- The prompt and the message box ---------------------------------------------
+
+// The places of a box, the main window and its panel on the screen.
+struct Scene {
+    RECT box;
+    RECT window;
+    RECT panel;
+    RECT screen;
+};
+
+Scene sceneOf(const Driver &driver, HWND box)
+{
+    Scene scene{VisibleFrame(box), VisibleFrame(driver.window()), {}, WorkArea(driver.window())};
+    GetWindowRect(driver.control("pctRes"), &scene.panel);
+    return scene;
+}
+
+bool inside(const RECT &inner, const RECT &outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+        && inner.bottom <= outer.bottom;
+}
+
+bool overlaps(const RECT &a, const RECT &b)
+{
+    RECT common{};
+    return IntersectRect(&common, &a, &b) != 0;
+}
+
+// Titled "Tarvelo", closable, and nothing else on the title bar.
+void expectABoxFrame(const Driver &driver, const Box &box)
+{
+    EXPECT_EQ(driver.text(box.hwnd), "Tarvelo");
+    const auto style = GetWindowLongPtrW(box.hwnd, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_EQ(GetWindow(box.hwnd, GW_OWNER), driver.window());
+    EXPECT_FALSE(IsWindowEnabled(driver.window())) << "the box is not modal";
+}
+
+TEST_F(Win32Window, PromptAndMessageOpenBelowTheWindowClearOfThePanel)
+{
+    drive([&](Driver &driver) {
+        driver.click("cmdEj1");
+        const Box prompt = driver.nextBox();
+        expectABoxFrame(driver, prompt);
+        EXPECT_EQ(driver.text(prompt.field), "");
+        EXPECT_EQ(SendMessageW(prompt.field, EM_GETLIMITTEXT, 0, 0), 32767);
+        EXPECT_EQ(driver.text(prompt.ok), "OK");
+        EXPECT_EQ(driver.text(prompt.cancel), "Cancel");
+        Scene scene = sceneOf(driver, prompt.hwnd);
+        EXPECT_GE(scene.box.top, scene.window.bottom) << scene.box << " " << scene.window;
+        EXPECT_EQ(scene.box.left, scene.window.left);
+        EXPECT_FALSE(overlaps(scene.box, scene.panel));
+        EXPECT_TRUE(inside(scene.box, scene.screen));
+        driver.answer(prompt, "-2");
+
+        const Box message = driver.nextBox();
+        expectABoxFrame(driver, message);
+        EXPECT_EQ(message.text, "-2 is not positive");
+        EXPECT_NE(message.ok, nullptr) << "not exactly one button";
+        EXPECT_EQ(driver.text(message.ok), "OK");
+        // Wine keeps a hidden icon control in every message box.
+        for (HWND child = GetWindow(message.hwnd, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON
+                && IsWindowVisible(child)) {
+                EXPECT_EQ(SendMessageW(child, STM_GETICON, 0, 0), 0) << "an icon";
+            }
+        }
+        scene = sceneOf(driver, message.hwnd);
+        EXPECT_GE(scene.box.top, scene.window.bottom) << scene.box << " " << scene.window;
+        EXPECT_EQ(scene.box.left, scene.window.left);
+        EXPECT_FALSE(overlaps(scene.box, scene.panel));
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj1");
+    });
+}
+
+TEST_F(Win32Window, BoxesOpenAboveTheWindowWhenThereIsNoRoomBelow)
+{
+    const RECT screen = WorkArea(form->hwnd());
+    RECT frame{};
+    GetWindowRect(form->hwnd(), &frame);
+    SetWindowPos(form->hwnd(), nullptr, screen.left + 200,
+                 screen.bottom - (frame.bottom - frame.top) - 20, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    drive([&](Driver &driver) {
+        driver.click("cmdEj2");
+        const Box prompt = driver.nextBox();
+        Scene scene = sceneOf(driver, prompt.hwnd);
+        EXPECT_LE(scene.box.bottom, scene.window.top) << scene.box << " " << scene.window;
+        EXPECT_EQ(scene.box.left, scene.window.left);
+        EXPECT_TRUE(inside(scene.box, scene.screen));
+        driver.answer(prompt, "x");
+
+        const Box message = driver.nextBox();
+        scene = sceneOf(driver, message.hwnd);
+        EXPECT_LE(scene.box.bottom, scene.window.top) << scene.box << " " << scene.window;
+        EXPECT_EQ(scene.box.left, scene.window.left);
+        EXPECT_TRUE(inside(scene.box, scene.screen));
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj2");
+    });
+}
+
+// Puts text on the clipboard and pastes it into `field`, as Ctrl+V does.
+void paste(const Driver &driver, HWND field, const std::wstring &text)
+{
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    driver.waitFor("the clipboard", [] { return OpenClipboard(nullptr) != 0; });
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    SendMessageW(field, WM_PASTE, 0, 0);
+}
+
+TEST_F(Win32Window, APastedPageIsCutToTheFieldAndItsMessageToTheScreen)
+{
+    std::wstring page;
+    for (int i = 0; i < 4000; ++i)
+        page += L"0123456789";
+    page[20'000] = L'x'; // not a number, so the prime test quotes all of it
+    drive([&](Driver &driver) {
+        driver.click("cmdEj1");
+        const Box prompt = driver.nextBox();
+        paste(driver, prompt.field, page);
+        const std::wstring field = driver.wideText(prompt.field);
+        EXPECT_EQ(field, page.substr(0, 32767));
+        driver.click(prompt.ok);
+        driver.waitClosed(prompt);
+
+        const Box message = driver.nextBox();
+        EXPECT_TRUE(startsWith(message.text, "0123456789"));
+        EXPECT_TRUE(endsWith(message.text, " does not have a numeric value")) << message.text;
+        EXPECT_NE(message.text.find("..."), std::string::npos) << message.text;
+        EXPECT_LT(message.text.size(), 2000u);
+        const Scene scene = sceneOf(driver, message.hwnd);
+        EXPECT_TRUE(inside(scene.box, scene.screen)) << scene.box << " on " << scene.screen;
+        RECT ok{};
+        GetWindowRect(message.ok, &ok);
+        EXPECT_TRUE(inside(ok, scene.box));
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj1");
+    });
+}
+
+} // namespace

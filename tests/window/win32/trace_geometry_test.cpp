@@ -1,0 +1,151 @@
+// The trace window's layout worked out on its own, without a window: every
+// control inside the client area and clear of the others, at 96 and 192 DPI,
+// at the size the window asks for and at the least it is made.
+#include "trace_browser.h"
+#include "trace_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ostream>
+#include <string>
+
+using namespace tarvelo;
+using namespace tarvelo::win32;
+using G = TraceGeometry;
+
+namespace {
+
+// A font's sizes much as Windows gives the message font (Segoe UI 9 pt),
+// scaled with the DPI.
+TraceMetrics metricsAt(UINT dpi, int width, int height)
+{
+    const auto at = [dpi](int pixels) {
+        return MulDiv(pixels, int(dpi), 96);
+    };
+    TraceMetrics m;
+    m.width = width;
+    m.height = height;
+    m.dpi = dpi;
+    m.line = at(15);
+    m.headingLine = at(19);
+    m.comboHeight = at(23);
+    m.textWidth(G::back) = at(29);
+    m.textWidth(G::forward) = at(44);
+    m.textWidth(G::startOfPass) = at(70);
+    m.textWidth(G::endOfPass) = at(62);
+    m.textWidth(G::endOfLoop) = at(63);
+    m.textWidth(G::passLabel) = at(61);
+    m.textWidth(G::goToPass) = at(16);
+    m.textWidth(G::copy) = at(30);
+    m.textWidth(G::loopLabel) = at(126);
+    m.passWidth = at(88);
+    return m;
+}
+
+struct Size {
+    std::string name;
+    UINT dpi;
+    int width; // of the client area; 0 for the least that holds the buttons
+    int height;
+};
+
+std::ostream &operator<<(std::ostream &out, const Size &size)
+{
+    return out << size.name;
+}
+
+std::string sizeName(const ::testing::TestParamInfo<Size> &size)
+{
+    return size.param.name;
+}
+
+class TraceGeometryAt : public ::testing::TestWithParam<Size> {
+protected:
+    TraceMetrics metrics() const
+    {
+        const Size &size = GetParam();
+        TraceMetrics m = metricsAt(size.dpi, size.width, size.height);
+        if (m.width == 0)
+            m.width = LayOutTrace(m).leastWidth;
+        return m;
+    }
+};
+
+bool shown(int id)
+{
+    return id != G::variablesLabel && id != G::tableLabel;
+}
+
+TEST_P(TraceGeometryAt, KeepsEveryControlInsideAndClearOfTheOthers)
+{
+    const TraceMetrics m = metrics();
+    const TraceGeometry geometry = LayOutTrace(m);
+    for (int id = G::heading; id <= G::code; ++id) {
+        if (!shown(id))
+            continue;
+        const RECT &r = geometry[G::Id(id)];
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= m.width && r.bottom <= m.height)
+            << "control " << id << " is not wholly in the window";
+        EXPECT_TRUE(r.right > r.left && r.bottom > r.top) << "control " << id << " has no room";
+        for (int other = G::heading; other < id; ++other) {
+            RECT overlap{};
+            EXPECT_FALSE(shown(other) && IntersectRect(&overlap, &r, &geometry[G::Id(other)]))
+                << "controls " << other << " and " << id << " overlap";
+        }
+    }
+    // The drop-down list of loops opens below its box, over the table.
+    EXPECT_GT(geometry.loopsDropped, m.comboHeight);
+    EXPECT_LE(geometry.leastWidth, m.width);
+}
+
+TEST_P(TraceGeometryAt, GivesTheTableRoomForEightPassesWhereItCan)
+{
+    const TraceMetrics m = metrics();
+    const TraceGeometry geometry = LayOutTrace(m);
+    const RECT &table = geometry[G::table];
+    const int rows = TableRowsShown(table.bottom - table.top, m.line, m.dpi);
+    // Below the code and the steps where the window is tall enough for it.
+    if (!geometry.tableBeside) {
+        EXPECT_GE(rows, 8);
+        EXPECT_GE(geometry[G::table].top, geometry[G::code].bottom);
+    } else {
+        EXPECT_GE(geometry[G::table].left, geometry[G::steps].right);
+        EXPECT_GE(geometry[G::table].top, geometry[G::loops].bottom);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TraceGeometryAt,
+                         ::testing::Values(
+                             // As asked for, less the frame: 1100 x 720 with a title bar.
+                             Size{"wanted_96", 96, 1084, 650}, Size{"wanted_192", 192, 2168, 1300},
+                             // As short as it is made below the main window, at the narrowest.
+                             Size{"shortest_96", 96, 884, 200},
+                             Size{"shortest_192", 192, 1768, 400},
+                             // As small as a user may drag it.
+                             Size{"least_96", 96, 0, 370}, Size{"least_192", 192, 0, 740}),
+                         sizeName);
+
+TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEightPasses)
+{
+    const TraceGeometry tall = LayOutTrace(
+        metricsAt(96, TraceBrowser::wantedWidth - 16, TraceBrowser::wantedHeight - 70));
+    EXPECT_FALSE(tall.tableBeside);
+    // On a 1366 x 768 screen below a main window in the middle, the window
+    // is as short as a user may make it: 400 pixels inside its frame.
+    for (UINT dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const TraceMetrics laptop
+            = metricsAt(dpi, MulDiv(1084, int(dpi), 96), MulDiv(400, int(dpi), 96));
+        const TraceGeometry beside = LayOutTrace(laptop);
+        EXPECT_TRUE(beside.tableBeside);
+        const RECT &table = beside[G::table];
+        EXPECT_GE(TableRowsShown(table.bottom - table.top, laptop.line, dpi), 8);
+        // The state on the heading's line, to the right of it.
+        EXPECT_EQ(beside[G::state].bottom, beside[G::heading].bottom);
+        EXPECT_GT(beside[G::state].left, beside[G::heading].left);
+    }
+}
+
+} // namespace

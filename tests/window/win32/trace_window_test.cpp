@@ -1,0 +1,516 @@
+// The loop trace window of the Win32 program under Wine: opened with F2 from
+// the main window, following a run of "1: Prime" with 9, and read step by
+// step with the keyboard, as a student reads it, and through MSAA, as a
+// screen reader reads it.
+#include "font.h"
+#include "form1.h"
+#include "scripted_dialogue.h"
+#include "trace_text.h"
+#include "trace_window.h"
+#include "traced_run.h"
+#include "ui_driver.h"
+#include "wide_text.h"
+#include "window_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tarvelo;
+using namespace tarvelo::win32;
+using namespace tarvelo::win32::testing;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// What the trace window shows, read on its own thread.
+struct TraceView {
+    std::string heading;
+    std::string state;
+    Lines steps;
+    int chosen = -1; // the step shown
+    std::string current;
+    std::string variables;
+    Lines marked; // the code's lines that carry the mark
+    std::string selectedCode;
+    std::string loop;
+    Lines columns;
+    std::vector<Lines> rows;
+    int selectedRow = -1;
+};
+
+TraceView viewOf(const Driver &driver, const TraceWindow &window)
+{
+    TraceView view;
+    view.heading = driver.text(window.control(TraceWindow::heading));
+    view.state = driver.text(window.control(TraceWindow::state));
+    HWND list = window.control(TraceWindow::steps);
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(std::size_t(SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0)) + 1, L'\0');
+        item.resize(std::size_t(
+            SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item.data()))));
+        view.steps.push_back(Narrow(item));
+    }
+    view.chosen = int(SendMessageW(list, LB_GETCURSEL, 0, 0));
+    view.current = driver.text(window.control(TraceWindow::currentStep));
+    view.variables = driver.text(window.control(TraceWindow::variables));
+
+    HWND code = window.control(TraceWindow::code);
+    const std::string source = driver.text(code);
+    for (const std::string &line : LinesOf(source))
+        if (line.starts_with("\u25BA"))
+            view.marked.push_back(line);
+    DWORD from = 0;
+    DWORD to = 0;
+    SendMessageW(code, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    view.selectedCode = Narrow(Widen(source).substr(from, to - from));
+
+    view.loop = driver.text(window.control(TraceWindow::loops));
+    HWND table = window.control(TraceWindow::table);
+    for (int c = 0;; ++c) {
+        wchar_t name[128]{};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = name;
+        column.cchTextMax = int(std::size(name));
+        if (!SendMessageW(table, LVM_GETCOLUMNW, WPARAM(c), reinterpret_cast<LPARAM>(&column)))
+            break;
+        view.columns.push_back(Narrow(name));
+    }
+    const auto rows = SendMessageW(table, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT r = 0; r < rows; ++r) {
+        Lines cells;
+        for (std::size_t c = 0; c < view.columns.size(); ++c) {
+            wchar_t cell[256]{};
+            LVITEMW item{};
+            item.iSubItem = int(c);
+            item.pszText = cell;
+            item.cchTextMax = int(std::size(cell));
+            SendMessageW(table, LVM_GETITEMTEXTW, WPARAM(r), reinterpret_cast<LPARAM>(&item));
+            cells.push_back(Narrow(cell));
+        }
+        view.rows.push_back(cells);
+    }
+    view.selectedRow = int(SendMessageW(table, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+    return view;
+}
+
+// The steps the core records for the same run, as the list shows them.
+Lines coreSteps(Exercise exercise, std::vector<std::string> answers)
+{
+    LoopTrace trace(*CodeOf(exercise));
+    tarvelo::testing::ScriptedDialogue dialogue(std::move(answers));
+    RunTraced(exercise, dialogue, trace);
+    Lines steps;
+    for (const TraceStep &step : trace.Steps())
+        steps.push_back(trace_text::Step(step));
+    return steps;
+}
+
+// MSAA's names of a list's items, as a screen reader reads them.
+Lines accessibleItems(HWND control)
+{
+    Lines names;
+    for (long i = 1; i <= AccessibleItemCount(control); ++i)
+        names.push_back(Accessible(control, &IAccessible::get_accName, i));
+    return names;
+}
+
+std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(clipboard busy)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+class Win32Trace : public Win32Window {
+protected:
+    // F2 from the main window; once the trace window is up with the keyboard
+    // in its list of steps.
+    TraceWindow &openTrace(Driver &driver)
+    {
+        driver.key(VK_F2);
+        driver.waitFor("the trace window to open with focus on its steps", [&] {
+            TraceWindow *trace = form->traceWindow();
+            return trace && trace->Shown() && driver.focus() == trace->control(TraceWindow::steps);
+        });
+        return *form->traceWindow();
+    }
+
+    TraceView view(Driver &driver)
+    {
+        TraceView seen;
+        driver.onWindowThread([&] { seen = viewOf(driver, *form->traceWindow()); });
+        return seen;
+    }
+
+    // "1: Prime" with 9, traced, to its end.
+    void runPrimeOfNine(Driver &driver)
+    {
+        driver.click("cmdEj1");
+        driver.answer(driver.nextBox(), "9");
+        driver.waitUntilIdle("cmdEj1");
+    }
+};
+
+const std::string lastPrimeStep = "Line 40: The exercise ends";
+const std::string primeLoopEnds
+    = "Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends";
+const std::string primePassBegins
+    = "Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins";
+
+TEST_F(Win32Trace, OpensWithF2BesideTheMainWindowAndClosesWithEscape)
+{
+    // The menu bar that offers it sits above the unchanged client area.
+    HMENU bar = GetMenu(form->hwnd());
+    ASSERT_NE(bar, nullptr);
+    wchar_t text[64]{};
+    GetMenuStringW(bar, 0, text, int(std::size(text)), MF_BYPOSITION);
+    EXPECT_EQ(Narrow(text), "&View");
+    GetMenuStringW(GetSubMenu(bar, 0), 0, text, int(std::size(text)), MF_BYPOSITION);
+    EXPECT_EQ(Narrow(text), "&Loop trace\tF2");
+    GetMenuStringW(bar, 1, text, int(std::size(text)), MF_BYPOSITION);
+    EXPECT_EQ(Narrow(text), "&Help");
+    RECT client{};
+    GetClientRect(form->hwnd(), &client);
+    EXPECT_EQ(client.right, layout::ToPixels(layout::clientArea.width, int(form->dpi())));
+    EXPECT_EQ(client.bottom, layout::ToPixels(layout::clientArea.height, int(form->dpi())));
+
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        EXPECT_EQ(driver.text(trace.hwnd()), "Tarvelo: Loop trace");
+        const TraceView empty = view(driver);
+        EXPECT_EQ(empty.heading, "No run traced yet");
+        EXPECT_EQ(empty.state, "Run an exercise while this window is open to see its trace.");
+        EXPECT_TRUE(empty.steps.empty());
+
+        // Beside the main window, clear of it, on the screen.
+        RECT traceFrame = VisibleFrame(trace.hwnd());
+        RECT mainFrame = VisibleFrame(form->hwnd());
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &traceFrame, &mainFrame));
+        const RECT screen = WorkArea(form->hwnd());
+        EXPECT_GE(traceFrame.left, screen.left);
+        EXPECT_GE(traceFrame.top, screen.top);
+        EXPECT_LE(traceFrame.right, screen.right);
+        EXPECT_LE(traceFrame.bottom, screen.bottom);
+
+        // What screen readers are told each control is.
+        for (auto [id, name] :
+             {std::pair{TraceWindow::steps, "Steps"}, std::pair{TraceWindow::code, "Code"},
+              std::pair{TraceWindow::variables, "Variables"},
+              std::pair{TraceWindow::table, "Trace table"}, std::pair{TraceWindow::loops, "Loop"},
+              std::pair{TraceWindow::passNumber, "Pass number"}})
+            EXPECT_EQ(form->annotations().Name(trace.control(id)), name);
+        // Where annotations are missing, as in Wine, MSAA names a text after
+        // the label before it.
+        const std::string codeName
+            = Accessible(trace.control(TraceWindow::code), &IAccessible::get_accName);
+        EXPECT_TRUE(codeName == "Code" || codeName == "Code (\u25BA marks the line of the step):")
+            << codeName;
+
+        driver.key(VK_ESCAPE);
+        driver.waitFor("Escape to hide the trace window", [&] { return !trace.Shown(); });
+        driver.waitForFocus(driver.control("cmdEj1"));
+        // F2 again brings back the same window.
+        EXPECT_EQ(&openTrace(driver), &trace);
+    });
+}
+
+TEST_F(Win32Trace, FollowsARunOfPrimeWithNineStepByStep)
+{
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        driver.click("cmdEj1");
+        const Box prompt = driver.nextBox();
+        // While the prompt waits, everything up to it.
+        const TraceView waiting = view(driver);
+        EXPECT_EQ(waiting.state, "The exercise waits for your answer.");
+        EXPECT_EQ(waiting.steps,
+                  Lines({"Line 11: Clears the results panel",
+                         "Line 12: Asks \"Introduce a positive number\" and waits "
+                         "for the answer"}));
+        EXPECT_EQ(waiting.chosen, 1);
+        driver.answer(prompt, "9");
+        driver.waitUntilIdle("cmdEj1");
+        // The exercise itself is unchanged by its trace.
+        EXPECT_EQ(driver.panelLines(), Lines({"Number 9 is not a prime", "First divisor: 3"}));
+
+        const TraceView ended = view(driver);
+        EXPECT_EQ(ended.heading, "Loop trace of PrimeExercise (prime_exercise.cpp)");
+        EXPECT_EQ(ended.state, "The run has ended.");
+        EXPECT_EQ(ended.steps, coreSteps(PrimeExercise, {"9"}));
+        ASSERT_EQ(ended.steps.size(), 15u);
+        EXPECT_EQ(ended.steps[10], primeLoopEnds);
+        EXPECT_EQ(ended.chosen, 14);
+        EXPECT_EQ(ended.current, "Step 15 of 15. " + lastPrimeStep);
+        EXPECT_EQ(ended.variables, "After this step: answer = \"9\", n = 9, d = 3");
+        EXPECT_EQ(ended.marked, Lines({"\u25BA 40  }"}));
+        EXPECT_EQ(ended.selectedCode, "\u25BA 40  }");
+
+        EXPECT_EQ(ended.loop, "line 30: while (n % d != 0)");
+        EXPECT_EQ(ended.columns, Lines({"Pass", "n", "d", "n mod d <> 0", "Printed"}));
+        EXPECT_EQ(
+            ended.rows,
+            (std::vector<Lines>{{"1", "9", "2", "true", ""}, {"end", "9", "3", "false", ""}}));
+    });
+}
+
+// Windows reads a list box's items through MSAA; Wine 8's MSAA has the list
+// box as a window only, without its items.
+TEST_F(Win32Trace, StepsAreReadAsTheItemsOfAList)
+{
+    Lines steps;
+    Lines items;
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        runPrimeOfNine(driver);
+        steps = view(driver).steps;
+        items = accessibleItems(form->traceWindow()->control(TraceWindow::steps));
+    });
+    ASSERT_EQ(steps.size(), 15u);
+    if (items.empty())
+        GTEST_SKIP() << "no list box items through MSAA here (Wine 8)";
+    EXPECT_EQ(items, steps);
+}
+
+TEST_F(Win32Trace, MovesThroughTheStepsWithTheKeyboardAndTheMarkFollows)
+{
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        runPrimeOfNine(driver);
+        TraceWindow &trace = openTrace(driver); // F2 again: back in its list
+
+        driver.keyWith(VK_MENU, VK_LEFT, true);
+        driver.waitFor("Alt+Left to go one step back", [&] { return view(driver).chosen == 13; });
+        TraceView seen = view(driver);
+        EXPECT_EQ(seen.current, "Step 14 of 15. Line 38: Prints \"First divisor: 3\"");
+        EXPECT_EQ(seen.marked.size(), 1u);
+        EXPECT_TRUE(seen.marked.front().starts_with("\u25BA 38  ")) << seen.marked.front();
+        driver.keyWith(VK_MENU, VK_RIGHT, true);
+        driver.waitFor("Alt+Right to go one step on", [&] { return view(driver).chosen == 14; });
+
+        // The list's own keys: Home, then the end of the loop.
+        driver.key(VK_HOME, false, true);
+        driver.waitFor("Home to show the first step", [&] { return view(driver).chosen == 0; });
+        driver.keyWith(VK_MENU, 'L');
+        driver.waitFor("End of loop", [&] { return view(driver).chosen == 10; });
+        seen = view(driver);
+        EXPECT_EQ(seen.current, "Step 11 of 15. " + primeLoopEnds);
+        EXPECT_EQ(seen.selectedRow, 1); // the "end" row of the table
+        driver.keyWith(VK_MENU, 'S'); // start of that pass
+        driver.waitFor("Start of pass", [&] { return view(driver).chosen == 8; });
+
+        // Go to pass: its field by its access key, Enter, and back in the list.
+        driver.keyWith(VK_MENU, 'P');
+        driver.waitForFocus(trace.control(TraceWindow::passNumber));
+        driver.type(L"7");
+        driver.key(VK_RETURN);
+        driver.waitFor("the state to say there is no pass 7",
+                       [&] { return view(driver).state == "This run has no pass 7."; });
+        driver.key(VK_BACK);
+        driver.type(L"1");
+        driver.waitFor("1 typed in the pass number",
+                       [&] { return driver.text(trace.control(TraceWindow::passNumber)) == "1"; });
+        driver.click(trace.control(TraceWindow::back)); // from step 9 to 8
+        driver.waitFor("Back", [&] { return view(driver).chosen == 7; });
+        driver.keyWith(VK_MENU, 'P');
+        driver.waitForFocus(trace.control(TraceWindow::passNumber));
+        driver.key(VK_RETURN);
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        seen = view(driver);
+        EXPECT_EQ(seen.state, "The run has ended."); // no longer the missing pass
+        EXPECT_EQ(seen.current, "Step 9 of 15. " + primePassBegins);
+        EXPECT_EQ(seen.variables, "After this step: answer = \"9\", n = 9, d = 2");
+        EXPECT_EQ(seen.marked, Lines({"\u25BA 30      while (n % d != 0) {"}));
+        EXPECT_EQ(seen.selectedRow, 0);
+
+        // A row of the table, chosen with the keyboard, goes to its pass.
+        driver.keyWith(VK_MENU, 'O');
+        driver.waitForFocus(trace.control(TraceWindow::loops));
+        driver.key(VK_TAB);
+        driver.waitForFocus(trace.control(TraceWindow::table));
+        driver.key(VK_END, false, true);
+        driver.key(VK_RETURN);
+        driver.waitFor("Enter on the table's end row", [&] { return view(driver).chosen == 10; });
+        EXPECT_EQ(view(driver).selectedRow, 1);
+    });
+}
+
+TEST_F(Win32Trace, CanBeReadWhileAPromptWaits)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        driver.click("cmdEj2");
+        driver.answer(driver.nextBox(), "12");
+        const Box second = driver.nextBox();
+        TraceView seen = view(driver);
+        EXPECT_EQ(seen.state, "The exercise waits for your answer.");
+        const int waitingAt = seen.chosen;
+        EXPECT_EQ(seen.steps.back(), seen.steps[std::size_t(waitingAt)]);
+        EXPECT_TRUE(seen.steps.back().ends_with(
+            "Asks \"Introduce a number (0 to finish)\" and waits for the answer"))
+            << seen.steps.back();
+
+        // The student turns to the trace, as a click on it would, and steps
+        // back with the keyboard while the prompt stays open.
+        driver.onWindowThread([&] { SetActiveWindow(trace.hwnd()); });
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        driver.keyWith(VK_MENU, VK_LEFT, true);
+        driver.waitFor("Alt+Left while the prompt waits",
+                       [&] { return view(driver).chosen == waitingAt - 1; });
+        EXPECT_TRUE(IsWindow(second.hwnd));
+
+        driver.answer(second, "0");
+        driver.waitFor("the exercise to end", [&] {
+            return driver.openBoxes().empty() && IsWindowEnabled(driver.window());
+        });
+        EXPECT_EQ(driver.panelLines(), Lines({"12 * 12 = 144"}));
+        EXPECT_EQ(view(driver).state, "The run has ended.");
+    });
+}
+
+// Every visible control inside the client area and clear of the others, so
+// that nothing the trace shows is cut off or covered.
+void expectLaidOut(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    std::vector<std::pair<int, RECT>> shown;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT *>(&rect), 2);
+        const int id = GetDlgCtrlID(child);
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right
+                    && rect.bottom <= client.bottom && rect.right > rect.left
+                    && rect.bottom > rect.top)
+            << "control " << id << " is not wholly in the window";
+        for (const auto &[other, otherRect] : shown) {
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &rect, &otherRect))
+                << "controls " << other << " and " << id << " overlap";
+        }
+        shown.emplace_back(id, rect);
+    }
+    // All of them but the two labels that only name a control.
+    EXPECT_EQ(shown.size(), std::size_t(TraceWindow::code - TraceWindow::heading + 1 - 2));
+}
+
+TEST_F(Win32Trace, LaysItselfOutAgainForANewDpiAndKeepsTheStepShown)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        HWND window = trace.hwnd();
+        driver.onWindowThread([&] {
+            expectLaidOut(window);
+            trace.ShowStep(10);
+        });
+        const LONG rowHeight
+            = LONG(SendMessageW(trace.control(TraceWindow::steps), LB_GETITEMHEIGHT, 0, 0));
+
+        // Moved to a monitor of twice the DPI, where Windows suggests a
+        // frame of twice the size.
+        RECT suggested{};
+        GetWindowRect(window, &suggested);
+        suggested.right = suggested.left + 2 * (suggested.right - suggested.left);
+        suggested.bottom = suggested.top + 2 * (suggested.bottom - suggested.top);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192),
+                     reinterpret_cast<LPARAM>(&suggested));
+        driver.onWindowThread([&] { expectLaidOut(window); });
+        EXPECT_GE(SendMessageW(trace.control(TraceWindow::steps), LB_GETITEMHEIGHT, 0, 0),
+                  2 * rowHeight - 1);
+        const TraceView seen = view(driver);
+        EXPECT_EQ(seen.chosen, 10);
+        EXPECT_EQ(seen.current, "Step 11 of 15. " + primeLoopEnds);
+        EXPECT_EQ(seen.rows.size(), 2u);
+    });
+}
+
+// A laptop's 1366 x 768 screen with the main window in the middle, where the
+// desktop puts it: the trace window opens as Show places it there, and its
+// table shows at least 8 passes, each one line high.
+TEST_F(Win32Trace, TableShowsEightPassesOnALaptopScreen)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        HWND table = trace.control(TraceWindow::table);
+        ScreenRect frame;
+        driver.onWindowThread([&] {
+            const ScreenRect screen{0, 0, 1366, 768};
+            ScreenRect main = ToScreenRect(VisibleFrame(form->hwnd()));
+            main.left = (screen.width - main.width) / 2;
+            main.top = (screen.height - main.height) / 2;
+            frame = trace.FirstFrame(main, screen);
+            SetVisibleFrame(trace.hwnd(), frame);
+            frame = ToScreenRect(VisibleFrame(trace.hwnd()));
+            EXPECT_LE(frame.bottom(), screen.bottom());
+            EXPECT_LE(frame.right(), screen.right());
+        });
+        EXPECT_LE(frame.height, 768);
+        const LRESULT rows = SendMessageW(table, LVM_GETCOUNTPERPAGE, 0, 0);
+        EXPECT_GE(rows, 8) << "frame " << frame.width << " x " << frame.height;
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessageW(table, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+        TEXTMETRICW metrics{};
+        driver.onWindowThread([&] {
+            metrics
+                = MetricsOf(table, reinterpret_cast<HFONT>(SendMessageW(table, WM_GETFONT, 0, 0)));
+        });
+        EXPECT_LT(row.bottom - row.top, 2 * metrics.tmHeight);
+        // Its columns fit: no scroll bar takes a row's room.
+        EXPECT_FALSE(GetWindowLongPtrW(table, GWL_STYLE) & WS_HSCROLL);
+        // Still nothing cut off or covered.
+        driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
+    });
+}
+
+TEST_F(Win32Trace, CopiesThePlainTextTrace)
+{
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        runPrimeOfNine(driver);
+        // While another program keeps the clipboard, Copy says so.
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        driver.click(form->traceWindow()->control(TraceWindow::copy));
+        driver.waitFor("Copy to say the clipboard is busy", [&] {
+            return view(driver).state
+                == "The clipboard is in use by another program; try Copy again.";
+        });
+        CloseClipboard();
+
+        driver.click(form->traceWindow()->control(TraceWindow::copy));
+        driver.waitFor("the trace on the clipboard",
+                       [&] { return clipboardText().starts_with("Loop trace of PrimeExercise"); });
+        const std::string copied = clipboardText();
+        EXPECT_NE(copied.find("Steps\r\nLine 11: Clears the results panel\r\n"), std::string::npos)
+            << copied;
+        EXPECT_NE(copied.find("\r\nTrace table of while (n % d != 0), line 30\r\n"
+                              "Pass\tn\td\tn mod d <> 0\tPrinted\r\n"
+                              "1\t9\t2\ttrue\t\r\n"
+                              "end\t9\t3\tfalse\t\r\n"),
+                  std::string::npos)
+            << copied;
+    });
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// An exercise's source as a loop trace reads it: its lines, the statements of
+// its procedure with what each one is (an assignment, an if, the head of a
+// loop...) and what its steps say in words, the loops and the variables.
+//
+// It reads only the plain shape the exercises are written in, one statement
+// or block head per line (clang-formatted): it is a map of the code for the
+// trace, not a C++ parser.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelo {
+
+struct CodeToken {
+    enum class Kind { word, number, text, symbol };
+    Kind kind;
+    std::string spelling; // a text token holds what is between its quotes
+};
+
+// What the steps of a statement say that does not change from run to run,
+// worked out once when the code is mapped.
+struct StatementReading {
+    std::string condition; // of an if, while, do tail or for, in words
+    std::string value; // what a declaration or assignment sets, in words
+    std::string step; // what a for loop's step assigns, in words
+    std::string loop; // a loop's head as written, e.g. "while (n % d != 0)"
+    std::vector<std::size_t> shown; // the variables a test shows as they are, by index
+    std::vector<bool> negated; // for each test joined by &&
+};
+
+struct CodeStatement {
+    enum class Kind {
+        other, // a call such as dialogue.PrintLine(...), or return
+        declaration, // [const] Type name [= ...];
+        assignment, // name = ...;
+        ifHead, // if (...) {
+        elseHead, // } else {
+        whileHead, // while (...) {
+        forHead, // for (init; test; step) {
+        doHead, // do {
+        doTail, // } while (...);
+        blockEnd, // }
+    };
+
+    Kind kind = Kind::other;
+    int firstLine = 0; // 1-based lines of the file
+    int lastLine = 0;
+    std::vector<CodeToken> tokens;
+    std::string target; // the variable a declaration or assignment sets
+    std::vector<CodeToken> value; // what it is set to
+    std::vector<CodeToken> condition; // of an if, while, do tail or for
+    std::vector<CodeToken> forInit;
+    std::vector<CodeToken> forStep;
+    // The statement that closes a block head (the else, the "}" or the do
+    // tail); for a do tail, its do head. -1 when there is none.
+    int partner = -1;
+    StatementReading reading;
+
+    bool Has(std::string_view spelling) const;
+    bool HasText(std::string_view text) const;
+    bool IsLoopHead() const
+    {
+        return kind == Kind::whileHead || kind == Kind::forHead || kind == Kind::doHead;
+    }
+};
+
+class ExerciseCode {
+public:
+    // `text` is the whole file; `function` the procedure to map in it.
+    ExerciseCode(std::string_view fileName, std::string_view text, std::string_view function);
+
+    std::string_view FileName() const { return fileName_; }
+    std::string_view Function() const { return function_; }
+    const std::vector<std::string> &Lines() const { return lines_; }
+    const std::vector<CodeStatement> &Statements() const { return statements_; }
+    // The procedure's variables in the order they are declared.
+    const std::vector<std::string> &Variables() const { return variables_; }
+    // The line of the brace that ends the procedure.
+    int LastLine() const { return lastLine_; }
+
+    // The statement that `line` belongs to, or -1.
+    int StatementAt(int line) const;
+    // The statements from a loop's head to its end (its "}" or its do tail).
+    int LoopEnd(int head) const;
+    // The variables that a loop's statements name, in declaration order.
+    std::vector<std::string> LoopVariables(int head) const;
+
+private:
+    StatementReading readingOf(int statement) const;
+    std::string loopHead(int head) const;
+
+    std::string fileName_;
+    std::string function_;
+    std::vector<std::string> lines_;
+    std::vector<CodeStatement> statements_;
+    std::vector<std::string> variables_;
+    int lastLine_ = 0;
+};
+
+// Splits one line of code into tokens; a comment ends it.
+std::vector<CodeToken> Tokenize(std::string_view line);
+
+// Tokens as the trace writes them for a reader: % as mod, != as <>, == as =,
+// && as and, ! as not, TenToThe(k) as 10 to the power k.
+std::string InWords(const std::vector<CodeToken> &tokens);
+
+} // namespace tarvelo

@@ -1,0 +1,751 @@
+#include "loop_trace.h"
+
+#include "decimal_text.h"
+#include "joined.h"
+#include "number_text.h"
+#include "plain_text.h"
+
+#include <algorithm>
+
+namespace tarvelo {
+
+namespace {
+
+using Kind = CodeStatement::Kind;
+
+std::string valueText(const TracedValue &value)
+{
+    return std::visit([](auto number) { return DecimalText(number); }, value);
+}
+
+// A text as the trace shows it: in quotes, an answer cut to 40 characters
+// as in the messages, and a text of the program's (which may hold an
+// answer) to 200.
+constexpr std::size_t longestAnswer = 40;
+constexpr std::size_t longestLine = 200;
+
+std::string quoted(std::string_view text, std::size_t longest = longestAnswer)
+{
+    return "\"" + ShownText(text, longest) + "\"";
+}
+
+// The token that stands for the operation in the code.
+const char *operationSymbol(TracedOperation operation)
+{
+    switch (operation) {
+    case TracedOperation::add:
+        return "+";
+    case TracedOperation::subtract:
+        return "-";
+    case TracedOperation::multiply:
+        return "*";
+    case TracedOperation::mod:
+        return "%";
+    case TracedOperation::tenToThe:
+        return "TenToThe";
+    }
+    return "";
+}
+
+const char *comparisonSymbol(TracedComparison comparison)
+{
+    switch (comparison) {
+    case TracedComparison::equal:
+        return "==";
+    case TracedComparison::notEqual:
+        return "!=";
+    case TracedComparison::less:
+        return "<";
+    case TracedComparison::lessOrEqual:
+        return "<=";
+    case TracedComparison::greater:
+        return ">";
+    case TracedComparison::greaterOrEqual:
+        return ">=";
+    }
+    return "";
+}
+
+std::string operationText(TracedOperation operation, const TracedValue &a, const TracedValue &b)
+{
+    switch (operation) {
+    case TracedOperation::mod:
+        return valueText(a) + " mod " + valueText(b);
+    case TracedOperation::tenToThe:
+        return "10 to the power " + valueText(b);
+    default:
+        return valueText(a) + " " + operationSymbol(operation) + " " + valueText(b);
+    }
+}
+
+} // namespace
+
+std::string TraceStep::PassLabel() const
+{
+    std::string label;
+    for (int i = 0; i < depth; ++i) {
+        if (i > 0)
+            label += '.';
+        if (kind == Kind::leftOut && i == depth - 1)
+            label += std::to_string(firstLeftOut) + "-" + std::to_string(lastLeftOut);
+        else
+            label += std::to_string(passes[std::size_t(i)].pass);
+    }
+    return label;
+}
+
+LoopTrace::LoopTrace(const ExerciseCode &code) : code_(code), values_(code.Variables().size())
+{
+    const auto &statements = code_.Statements();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const CodeStatement &s = statements[i];
+        if (!s.IsLoopHead())
+            continue;
+        TraceTable table;
+        table.line = s.firstLine;
+        table.loop = s.reading.loop;
+        const CodeStatement &test
+            = s.kind == Kind::doHead ? statements[std::size_t(code_.LoopEnd(int(i)))] : s;
+        table.condition = test.reading.condition;
+        table.variables = code_.LoopVariables(int(i));
+        tables_.push_back(std::move(table));
+    }
+}
+
+// ---- Where each event happened ----------------------------------------------
+
+int LoopTrace::resolve(const std::function<bool(const CodeStatement &)> &matches) const
+{
+    const auto &statements = code_.Statements();
+    const int count = int(statements.size());
+    const int from = cursor_ < 0 ? 0 : consumed_ ? cursor_ + 1 : cursor_;
+    for (int i = from; i < count; ++i)
+        if (matches(statements[std::size_t(i)]))
+            return i;
+    // Past the end of a loop's body the next step is at its head again.
+    const int round = runs_.empty() ? 0 : runs_.back().head;
+    for (int i = round; i < std::min(from, count); ++i)
+        if (matches(statements[std::size_t(i)]))
+            return i;
+    return cursor_;
+}
+
+// A loop's test made again with no step between (a body the trace hears
+// nothing from, such as d = d;) is a step of its own, not more of the last
+// one: else a loop that never ends would gather its events without end.
+bool LoopTrace::testDone(int statement) const
+{
+    const CodeStatement &s = code_.Statements()[std::size_t(statement)];
+    const Kind kind = s.kind;
+    if (kind != Kind::whileHead && kind != Kind::forHead && kind != Kind::doTail)
+        return false;
+    const auto tests = std::count_if(group_.begin(), group_.end(), [](const Event &e) {
+        return e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric;
+    });
+    return tests >= std::ptrdiff_t(s.reading.negated.size());
+}
+
+void LoopTrace::join(int statement, Event event)
+{
+    if (statement != groupStatement_
+        || (statement >= 0 && event.kind != Event::Kind::converted && testDone(statement)))
+        flush();
+    if (statement < 0)
+        return;
+    groupStatement_ = statement;
+    cursor_ = statement;
+    consumed_ = false;
+    group_.push_back(std::move(event));
+}
+
+void LoopTrace::Made(TracedValue value, CodeLocation where)
+{
+    const std::string_view file = where.file;
+    const std::string_view name = code_.FileName();
+    if (!file.ends_with(name)
+        || (file.size() > name.size() && file[file.size() - name.size() - 1] != '/'
+            && file[file.size() - name.size() - 1] != '\\'))
+        return; // made inside the number types, not by the exercise
+    const int statement = code_.StatementAt(int(where.line));
+    if (statement < 0)
+        return;
+    join(statement, Event{.kind = Event::Kind::made, .a = value});
+}
+
+// An event that knows no line of its own belongs to the statement being
+// worked on when that has its operator or call, else to the next that has.
+void LoopTrace::place(const std::function<bool(const CodeStatement &)> &matches, Event event)
+{
+    if (groupStatement_ < 0 || !matches(code_.Statements()[std::size_t(groupStatement_)])) {
+        flush();
+        groupStatement_ = resolve(matches);
+    }
+    join(groupStatement_, std::move(event));
+}
+
+void LoopTrace::Operated(TracedOperation operation, TracedValue a, TracedValue b,
+                         TracedValue result)
+{
+    const std::string_view symbol = operationSymbol(operation);
+    place([&](const CodeStatement &s) { return s.Has(symbol); },
+          Event{.kind = Event::Kind::operated,
+                .what = int(operation),
+                .a = a,
+                .b = b,
+                .result = result});
+}
+
+void LoopTrace::Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome)
+{
+    const std::string_view symbol = comparisonSymbol(comparison);
+    place([&](const CodeStatement &s) { return s.kind != Kind::other && s.Has(symbol); },
+          Event{.kind = Event::Kind::compared,
+                .what = int(comparison),
+                .a = a,
+                .b = b,
+                .outcome = outcome});
+}
+
+void LoopTrace::TestedNumeric(std::string_view text, bool numeric)
+{
+    place([](const CodeStatement &s) { return s.Has("IsNumericText"); },
+          Event{.kind = Event::Kind::numeric, .outcome = numeric, .text = std::string(text)});
+}
+
+void LoopTrace::Converting(std::string_view function, std::string_view text)
+{
+    place([&](const CodeStatement &s) { return s.Has(function); },
+          Event{.kind = Event::Kind::converting,
+                .text = std::string(function) + "(" + quoted(text) + ")"});
+}
+
+void LoopTrace::Converted(TracedValue value)
+{
+    join(groupStatement_ >= 0 ? groupStatement_ : cursor_,
+         Event{.kind = Event::Kind::converted, .result = value});
+}
+
+// ---- What each statement did ----------------------------------------------------
+
+void LoopTrace::flush()
+{
+    if (groupStatement_ < 0 || group_.empty()) {
+        groupStatement_ = -1;
+        group_.clear();
+        return;
+    }
+    const int statement = groupStatement_;
+    // Swapped rather than moved, so that both keep their room from run to run.
+    std::vector<Event> &events = flushing_;
+    events.swap(group_);
+    group_.clear();
+    groupStatement_ = -1;
+    const CodeStatement &s = code_.Statements()[std::size_t(statement)];
+
+    switch (s.kind) {
+    case Kind::declaration:
+    case Kind::assignment: {
+        const auto converted = std::find_if(events.begin(), events.end(), [](const Event &e) {
+            return e.kind == Event::Kind::converted;
+        });
+        const auto converting = std::find_if(events.begin(), events.end(), [](const Event &e) {
+            return e.kind == Event::Kind::converting;
+        });
+        const auto operated = std::find_if(events.rbegin(), events.rend(), [](const Event &e) {
+            return e.kind == Event::Kind::operated;
+        });
+        std::string value;
+        std::string text;
+        if (converted != events.end() && converting != events.end()) {
+            value = valueText(converted->result);
+            text = converting->text + " = " + value + ", so " + s.target + " becomes " + value;
+        } else if (operated != events.rend()) {
+            value = valueText(operated->result);
+            text = s.reading.value + " = "
+                + operationText(TracedOperation(operated->what), operated->a, operated->b) + " = "
+                + value + ", so " + s.target + " becomes " + value;
+        } else if (events.front().kind == Event::Kind::made) {
+            value = valueText(events.front().a);
+            text = s.target + " becomes " + value;
+        } else {
+            break;
+        }
+        change(s.target, value);
+        record(TraceStep::Kind::change, statement, text);
+        break;
+    }
+    case Kind::ifHead:
+    case Kind::whileHead:
+    case Kind::doTail:
+        flushTest(s, events, false);
+        break;
+    case Kind::forHead: {
+        const bool running = std::any_of(runs_.begin(), runs_.end(),
+                                         [&](const Run &run) { return run.head == statement; });
+        std::size_t first = 0;
+        if (!running && events.front().kind == Event::Kind::made) {
+            const std::string value = valueText(events.front().a);
+            change(s.target, value);
+            record(TraceStep::Kind::change, statement, s.target + " becomes " + value);
+            first = 1;
+        } else if (running) {
+            const auto op = std::find_if(events.begin(), events.end(), [](const Event &e) {
+                return e.kind == Event::Kind::operated;
+            });
+            if (op != events.end() && s.forStep.size() > 2) {
+                const std::string target = s.forStep[0].spelling;
+                const std::string value = valueText(op->result);
+                change(target, value);
+                record(TraceStep::Kind::change, statement,
+                       s.reading.step + " = "
+                           + operationText(TracedOperation(op->what), op->a, op->b) + " = " + value
+                           + ", so " + target + " becomes " + value);
+                first = std::size_t(op - events.begin()) + 1;
+            }
+        }
+        if (first < events.size())
+            flushTest(s, std::span(events).subspan(first), true);
+        break;
+    }
+    default:
+        break; // work inside a call, such as the product in a printed line
+    }
+}
+
+void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events, bool forLoop)
+{
+    const int statement = int(&s - code_.Statements().data());
+
+    // What was worked out on the way, then the variables it read as they are.
+    std::vector<std::string> facts;
+    std::vector<bool> atoms;
+    for (const Event &e : events) {
+        if (e.kind == Event::Kind::operated)
+            facts.push_back(operationText(TracedOperation(e.what), e.a, e.b) + " = "
+                            + valueText(e.result));
+        else if (e.kind == Event::Kind::numeric)
+            facts.push_back("IsNumericText(" + quoted(e.text) + ") is "
+                            + (e.outcome ? "true" : "false"));
+        if (e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric)
+            atoms.push_back(e.outcome);
+    }
+    const StatementReading &reading = s.reading;
+    for (const std::size_t variable : reading.shown)
+        facts.push_back(Variables()[variable] + " is " + values_[variable]);
+    bool outcome = true;
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        outcome
+            = outcome && (i < reading.negated.size() && reading.negated[i] ? !atoms[i] : atoms[i]);
+
+    std::string text = Joined(facts, ", ");
+    text += (text.empty() ? "" : ", so ") + reading.condition + " is "
+        + (outcome ? "true" : "false");
+
+    if (s.kind == Kind::ifHead) {
+        const bool hasElse
+            = s.partner >= 0 && code_.Statements()[std::size_t(s.partner)].kind == Kind::elseHead;
+        text += outcome ? ": its block runs"
+            : hasElse   ? ": the else block runs"
+                        : ": its block is skipped";
+        record(TraceStep::Kind::test, statement, text);
+    } else if (s.kind == Kind::whileHead || forLoop) {
+        auto run = std::find_if(runs_.begin(), runs_.end(),
+                                [&](const Run &r) { return r.head == statement; });
+        if (outcome) {
+            if (run == runs_.end()) {
+                startRun(statement);
+                run = runs_.end() - 1;
+            }
+            startPass(*run);
+            TraceTable &table = tables_[run->table];
+            table.rows.back().condition = "true";
+            text += ": pass " + std::to_string(run->pass) + " begins";
+            record(TraceStep::Kind::test, statement, text);
+        } else {
+            text += ": the loop ends";
+            record(TraceStep::Kind::test, statement, text);
+            TraceTable &table = tableFor(statement);
+            table.rows.push_back(
+                TraceRow{.pass = endLabel(runs_.size() - (run != runs_.end() ? 1 : 0)),
+                         .values = rowValues(table),
+                         .condition = "false",
+                         .firstStep = steps_.size() - 1});
+            if (run != runs_.end())
+                endInnermostRun();
+        }
+    } else if (s.kind == Kind::doTail) {
+        enterLoopsAt(statement);
+        auto run = std::find_if(runs_.begin(), runs_.end(),
+                                [&](const Run &r) { return r.head == s.partner; });
+        text += outcome
+            ? ": pass " + std::to_string(run == runs_.end() ? 1 : run->pass + 1) + " begins"
+            : ": the loop ends";
+        record(TraceStep::Kind::test, statement, text);
+        if (run != runs_.end()) {
+            TraceTable &table = tables_[run->table];
+            if (!table.rows.empty()) {
+                table.rows.back().values = rowValues(table);
+                table.rows.back().condition = outcome ? "true" : "false";
+            }
+            if (outcome)
+                startPass(*run);
+            else
+                endInnermostRun();
+        }
+    }
+    jumpAfterTest(statement, outcome);
+}
+
+void LoopTrace::jumpAfterTest(int statement, bool outcome)
+{
+    const CodeStatement &s = code_.Statements()[std::size_t(statement)];
+    cursor_ = statement;
+    consumed_ = true;
+    if (s.kind == Kind::doTail && outcome)
+        cursor_ = s.partner; // back to "do {"
+    else if ((s.kind == Kind::ifHead || s.kind == Kind::whileHead || s.kind == Kind::forHead)
+             && !outcome && s.partner >= 0)
+        cursor_ = s.partner; // past the block
+}
+
+void LoopTrace::change(const std::string &name, std::string value)
+{
+    const auto &names = Variables();
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at != names.end())
+        values_[std::size_t(at - names.begin())] = std::move(value);
+}
+
+std::string LoopTrace::valueOf(const std::string &name) const
+{
+    const auto &names = Variables();
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? std::string() : values_[std::size_t(at - names.begin())];
+}
+
+// ---- Steps, passes and rows -------------------------------------------------
+
+TraceStep &LoopTrace::record(TraceStep::Kind kind, int statement, std::string text, int line)
+{
+    if (statement >= 0)
+        enterLoopsAt(statement);
+    TraceStep step;
+    step.kind = kind;
+    step.line = line != 0 ? line
+        : statement >= 0  ? code_.Statements()[std::size_t(statement)].firstLine
+                          : 0;
+    step.text = std::move(text);
+    step.values = values_;
+    step.depth = int(std::min(runs_.size(), step.passes.size()));
+    for (std::size_t i = 0; i < std::size_t(step.depth); ++i)
+        step.passes[i] = {runs_[i].id, runs_[i].pass};
+    if (!runs_.empty())
+        step.table = int(runs_.back().table);
+    steps_.push_back(std::move(step));
+    return steps_.back();
+}
+
+void LoopTrace::enterLoopsAt(int statement)
+{
+    // A loop left other than through its test (a return inside it) has ended.
+    while (!runs_.empty()
+           && (statement < runs_.back().head || statement > code_.LoopEnd(runs_.back().head)))
+        endInnermostRun();
+    // A do loop starts with the first step inside it.
+    const auto &statements = code_.Statements();
+    for (int head = 0; head < statement; ++head) {
+        if (statements[std::size_t(head)].kind != Kind::doHead || statement > code_.LoopEnd(head))
+            continue;
+        if (std::any_of(runs_.begin(), runs_.end(), [&](const Run &r) { return r.head == head; }))
+            continue;
+        startRun(head);
+        startPass(runs_.back());
+    }
+}
+
+TraceTable &LoopTrace::tableFor(int head)
+{
+    const int line = code_.Statements()[std::size_t(head)].firstLine;
+    return *std::find_if(tables_.begin(), tables_.end(),
+                         [&](const TraceTable &t) { return t.line == line; });
+}
+
+void LoopTrace::endInnermostRun()
+{
+    trimTail(runs_.back(), keptPasses);
+    // A variable declared in a for loop's head ends with the loop.
+    const CodeStatement &head = code_.Statements()[std::size_t(runs_.back().head)];
+    if (head.kind == Kind::forHead && !head.target.empty())
+        change(head.target, {});
+    runs_.pop_back();
+}
+
+// The label of the row for the test that ends the innermost loop: "end", or
+// "2.end" inside pass 2 of an outer loop.
+std::string LoopTrace::endLabel(std::size_t outerRuns) const
+{
+    std::string label;
+    for (std::size_t i = 0; i < outerRuns; ++i)
+        label += std::to_string(runs_[i].pass) + ".";
+    return label + "end";
+}
+
+void LoopTrace::startRun(int head)
+{
+    const std::size_t table = std::size_t(&tableFor(head) - tables_.data());
+    runs_.push_back(Run{.head = head, .id = nextRun_++, .pass = 0, .table = table});
+}
+
+std::vector<std::string> LoopTrace::rowValues(const TraceTable &table) const
+{
+    std::vector<std::string> values;
+    for (const std::string &name : table.variables)
+        values.push_back(valueOf(name));
+    return values;
+}
+
+void LoopTrace::startPass(Run &run)
+{
+    ++run.pass;
+    if (run.pass > keptPasses) {
+        if (run.tailPasses.empty() && !run.leftOutStep)
+            run.firstTailPass = run.pass;
+        run.tailPasses.push_back(steps_.size());
+        if (int(run.tailPasses.size()) > 2 * keptPasses)
+            trimTail(run, keptPasses);
+    }
+    std::string label;
+    for (const Run &r : runs_) {
+        if (!label.empty())
+            label += '.';
+        label += std::to_string(r.pass);
+        if (&r == &run)
+            break;
+    }
+    TraceTable &table = tables_[run.table];
+    table.rows.push_back(
+        TraceRow{.pass = label, .values = rowValues(table), .firstStep = steps_.size()});
+}
+
+void LoopTrace::trimTail(Run &run, std::size_t keep)
+{
+    if (run.tailPasses.size() <= keep)
+        return;
+    const std::size_t dropped = run.tailPasses.size() - keep;
+    const std::size_t from = run.tailPasses.front();
+    const std::size_t to = run.tailPasses[dropped];
+    const int firstDropped = run.firstTailPass;
+    const int lastDropped = firstDropped + int(dropped) - 1;
+    run.firstTailPass = lastDropped + 1;
+
+    // One step stands for the passes left out, just before the ones kept.
+    TraceStep marker;
+    std::size_t markerAt = from;
+    if (run.leftOutStep) {
+        markerAt = *run.leftOutStep;
+        marker = steps_[markerAt];
+    } else {
+        marker = steps_[from];
+        marker.kind = TraceStep::Kind::leftOut;
+        marker.line = code_.Statements()[std::size_t(run.head)].firstLine;
+        marker.firstLeftOut = firstDropped;
+        marker.leftOutSteps = 0;
+    }
+    marker.lastLeftOut = lastDropped;
+    marker.leftOutSteps += to - from;
+    marker.values = steps_[to - 1].values;
+    const int passes = marker.lastLeftOut - marker.firstLeftOut + 1;
+    marker.text = "Passes " + std::to_string(marker.firstLeftOut) + " to "
+        + std::to_string(marker.lastLeftOut) + " left out: " + std::to_string(passes) + " passes, "
+        + std::to_string(marker.leftOutSteps) + " steps";
+
+    steps_.erase(steps_.begin() + std::ptrdiff_t(from), steps_.begin() + std::ptrdiff_t(to));
+    std::size_t removed = to - from;
+    if (run.leftOutStep) {
+        steps_[markerAt] = marker;
+    } else {
+        steps_.insert(steps_.begin() + std::ptrdiff_t(from), marker);
+        --removed;
+        run.leftOutStep = from;
+    }
+
+    // Rows follow their steps: the loop's own dropped rows become one row,
+    // those of loops inside it go.
+    for (std::size_t t = 0; t < tables_.size(); ++t) {
+        std::vector<TraceRow> kept;
+        for (TraceRow &row : tables_[t].rows) {
+            if (row.firstStep >= from && row.firstStep < to) {
+                if (t == run.table && markerAt == from && (kept.empty() || !kept.back().leftOut)) {
+                    TraceRow leftOut;
+                    leftOut.values.resize(tables_[t].variables.size());
+                    leftOut.firstStep = from;
+                    leftOut.leftOut = true;
+                    kept.push_back(std::move(leftOut));
+                }
+                continue;
+            }
+            if (row.firstStep >= to)
+                row.firstStep -= removed;
+            kept.push_back(std::move(row));
+        }
+        tables_[t].rows = std::move(kept);
+    }
+    for (TraceRow &row : tables_[run.table].rows) {
+        if (row.leftOut && row.firstStep == markerAt) {
+            row.pass
+                = std::to_string(marker.firstLeftOut) + "-" + std::to_string(marker.lastLeftOut);
+            row.printed = std::to_string(passes) + " passes left out";
+        }
+    }
+
+    run.tailPasses.erase(run.tailPasses.begin(), run.tailPasses.begin() + std::ptrdiff_t(dropped));
+    for (std::size_t &start : run.tailPasses)
+        start -= removed;
+    for (Run &other : runs_) {
+        if (&other == &run)
+            continue;
+        for (std::size_t &start : other.tailPasses)
+            if (start >= to)
+                start -= removed;
+        if (other.leftOutStep && *other.leftOutStep >= to)
+            *other.leftOutStep -= removed;
+    }
+}
+
+void LoopTrace::pause()
+{
+    for (Run &run : runs_)
+        trimTail(run, keptPasses);
+    if (onPause_)
+        onPause_();
+}
+
+// ---- The dialogue ---------------------------------------------------------------
+
+void LoopTrace::Cleared()
+{
+    flush();
+    cursor_ = resolve([](const CodeStatement &s) { return s.Has("ClearResults"); });
+    consumed_ = true;
+    record(TraceStep::Kind::clear, cursor_, "Clears the results panel");
+}
+
+void LoopTrace::Asking(std::string_view prompt)
+{
+    flush();
+    int statement
+        = resolve([&](const CodeStatement &s) { return s.Has("AskText") && s.HasText(prompt); });
+    if (statement < 0 || !code_.Statements()[std::size_t(statement)].Has("AskText"))
+        statement = resolve([](const CodeStatement &s) { return s.Has("AskText"); });
+    cursor_ = statement;
+    consumed_ = false;
+    record(TraceStep::Kind::ask, statement,
+           "Asks " + quoted(prompt, longestLine) + " and waits for the answer");
+    waiting_ = true;
+    pause();
+}
+
+void LoopTrace::Answered(std::string_view answer)
+{
+    waiting_ = false;
+    std::string text = "The answer is " + quoted(answer);
+    if (answer.empty())
+        text += " (nothing typed, or Cancel)";
+    if (cursor_ >= 0) {
+        const CodeStatement &s = code_.Statements()[std::size_t(cursor_)];
+        const bool converted = std::any_of(s.value.begin(), s.value.end(), [](const CodeToken &t) {
+            return t.kind == CodeToken::Kind::word && t.spelling.starts_with("TextTo");
+        });
+        if ((s.kind == Kind::declaration || s.kind == Kind::assignment) && !converted) {
+            change(s.target, quoted(answer));
+            text += ", so " + s.target + " becomes " + quoted(answer);
+        }
+    }
+    record(TraceStep::Kind::answer, cursor_, text);
+}
+
+void LoopTrace::Printed(std::string_view text)
+{
+    flush();
+    cursor_ = resolve([](const CodeStatement &s) { return s.Has("PrintLine"); });
+    consumed_ = true;
+    const std::vector<std::string_view> lines = PanelLines(text);
+    std::vector<std::string> shown;
+    for (const std::string_view line : lines)
+        shown.push_back(quoted(line, longestLine));
+    record(TraceStep::Kind::print, cursor_, "Prints " + Joined(shown, " and "));
+    for (const Run &run : runs_) {
+        TraceRow &row = tables_[run.table].rows.back();
+        for (const std::string_view line : lines)
+            (row.printed += row.printed.empty() ? "" : "; ") += line;
+    }
+}
+
+void LoopTrace::Messaged(std::string_view text)
+{
+    flush();
+    if (!failure_.empty() && text == failure_) {
+        failure_.clear(); // the failure's own message, already in its step
+    } else {
+        cursor_ = resolve([](const CodeStatement &s) { return s.Has("ShowMessage"); });
+        consumed_ = true;
+        record(TraceStep::Kind::message, cursor_,
+               "Shows the message: " + ShownText(text, longestLine));
+    }
+    pause();
+}
+
+void LoopTrace::Raised(std::string_view message)
+{
+    const int statement = groupStatement_ >= 0 ? groupStatement_ : cursor_;
+    group_.clear();
+    groupStatement_ = -1;
+    record(TraceStep::Kind::failure, statement,
+           "Stops with the message: " + ShownText(message, longestLine));
+    // A pass that stops shows the values it stopped with; a loop whose test
+    // failed gets a row for that test.
+    std::vector<std::string> outer;
+    for (const Run &run : runs_) {
+        TraceTable &table = tables_[run.table];
+        const Kind kind = code_.Statements()[std::size_t(run.head)].kind;
+        if (kind == Kind::doHead) {
+            table.rows.back().values = rowValues(table);
+            if (table.rows.back().condition.empty())
+                table.rows.back().condition = "stopped";
+        } else if (statement == run.head) {
+            outer.push_back("end");
+            table.rows.push_back(TraceRow{.pass = Joined(outer, "."),
+                                          .values = rowValues(table),
+                                          .condition = "stopped",
+                                          .firstStep = steps_.size() - 1});
+            outer.pop_back();
+        }
+        outer.push_back(std::to_string(run.pass));
+    }
+    while (!runs_.empty())
+        endInnermostRun();
+    failure_ = message;
+}
+
+void LoopTrace::Ended()
+{
+    flush();
+    waiting_ = false;
+    if (steps_.empty() || steps_.back().kind != TraceStep::Kind::failure) {
+        while (!runs_.empty())
+            endInnermostRun();
+        record(TraceStep::Kind::end, -1, "The exercise ends", code_.LastLine());
+    }
+    finished_ = true;
+    pause();
+}
+
+void LoopTrace::Refused(int line, std::string_view message)
+{
+    record(TraceStep::Kind::failure, -1, "The code cannot run: " + ShownText(message, longestLine),
+           line);
+    finished_ = true;
+    pause();
+}
+
+} // namespace tarvelo

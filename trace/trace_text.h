@@ -1,0 +1,77 @@
+// What a trace window says, in the same words in every front end: each step
+// as one line of the list, the step shown and the variables after it, the
+// window's heading and state, and the trace table's columns.
+#pragma once
+
+#include "loop_trace.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelo::trace_text {
+
+inline constexpr std::string_view windowTitle = "Tarvelo: Loop trace";
+
+// The controls' captions, with "&" before the access key, and the names a
+// screen reader reads for the controls that have no caption.
+inline constexpr std::string_view codeLabel = "Co&de (\u25BA marks the line of the step):";
+inline constexpr std::string_view stepsLabel = "S&teps:";
+inline constexpr std::string_view back = "&Back";
+inline constexpr std::string_view forward = "&Forward";
+inline constexpr std::string_view startOfPass = "&Start of pass";
+inline constexpr std::string_view endOfPass = "&End of pass";
+inline constexpr std::string_view endOfLoop = "End of &loop";
+inline constexpr std::string_view passLabel = "Go to &pass:";
+inline constexpr std::string_view goToPass = "&Go";
+inline constexpr std::string_view copy = "&Copy";
+inline constexpr std::string_view loopLabel = "Trace table of the l&oop:";
+
+inline constexpr std::string_view codeName = "Code";
+inline constexpr std::string_view stepsName = "Steps";
+inline constexpr std::string_view currentStepName = "Current step";
+inline constexpr std::string_view variablesName = "Variables";
+inline constexpr std::string_view passName = "Pass number";
+inline constexpr std::string_view loopName = "Loop";
+inline constexpr std::string_view tableName = "Trace table";
+
+inline constexpr std::string_view passHint = "e.g. 3 or 2.5";
+inline constexpr std::string_view backHint = "One step back (Alt+Left)";
+inline constexpr std::string_view forwardHint = "One step on (Alt+Right)";
+inline constexpr std::string_view copyHint = "Copy the steps and the trace tables as plain text";
+
+// "Line 12, pass 3: 9 mod 2 = 1, so ...": complete when read out on its own.
+std::string Step(const TraceStep &step);
+// "Step 4 of 11. " and the step.
+std::string Position(const LoopTrace &trace, std::size_t step);
+// "After this step: n = 9, d = 3", or that no variable has a value yet.
+std::string Variables(const LoopTrace &trace, std::size_t step);
+
+// Which exercise's trace this is; `trace` is null before the first run.
+std::string Heading(const LoopTrace *trace);
+// Whether the run waits for an answer, runs or has ended.
+std::string State(const LoopTrace *trace);
+// What the student is told when another program keeps the clipboard.
+inline constexpr std::string_view clipboardBusy
+    = "The clipboard is in use by another program; try Copy again.";
+
+// What the student is told when a pass asked for (as typed) is not in the run.
+std::string NoSuchPass(std::string_view label);
+
+// A loop as its table is chosen: "line 12: while (n % d != 0)".
+std::string LoopName(const TraceTable &table);
+// Pass, one column per variable, the condition, what was printed.
+std::vector<std::string> Columns(const TraceTable &table);
+std::vector<std::string> Cells(const TraceTable &table, const TraceRow &row);
+// The row whose pass `step` is in: the last that starts at or before it;
+// -1 when none does.
+int RowOf(const TraceTable &table, std::size_t step);
+
+// The source with `line` marked by "\u25BA" and a line number on each line.
+std::vector<std::string> MarkedCode(const LoopTrace &trace, int line);
+// Everything as plain text: the heading, the steps, then each trace table with
+// its columns separated by tabs.
+std::string Text(const LoopTrace &trace);
+
+} // namespace tarvelo::trace_text

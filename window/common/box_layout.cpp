@@ -1,0 +1,121 @@
+#include "box_layout.h"
+
+#include "plain_text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvelo {
+
+namespace {
+
+// Room left between a box and the window, so that frames never touch.
+constexpr int gap = 8;
+
+int clampTo(int value, int low, int high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+bool isBlank(std::string_view character)
+{
+    return character == " " || character == "\t" || character == "\r" || character == "\n";
+}
+
+// Keeps `keep` characters of [first, last): the start, "...", the end.
+void appendElided(std::string &out, const std::string_view *first, const std::string_view *last,
+                  std::size_t keep)
+{
+    const auto count = static_cast<std::size_t>(last - first);
+    if (count <= keep) {
+        for (; first != last; ++first)
+            out += *first;
+        return;
+    }
+    const std::size_t kept = keep > 3 ? keep - 3 : 0;
+    const std::size_t tail = kept / 3;
+    for (std::size_t i = 0; i < kept - tail; ++i)
+        out += first[i];
+    out += "...";
+    for (std::size_t i = count - tail; i < count; ++i)
+        out += first[i];
+}
+
+} // namespace
+
+ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen)
+{
+    const int maxX = std::max(screen.left, screen.right() - width);
+    const int maxY = std::max(screen.top, screen.bottom() - height);
+    const int x = clampTo(window.left, screen.left, maxX);
+    if (window.bottom() + gap + height <= screen.bottom())
+        return {x, std::max(window.bottom() + gap, screen.top)};
+    if (window.top - gap - height >= screen.top)
+        return {x, std::min(window.top - gap - height, maxY)};
+
+    const int y = clampTo(window.top, screen.top, maxY);
+    if (panel.left - gap - width >= screen.left)
+        return {std::min(panel.left - gap - width, maxX), y};
+    if (panel.right() + gap + width <= screen.right())
+        return {std::max(panel.right() + gap, screen.left), y};
+    // No room anywhere: the lower edge of the screen covers the least of a
+    // window that sits higher, the upper edge of one that sits lower.
+    const bool windowInUpperHalf = window.top + window.height / 2 < screen.top + screen.height / 2;
+    return {x, windowInUpperHalf ? maxY : screen.top};
+}
+
+ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen)
+{
+    const int width = std::min(wanted.width, screen.width);
+    const int height = std::min(wanted.height, screen.height);
+    const int right = screen.right() - window.right();
+    ScreenRect placed{window.right(), window.top, std::min(width, right), height};
+    if (right < std::min(width, wanted.narrowest)) {
+        const int below = screen.bottom() - window.bottom();
+        const int above = window.top - screen.top;
+        placed.left = window.left;
+        placed.width = width;
+        if (below >= wanted.shortest || below >= above) {
+            placed.height = std::min(height, std::max(below, wanted.shortest));
+            placed.top = window.bottom();
+        } else {
+            placed.height = std::min(height, above);
+            placed.top = window.top - placed.height;
+        }
+    }
+    placed.left = clampTo(placed.left, screen.left, screen.right() - placed.width);
+    placed.top = clampTo(placed.top, screen.top, screen.bottom() - placed.height);
+    return placed;
+}
+
+std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest)
+{
+    const std::vector<std::string_view> all = Characters(text);
+    std::string runsFitted;
+    runsFitted.reserve(text.size());
+    const std::string_view *runStart = all.data();
+    const std::string_view *end = all.data() + all.size();
+    for (const std::string_view *at = all.data(); at != end; ++at) {
+        if (isBlank(*at)) {
+            appendElided(runsFitted, runStart, at, longestRun);
+            runsFitted += *at;
+            runStart = at + 1;
+        }
+    }
+    appendElided(runsFitted, runStart, end, longestRun);
+
+    const std::vector<std::string_view> fitted = Characters(runsFitted);
+    std::string result;
+    appendElided(result, fitted.data(), fitted.data() + fitted.size(), longest);
+    return result;
+}
+
+BoxTextLimits MessageLimits(ScreenRect work, int lineHeight)
+{
+    lineHeight = std::max(lineHeight, 1);
+    const int perLine = std::max(8, work.width / lineHeight);
+    const int lines = std::max(1, work.height / 2 / lineHeight);
+    return {std::size_t(perLine), std::size_t(std::max(perLine, lines * perLine / 2))};
+}
+
+} // namespace tarvelo

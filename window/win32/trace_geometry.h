@@ -1,0 +1,89 @@
+// Where each control of the "Loop trace" window goes, worked out from the
+// client area's size, the DPI and the sizes of its texts alone, so that it
+// can be checked without a window.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+namespace tarvelo::win32 {
+
+struct TraceGeometry {
+    // The controls' ids, in the order they are made (see TraceWindow).
+    enum Id : int {
+        heading = 201,
+        state,
+        stepsLabel,
+        steps,
+        currentStep,
+        variablesLabel,
+        variables,
+        back,
+        forward,
+        startOfPass,
+        endOfPass,
+        endOfLoop,
+        passLabel,
+        passNumber,
+        goToPass,
+        copy,
+        loopLabel,
+        loops,
+        tableLabel,
+        table,
+        codeLabel,
+        code,
+    };
+    static constexpr int count = code - heading + 1;
+
+    // Each control's rectangle in the client area; empty for the two labels
+    // that only name a control (variablesLabel, tableLabel).
+    std::array<RECT, count> places{};
+    // How far the drop-down list of loops reaches down when open, from its top.
+    int loopsDropped = 0;
+    // The least client width that holds the row of buttons.
+    int leastWidth = 0;
+    // Whether the trace table stands beside the code and the steps, as in a
+    // window too short for it below them.
+    bool tableBeside = false;
+
+    const RECT &operator[](Id id) const { return places[std::size_t(id - heading)]; }
+    RECT &operator[](Id id) { return places[std::size_t(id - heading)]; }
+};
+
+// What the layout is worked out from, in the window's pixels.
+struct TraceMetrics {
+    int width = 0; // of the client area
+    int height = 0;
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;
+    int line = 0; // the height of a line in the window's font
+    int headingLine = 0; // and in the heading's
+    int comboHeight = 0; // a closed drop-down list, as Windows makes it
+    // The width of each control's text in its font where its size follows
+    // its text (buttons and labels); the pass number's fits `passWidth`.
+    std::array<int, TraceGeometry::count> textWidths{};
+    int passWidth = 0;
+
+    int &textWidth(TraceGeometry::Id id)
+    {
+        return textWidths[std::size_t(id - TraceGeometry::heading)];
+    }
+    int textWidth(TraceGeometry::Id id) const
+    {
+        return textWidths[std::size_t(id - TraceGeometry::heading)];
+    }
+};
+
+// The heading and the state on top; the code at the left and the steps at
+// the right, with the step shown and its variables below them; the trace
+// table below both, or beside them where the window is too short for it to
+// show 8 passes there; the ways through the steps along the bottom, Copy at
+// the right.
+TraceGeometry LayOutTrace(const TraceMetrics &metrics);
+
+// How many rows a trace table of `height` pixels shows whole, for `line` at
+// `dpi`: a row is a line high with a little room, under a header row.
+int TableRowsShown(int height, int line, UINT dpi);
+
+} // namespace tarvelo::win32
