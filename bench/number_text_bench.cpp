@@ -4,6 +4,7 @@
 // trace recorded beside the same loops untraced. Ends with one line per pair
 // giving the ratio of their fastest repetitions, for script/bench to gather,
 // and what each step of a trace costs.
+#include "code_edits.h"
 #include "exercises.h"
 #include "number_text.h"
 #include "traced_run.h"
@@ -193,6 +194,18 @@ void primeExercise(benchmark::State &state)
     runExercise(state, PrimeExercise, "32749", "Number 32749 is a prime");
 }
 
+// The same exercise run from its source, as a changed one runs.
+void primeExerciseInterpreted(benchmark::State &state)
+{
+    const InterpretedProcedure prime("prime_exercise.cpp", CodeEdits::OriginalText(PrimeExercise),
+                                     "PrimeExercise");
+    QuietDialogue dialogue("32749");
+    for (auto _ : state)
+        prime.Run(dialogue);
+    if (dialogue.lastLine != "Number 32749 is a prime")
+        state.SkipWithError(("printed " + dialogue.lastLine).c_str());
+}
+
 // The same search over plain 16-bit numbers, reading and writing the numbers
 // with the standard library.
 void plainPrimeSearch(benchmark::State &state)
@@ -333,6 +346,8 @@ const std::vector<Pair> pairs{
      "PrimeExercise(32749)", primeExercise, "-"},
     {"digit count of 1e307, traced", "DigitsExercise(1e307) traced", digitsExerciseTraced,
      "DigitsExercise(1e307)", digitsExercise, "-"},
+    {"prime test of 32749, interpreted", "PrimeExercise(32749) interpreted",
+     primeExerciseInterpreted, "PrimeExercise(32749)", primeExercise, "10"},
 };
 
 // Shows the median and keeps the least CPU time of each benchmark's

@@ -5,11 +5,14 @@
 
 #include "dialogue.h"
 
+#include <functional>
 #include <string_view>
 
 namespace tarvelo {
 
 using Exercise = void (*)(Dialogue &dialogue);
+// Anything that runs as an exercise does: one of the five, or a changed one.
+using Procedure = std::function<void(Dialogue &dialogue)>;
 
 void PrimeExercise(Dialogue &dialogue);
 void SquareExercise(Dialogue &dialogue);
@@ -25,5 +28,6 @@ Exercise ExerciseFor(std::string_view controlName);
 // not fit its type, stops the exercise at that step: the lines printed so
 // far stay and a message says what went wrong.
 void RunExercise(Exercise exercise, Dialogue &dialogue);
+void RunExercise(const Procedure &procedure, Dialogue &dialogue);
 
 } // namespace tarvelo

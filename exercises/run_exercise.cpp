@@ -26,8 +26,13 @@ Exercise ExerciseFor(std::string_view controlName)
 
 void RunExercise(Exercise exercise, Dialogue &dialogue)
 {
+    RunExercise(Procedure(exercise), dialogue);
+}
+
+void RunExercise(const Procedure &procedure, Dialogue &dialogue)
+{
     try {
-        exercise(dialogue);
+        procedure(dialogue);
     } catch (const NumberFailure &failure) {
         if (numberObserver != nullptr)
             numberObserver->Raised(failure.what());

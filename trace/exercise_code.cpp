@@ -59,6 +59,8 @@ bool isType(const std::vector<CodeToken> &tokens, std::size_t at, std::size_t &a
 std::vector<CodeToken> inParentheses(const std::vector<CodeToken> &tokens, std::size_t open,
                                      std::size_t *close = nullptr)
 {
+    if (open >= tokens.size() || !is(tokens[open], "("))
+        return {}; // changed code may lack it
     int depth = 0;
     for (std::size_t i = open; i < tokens.size(); ++i) {
         depth += is(tokens[i], "(") - is(tokens[i], ")");
@@ -203,7 +205,13 @@ std::vector<CodeToken> Tokenize(std::string_view line)
     return tokens;
 }
 
-std::string InWords(const std::vector<CodeToken> &tokens)
+namespace {
+
+// Changed code may nest TenToThe without end: past a few levels it stays
+// as written, so that no text can exhaust the stack.
+constexpr int deepestPowerInWords = 8;
+
+std::string inWords(const std::vector<CodeToken> &tokens, int depth)
 {
     std::string out;
     std::string previous;
@@ -212,9 +220,10 @@ std::string InWords(const std::vector<CodeToken> &tokens)
         const CodeToken &token = tokens[i];
         std::string piece;
         bool isWord = token.kind == CodeToken::Kind::word;
-        if (is(token, "TenToThe") && i + 1 < tokens.size() && is(tokens[i + 1], "(")) {
+        if (is(token, "TenToThe") && i + 1 < tokens.size() && is(tokens[i + 1], "(")
+            && depth < deepestPowerInWords) {
             std::size_t close = i + 1;
-            piece = "10 to the power " + InWords(inParentheses(tokens, i + 1, &close));
+            piece = "10 to the power " + inWords(inParentheses(tokens, i + 1, &close), depth + 1);
             i = close;
             isWord = true;
         } else if (token.kind == CodeToken::Kind::text) {
@@ -241,6 +250,13 @@ std::string InWords(const std::vector<CodeToken> &tokens)
         previousIsWord = isWord;
     }
     return out;
+}
+
+} // namespace
+
+std::string InWords(const std::vector<CodeToken> &tokens)
+{
+    return inWords(tokens, 0);
 }
 
 ExerciseCode::ExerciseCode(std::string_view fileName, std::string_view text,

@@ -130,9 +130,24 @@ int LoopTrace::resolve(const std::function<bool(const CodeStatement &)> &matches
     return cursor_;
 }
 
+// A loop's test made again with no step between (a body the trace hears
+// nothing from, such as d = d;) is a step of its own, not more of the last
+// one: else a loop that never ends would gather its events without end.
+bool LoopTrace::testDone(int statement) const
+{
+    const Kind kind = code_.Statements()[std::size_t(statement)].kind;
+    if (kind != Kind::whileHead && kind != Kind::forHead && kind != Kind::doTail)
+        return false;
+    const auto tests = std::count_if(group_.begin(), group_.end(), [](const Event &e) {
+        return e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric;
+    });
+    return tests >= std::ptrdiff_t(code_.Statements()[std::size_t(statement)].reading.negated.size());
+}
+
 void LoopTrace::join(int statement, Event event)
 {
-    if (statement != groupStatement_)
+    if (statement != groupStatement_
+        || (statement >= 0 && event.kind != Event::Kind::converted && testDone(statement)))
         flush();
     if (statement < 0)
         return;
@@ -720,6 +735,14 @@ void LoopTrace::Ended()
             endInnermostRun();
         record(TraceStep::Kind::end, -1, "The exercise ends", code_.LastLine());
     }
+    finished_ = true;
+    pause();
+}
+
+void LoopTrace::Refused(int line, std::string_view message)
+{
+    record(TraceStep::Kind::failure, -1, "The code cannot run: " + ShownText(message, longestLine),
+           line);
     finished_ = true;
     pause();
 }

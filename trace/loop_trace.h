@@ -98,6 +98,8 @@ public:
     void Printed(std::string_view text);
     void Messaged(std::string_view text);
     void Ended();
+    // The code could not run: one failure step at `line`, and the trace ends.
+    void Refused(int line, std::string_view message);
 
     // NumberObserver.
     void Made(TracedValue value, CodeLocation where) override;
@@ -131,6 +133,7 @@ private:
     };
 
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
+    bool testDone(int statement) const;
     void join(int statement, Event event);
     void place(const std::function<bool(const CodeStatement &)> &matches, Event event);
     void flush();

@@ -24,10 +24,15 @@ const ExerciseCode *CodeOf(Exercise exercise)
 
 void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace)
 {
+    RunTraced(Procedure(exercise), dialogue, trace);
+}
+
+void RunTraced(const Procedure &procedure, Dialogue &dialogue, LoopTrace &trace)
+{
     TracingDialogue tracing(dialogue, trace);
     try {
         const ObservingNumbers observing(&trace);
-        RunExercise(exercise, tracing);
+        RunExercise(procedure, tracing);
     } catch (...) {
         trace.Ended();
         throw;

@@ -14,5 +14,11 @@ const ExerciseCode *CodeOf(Exercise exercise);
 // Runs the exercise exactly as RunExercise does, and records each of its
 // steps into `trace`, which must be made from CodeOf(exercise).
 void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace);
+// The same for any procedure, such as a changed exercise; `trace` is made
+// from the code it runs.
+void RunTraced(const Procedure &procedure, Dialogue &dialogue, LoopTrace &trace);
+// The same for any procedure, such as a changed exercise; `trace` is made
+// from the code it runs.
+void RunTraced(const Procedure &procedure, Dialogue &dialogue, LoopTrace &trace);
 
 } // namespace tarvelo

@@ -1,0 +1,228 @@
+// Each of the five exercises, compiled and interpreted from its own unchanged
+// source, on the same answers: the user must see the same prompts, lines and
+// messages in the same order, the trace must read the same, and the number
+// types must hear the same events.
+#include "trace_text.h"
+#include "exercise_sources.h"
+#include "interpreter.h"
+#include "loop_trace.h"
+#include "scripted_dialogue.h"
+#include "traced_run.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tarvelo;
+using tarvelo::testing::ScriptedDialogue;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct Source {
+    const char *name;
+    Exercise exercise;
+    std::string_view text;
+};
+
+const Source sources[] = {
+    {"Prime", PrimeExercise, embedded::prime_exercise},
+    {"Square", SquareExercise, embedded::square_exercise},
+    {"EvenSum", EvenSumExercise, embedded::even_sum_exercise},
+    {"Table", TableExercise, embedded::table_exercise},
+    {"Digits", DigitsExercise, embedded::digits_exercise},
+};
+
+// Every event, with the place a number was made as its file's name and line.
+class EventLog final : public NumberObserver {
+public:
+    Lines events;
+
+    void Made(TracedValue value, CodeLocation where) override
+    {
+        std::string_view file = where.file;
+        file.remove_prefix(std::min(file.size(), file.find_last_of("/\\") + 1));
+        events.push_back("made " + text(value) + " at " + std::string(file) + ":"
+                         + std::to_string(where.line));
+    }
+    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
+                  TracedValue result) override
+    {
+        events.push_back("operated " + std::to_string(int(operation)) + " " + text(a) + " "
+                         + text(b) + " " + text(result));
+    }
+    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
+    {
+        events.push_back("compared " + std::to_string(int(comparison)) + " " + text(a) + " "
+                         + text(b) + (outcome ? " true" : " false"));
+    }
+    void TestedNumeric(std::string_view text, bool numeric) override
+    {
+        events.push_back("numeric " + std::string(text) + (numeric ? " true" : " false"));
+    }
+    void Converting(std::string_view function, std::string_view text) override
+    {
+        events.push_back("converting " + std::string(function) + " " + std::string(text));
+    }
+    void Converted(TracedValue value) override { events.push_back("converted " + text(value)); }
+    void Raised(std::string_view message) override
+    {
+        events.push_back("raised " + std::string(message));
+    }
+
+private:
+    static std::string text(const TracedValue &value)
+    {
+        if (const auto *whole = std::get_if<std::int64_t>(&value))
+            return std::to_string(*whole);
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%.17g", std::get<double>(value));
+        return digits;
+    }
+};
+
+// What one run shows and tells.
+struct Seen {
+    Lines events; // the dialogue's, in order
+    Lines panel;
+    Lines messages;
+    Lines numbers; // the number types' events, untraced run
+    std::string trace;
+    bool outOfAnswers = false;
+};
+
+Seen run(const Procedure &procedure, const ExerciseCode &code, const Lines &answers)
+{
+    Seen seen;
+    {
+        ScriptedDialogue dialogue(answers, {"(earlier line)"});
+        LoopTrace trace(code);
+        try {
+            RunTraced(procedure, dialogue, trace);
+        } catch (const std::logic_error &) {
+            seen.outOfAnswers = true; // the script ran out: both must run out alike
+        }
+        seen.events = dialogue.events;
+        seen.panel = dialogue.panel;
+        seen.messages = dialogue.messages;
+        seen.trace = trace_text::Text(trace);
+    }
+    EventLog log;
+    ScriptedDialogue dialogue(answers);
+    try {
+        const ObservingNumbers observing(&log);
+        RunExercise(procedure, dialogue);
+    } catch (const std::logic_error &) {
+    }
+    seen.numbers = log.events;
+    return seen;
+}
+
+void expectSame(const Source &source, const Lines &answers)
+{
+    const ExerciseCode &code = *CodeOf(source.exercise);
+    const InterpretedProcedure interpreted(code.FileName(), source.text, code.Function());
+    ASSERT_FALSE(interpreted.Error()) << interpreted.Error()->Text();
+    const Seen compiled = run(source.exercise, code, answers);
+    const Seen changed = run(interpreted, code, answers);
+    std::string script;
+    for (const std::string &answer : answers)
+        script += "[" + answer + "] ";
+    SCOPED_TRACE(std::string(source.name) + " answering " + script);
+    EXPECT_EQ(changed.events, compiled.events);
+    EXPECT_EQ(changed.panel, compiled.panel);
+    EXPECT_EQ(changed.messages, compiled.messages);
+    EXPECT_EQ(changed.outOfAnswers, compiled.outOfAnswers);
+    EXPECT_EQ(changed.trace, compiled.trace);
+    EXPECT_EQ(changed.numbers, compiled.numbers);
+    EXPECT_EQ(numberObserver, nullptr);
+}
+
+struct Script {
+    const char *name;
+    Lines answers;
+};
+
+// Typical answers, each failure, and Cancel (the empty answer), for every
+// exercise: an answer one exercise rejects is typical for another.
+const Script scripts[] = {
+    {"typical", {"7", "12", "0"}},
+    {"composite", {"9", "4", "0"}},
+    {"one", {"1", "0"}},
+    {"largest_prime", {"32749", "0"}},
+    {"many_terms", {"2", "3", "4", "-6", "8", "0"}},
+    {"decimals", {"2.5", "0.5", "1e3", "0"}},
+    {"blanks_around", {"  12 ", "\t4", "0"}},
+    {"not_a_number", {"abc", "0"}},
+    {"not_a_number_later", {"4", "x1", "0"}},
+    {"not_positive", {"-5", "0"}},
+    {"zero_first", {"0"}},
+    {"overflow_of_the_answer", {"40000", "0"}},
+    {"overflow_of_a_long", {"3000000000", "0"}},
+    {"overflow_of_a_square", {"46341", "0"}},
+    {"overflow_of_the_sum", {"32766", "2", "0"}},
+    {"overflow_of_a_double", {"1e308", "1e400", "0"}},
+    {"largest_double", {"1.7976931348623157e308", "0"}},
+    {"cancel_first", {""}},
+    {"cancel_later", {"6", ""}},
+    {"out_of_answers", {"6"}},
+};
+
+class Differential : public ::testing::TestWithParam<Script> {};
+
+TEST_P(Differential, InterpretedRunsExactlyAsCompiled)
+{
+    for (const Source &source : sources)
+        expectSame(source, GetParam().answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Differential, ::testing::ValuesIn(scripts),
+                         [](const ::testing::TestParamInfo<Script> &param) {
+                             return std::string(param.param.name);
+                         });
+
+// Answer sequences made at random, from a fixed seed so that a failure
+// repeats: numbers of every size and sign, decimals, words and Cancel.
+TEST(Differential, RandomAnswersRunAlike)
+{
+    std::mt19937 random(20261215);
+    const auto below = [&](int n) {
+        return int(random() % unsigned(n));
+    };
+    const Lines words = {"",   " ",    "abc",    "1e",    "--1", "+7",  "1.5e2", ".5",
+                         "5.", "0x10", "1e-400", "9e999", "-0",  "0.0", "  3  "};
+    const auto answer = [&]() -> std::string {
+        switch (below(6)) {
+        case 0:
+            return words[std::size_t(below(int(words.size())))];
+        case 1:
+            return std::to_string(below(40) - 10);
+        case 2:
+            return std::to_string(below(70000) - 35000);
+        case 3:
+            return std::to_string(below(100) - 50) + "." + std::to_string(below(100));
+        case 4:
+            return std::to_string(below(2000000)) + std::to_string(below(100000));
+        default:
+            return std::to_string(below(2000) * 2);
+        }
+    };
+    constexpr int runs = 300;
+    for (int i = 0; i < runs; ++i) {
+        Lines answers;
+        const int count = 1 + below(5);
+        for (int k = 0; k < count; ++k)
+            answers.push_back(answer());
+        if (below(4) != 0)
+            answers.push_back("0");
+        for (const Source &source : sources) {
+            expectSame(source, answers);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// What the student changed in the exercises' code, and what each exercise's
+// button runs because of it: the compiled exercise while its code is as
+// written, the changed code once it differs. A change lasts until Restore or
+// until the program ends; nothing is written anywhere. Every front end shows
+// this state alike.
+#pragma once
+
+#include "exercise_code.h"
+#include "exercises.h"
+#include "interpreter.h"
+#include "loop_trace.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvelo {
+
+// Said after a changed exercise's name, in the trace heading and to a screen
+// reader on its prompts: "PrimeExercise (changed)".
+inline constexpr std::string_view changedSuffix = " (changed)";
+
+class CodeEdits {
+public:
+    // `passBudget`: how many loop passes a changed exercise may run.
+    explicit CodeEdits(std::int64_t passBudget = InterpretedProcedure::defaultPassBudget)
+        : passBudget_(passBudget)
+    {
+    }
+
+    // The exercise's source as it is written into the program.
+    static std::string OriginalText(Exercise exercise);
+
+    // The text to edit: the change, or the exercise as written; lines end
+    // in LF.
+    std::string Text(Exercise exercise) const;
+    bool Changed(Exercise exercise) const;
+    // Takes the student's text and checks it at once, so that a front end
+    // may show the error while the student types. The text as written
+    // counts as no change, whatever its line ends.
+    void Change(Exercise exercise, std::string_view text);
+    // Brings back the exercise as written.
+    void Restore(Exercise exercise);
+    // Why the changed code cannot run; nothing when it can or is unchanged.
+    std::optional<CodeError> Error(Exercise exercise) const;
+    // The procedure's name, with changedSuffix when changed.
+    std::string Name(Exercise exercise) const;
+
+    // The code that a trace of the next run is made from; kept alive by
+    // whoever holds it, also after another change.
+    std::shared_ptr<const ExerciseCode> Code(Exercise exercise) const;
+    // What the exercise's button runs, for RunExercise: the compiled
+    // exercise, the changed code, or (when that cannot run) one message that
+    // says why.
+    Procedure ProcedureFor(Exercise exercise) const;
+    // Runs what the button runs, as RunExercise does; with a trace made from
+    // Code(exercise), records it as RunTraced does. Code that cannot run asks
+    // nothing and prints nothing: its one message is shown, and the trace
+    // marks the line.
+    void Run(Exercise exercise, Dialogue &dialogue, LoopTrace *trace = nullptr) const;
+
+private:
+    struct Edit {
+        std::string text;
+        std::shared_ptr<const InterpretedProcedure> procedure;
+        std::shared_ptr<const ExerciseCode> code;
+        std::optional<CodeError> error;
+    };
+    std::int64_t passBudget_;
+    std::map<Exercise, Edit> edits_;
+};
+
+} // namespace tarvelo
