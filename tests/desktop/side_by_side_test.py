@@ -130,7 +130,7 @@ def one_screen(name, program, pictures):
         session.enter()
         if window_manager:
             session.start_window_manager()
-        check_screen(session, program, name, screen, scale, pictures)
+        check_screen(session, program, name, screen, window_manager, scale, pictures)
         return 0
     except base.Failure as failure:
         print(f"FAIL on the {name} screen ({screen}): {failure}", flush=True)
@@ -139,7 +139,9 @@ def one_screen(name, program, pictures):
         session.close()
 
 
-def check_screen(session, program, name, screen, scale, pictures):
+def check_screen(session, program, name, screen, window_manager, scale, pictures):
+    import gi
+    gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi
 
     reader = AtspiReader()
@@ -154,8 +156,10 @@ def check_screen(session, program, name, screen, scale, pictures):
 
     # Without a window manager nothing hands the main window the keyboard; a
     # click on the results panel, which does nothing with clicks, does.
-    panel = Atspi.Component.get_extents(find(window, "text", "Results"), Atspi.CoordType.SCREEN)
-    Atspi.generate_mouse_event(panel.x + panel.width // 2, panel.y + panel.height // 2, "b1c")
+    if not window_manager:
+        panel = Atspi.Component.get_extents(find(window, "text", "Results"),
+                                            Atspi.CoordType.SCREEN)
+        Atspi.generate_mouse_event(panel.x + panel.width // 2, panel.y + panel.height // 2, "b1c")
     wait_for("the main window to be active",
              lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
     subprocess.run(["xdotool", "key", "F2"], check=True)

@@ -68,8 +68,10 @@ Form1::Form1(QWidget *parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setSizeConstraint(QLayout::SetFixedSize);
-    frame->setMenuBar(CreateMainMenu(
-        *this, [this] { traceWindow = TraceWindow::showBeside(*this, traceWindow); }));
+    frame->setMenuBar(CreateMainMenu(*this, [this] {
+        traceWindow = TraceWindow::showBeside(*this, traceWindow);
+        dialogue.keepClearOf(traceWindow);
+    }));
     frame->addWidget(clientArea);
 
     pctRes->setObjectName(QString::fromUtf8(layout::panelControl));
