@@ -247,7 +247,8 @@ bool TraceBrowser::GoToPass(std::string_view typed)
     }
     // After a pass that was not there, the run's state again.
     showState();
-    return ShowStep(*step);
+    ShowStep(*step);
+    return true;
 }
 
 void TraceBrowser::ChooseTable(int table)

@@ -7,6 +7,7 @@
 
 #include "exercises.h"
 #include "loop_trace.h"
+#include "trace_text.h"
 
 #include <array>
 #include <cstddef>
@@ -98,7 +99,8 @@ public:
     bool ShowStep(std::size_t step);
     // A row of the table shown, chosen with Enter or a double click.
     bool ShowRow(int row);
-    // The pass typed in "Go to pass"; says so in Status() when there is none.
+    // The pass typed in "Go to pass": whether the run has it; says so in
+    // Status() when it has not.
     bool GoToPass(std::string_view typed);
     void ChooseTable(int table);
     // Copy: the text to put on the clipboard, empty without a trace; and
@@ -113,7 +115,7 @@ private:
     std::unique_ptr<LoopTrace> trace_;
     std::optional<std::size_t> step_;
     int table_ = -1;
-    std::string status_;
+    std::string status_ = trace_text::State(nullptr);
     std::function<void()> onTraceChanged_;
 };
 

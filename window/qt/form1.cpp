@@ -61,6 +61,8 @@ Form1::Form1(QWidget *parent)
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(layout::windowTitle));
+    // Its size is fixed: a maximise button would do nothing.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The menu bar goes above the client area, which keeps its size and controls.
     clientArea->setObjectName(QStringLiteral("clientArea"));
     clientArea->setFixedSize(fromTwips(layout::clientArea).size());

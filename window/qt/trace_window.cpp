@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -30,6 +32,9 @@
 namespace tarvelo {
 
 namespace {
+
+// The passes the trace table shows at once where the window is tall enough.
+constexpr int tableRows = 8;
 
 // A plain QWidget is announced as a pane of some other window; screen
 // readers look for a frame to name the trace window by its title.
@@ -165,6 +170,16 @@ TraceWindow::TraceWindow(QWidget *parent)
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setTabKeyNavigation(false);
+    // A row is one line of text and room for the grid and the focus frame, so
+    // that a laptop screen shows many passes at once; a cell too long for its
+    // column is cut short, never wrapped onto a second line.
+    table_->setWordWrap(false);
+    const int rowHeight = table_->fontMetrics().height()
+        + 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_) + 1;
+    QHeaderView *rows = table_->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(rowHeight);
+    rows->setDefaultSectionSize(rowHeight);
 
     auto *moves = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(back_), static_cast<QWidget *>(forward_),
@@ -208,15 +223,15 @@ TraceWindow::TraceWindow(QWidget *parent)
     upper->setChildrenCollapsible(false);
     upper->setStretchFactor(0, 3); // the code needs the width of its longest line
     upper->setStretchFactor(1, 2);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(upper);
-    split->addWidget(tablePane);
-    split->setChildrenCollapsible(false);
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->addWidget(upper);
+    split_->addWidget(tablePane);
+    split_->setChildrenCollapsible(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
     layout->addWidget(status_);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     layout->addLayout(moves);
 
     for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
@@ -359,6 +374,38 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
     return trace;
 }
 
+void TraceWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once, at the size it was given: later the user's own split stays.
+    if (!shown_) {
+        shown_ = true;
+        giveTheTableItsRows();
+    }
+}
+
+void TraceWindow::giveTheTableItsRows()
+{
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() != 2)
+        return;
+    // The columns' header takes its height only once a run has a table.
+    QHeaderView *header = table_->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = QStringLiteral("Pass");
+    const int headerHeight
+        = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, {}, header).height();
+    const int wanted = headerHeight + tableRows * table_->verticalHeader()->defaultSectionSize()
+        + 2 * table_->frameWidth();
+    const int missing = wanted - table_->height();
+    // From the code and the steps, as far as they can give it.
+    const int above = split_->widget(0)->minimumSizeHint().height();
+    const int given = std::min(missing, sizes[0] - above);
+    if (given > 0)
+        split_->setSizes({sizes[0] - given, sizes[1] + given});
+}
+
 void TraceWindow::run(Exercise exercise, Dialogue &dialogue)
 {
     // Recorded only while the window is shown. The prompts and messages are
@@ -468,11 +515,10 @@ void TraceWindow::goToPass()
 {
     if (browser_.Trace() == nullptr)
         return;
-    const std::string typed = passNumber_->text().toStdString();
-    browser_.GoToPass(typed);
+    const bool found = browser_.GoToPass(passNumber_->text().toStdString());
     showStatus();
     // Found, whether or not it is the step already shown: back to the steps.
-    if (browser_.Status() != trace_text::NoSuchPass(typed)) {
+    if (found) {
         follow();
         steps_->setFocus();
     }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 
 namespace tarvelo {
@@ -43,8 +44,12 @@ public:
     const LoopTrace *trace() const { return browser_.Trace(); }
     const TraceBrowser &browser() const { return browser_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     static bool announceAsWindow();
+    void giveTheTableItsRows();
     QWidget *control(TraceBrowser::Control control) const;
     // Fills the window from the browser: all of it after the trace changed,
     // what depends on the step shown after a move.
@@ -79,6 +84,9 @@ private:
     QPushButton *copy_;
     QComboBox *loops_;
     QTableView *table_;
+    // The code and the steps above, the trace table below.
+    QSplitter *split_ = nullptr;
+    bool shown_ = false;
     int markedLine_ = -1;
 };
 

@@ -6,6 +6,8 @@
 #include "offscreen.h"
 #include "trace_window.h"
 
+#include "exercises.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 using tarvelo::Form1;
 using tarvelo::TraceWindow;
@@ -37,6 +41,8 @@ private slots:
     void movesByPassAndToTheEndOfTheLoop();
     void showsEverythingUpToAnOpenPrompt();
     void traceTableReadsRowByRow();
+    void traceTableRowsAreOneLineHigh_data();
+    void traceTableRowsAreOneLineHigh();
     void copiesThePlainTextTrace();
     void aClosedTraceRecordsNothing();
 
@@ -356,6 +362,64 @@ void TraceWindowTest::traceTableReadsRowByRow()
     QCOMPARE(
         selectedStepRead(),
         QStringLiteral("Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"));
+}
+
+// Answers Square's prompts from a list, with no boxes: the trace window on
+// its own, at a size of the test's choosing.
+class SquareAnswers final : public tarvelo::Dialogue {
+public:
+    explicit SquareAnswers(int passes) : passes_(passes) {}
+    void ClearResults() override {}
+    void PrintLine(std::string_view) override {}
+    std::string AskText(std::string_view) override
+    {
+        return passes_ > 0 ? std::to_string(passes_--) : "0";
+    }
+    void ShowMessage(std::string_view) override {}
+    void EndProgram() override {}
+
+private:
+    int passes_;
+};
+
+void TraceWindowTest::traceTableRowsAreOneLineHigh_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rowsInView"); // at least
+
+    // Beside the main window on a laptop screen of 1366 x 768, and below it.
+    QTest::newRow("beside on a laptop") << QSize(900, 724) << 8;
+    QTest::newRow("below on a laptop") << QSize(1100, 480) << 8;
+    // Too short for eight: the code and the steps keep their room.
+    QTest::newRow("shortest") << QSize(900, 240) << 1;
+}
+
+void TraceWindowTest::traceTableRowsAreOneLineHigh()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, rowsInView);
+    // Its own window: its split is made once, at the size it is shown at.
+    TraceWindow standalone;
+    size = size.expandedTo(standalone.minimumSizeHint());
+    standalone.resize(size);
+    standalone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&standalone));
+    SquareAnswers answers(11);
+    standalone.run(tarvelo::SquareExercise, answers);
+
+    auto *view = standalone.findChild<QTableView *>("traceTable");
+    QCOMPARE(view->model()->rowCount(), 12);
+    QVERIFY(!view->wordWrap());
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        QVERIFY2(view->rowHeight(row) >= metrics.height(), qPrintable(QString::number(row)));
+        QVERIFY2(view->rowHeight(row) <= metrics.lineSpacing() + 6,
+                 qPrintable(QString::number(view->rowHeight(row))));
+    }
+    const int inView = view->viewport()->height() / view->rowHeight(0);
+    QVERIFY2(inView >= rowsInView, qPrintable(QString::number(inView)));
+    auto *code = standalone.findChild<QPlainTextEdit *>("code");
+    QVERIFY(code->height() >= code->minimumSizeHint().height());
 }
 
 void TraceWindowTest::copiesThePlainTextTrace()

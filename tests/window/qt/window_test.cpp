@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ private slots:
     void controls_data();
     void controls();
     void windowHasItsTitleAndFixedSize();
+    void aFixedSizeOffersNothingToMaximise();
     void focusStartsOnPrimeAndTabFollowsTheControls();
 
     void primeAnswersOnThePanel();
@@ -161,6 +163,17 @@ void WindowTest::windowHasItsTitleAndFixedSize()
     QCOMPARE(window->findChild<QWidget *>("clientArea")->size(), QSize(460, 165));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(panel()->lines().isEmpty());
+}
+
+void WindowTest::aFixedSizeOffersNothingToMaximise()
+{
+    // As the window system is told: a title, a minimise and a close button.
+    const Qt::WindowFlags flags = window->windowHandle()->flags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
 }
 
 void WindowTest::focusStartsOnPrimeAndTabFollowsTheControls()

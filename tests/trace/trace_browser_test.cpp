@@ -1,0 +1,182 @@
+// What a trace window shows as the student moves through a run, the same in
+// every front end: the step, the table and its row, and the state line.
+#include "scripted_dialogue.h"
+#include "trace_browser.h"
+#include "trace_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace tarvelo;
+using tarvelo::testing::ScriptedDialogue;
+
+namespace {
+
+// The step shown, as the list writes it.
+std::string shown(const TraceBrowser &browser)
+{
+    const TraceStep *step = browser.ShownStep();
+    return step != nullptr ? trace_text::Step(*step) : "(none)";
+}
+
+} // namespace
+
+TEST(TraceBrowser, RunsUntracedWhileTheWindowIsHidden)
+{
+    TraceBrowser browser;
+    int changes = 0;
+    browser.OnTraceChanged([&] { ++changes; });
+    ScriptedDialogue dialogue({"9"});
+    browser.Run(PrimeExercise, dialogue, false);
+
+    EXPECT_EQ(dialogue.panel,
+              (std::vector<std::string>{"Number 9 is not a prime", "First divisor: 3"}));
+    EXPECT_EQ(browser.Trace(), nullptr);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(browser.Step(), std::nullopt);
+    EXPECT_EQ(browser.Status(), "Run an exercise while this window is open to see its trace.");
+    EXPECT_FALSE(browser.Go(TraceBrowser::Move::back));
+    EXPECT_FALSE(browser.GoToPass("1"));
+    EXPECT_EQ(browser.TextToCopy(), "");
+}
+
+// While a run records, the step shown is the latest at each pause, and the
+// state line says the exercise waits; at the end, the last step.
+TEST(TraceBrowser, FollowsTheLatestStepWhileTheRunRecords)
+{
+    TraceBrowser browser;
+    int changes = 0;
+    std::vector<std::string> seen; // at each prompt
+    browser.OnTraceChanged([&] {
+        ++changes;
+        if (browser.Trace()->Waiting())
+            seen.push_back(shown(browser) + " / " + browser.Status());
+    });
+    ScriptedDialogue dialogue({"3", "0"});
+    browser.Run(SquareExercise, dialogue, true);
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (const std::string &atPrompt : seen) {
+        EXPECT_NE(atPrompt.find("Asks \"Introduce a number (0 to finish)\""), std::string::npos)
+            << atPrompt;
+        EXPECT_TRUE(atPrompt.ends_with(" / The exercise waits for your answer.")) << atPrompt;
+    }
+    ASSERT_NE(browser.Trace(), nullptr);
+    EXPECT_EQ(*browser.Step(), browser.Trace()->Steps().size() - 1);
+    EXPECT_TRUE(shown(browser).ends_with(": The exercise ends")) << shown(browser);
+    EXPECT_EQ(browser.Status(), "The run has ended.");
+    EXPECT_GE(changes, 3); // the start, each prompt, the end
+}
+
+// Moving through the table exercise's nested loops: by step, by pass, to a
+// pass by its number, to a row of the table; the table shown follows the
+// loop the step is in, and its row the step's pass.
+TEST(TraceBrowser, MovesAndTheTableFollows)
+{
+    TraceBrowser browser;
+    ScriptedDialogue dialogue({"7", "0"});
+    browser.Run(TableExercise, dialogue, true);
+    const LoopTrace &trace = *browser.Trace();
+
+    ASSERT_TRUE(browser.GoToPass(" 1.3 "));
+    EXPECT_EQ(browser.Status(), "The run has ended.");
+    EXPECT_EQ(browser.Table(), 1); // the inner loop's table
+    const TraceTable &inner = trace.Tables()[1];
+    ASSERT_GE(browser.Row(), 0);
+    EXPECT_EQ(inner.rows[std::size_t(browser.Row())].pass, "1.3");
+    EXPECT_NE(shown(browser).find(", pass 1.3: i is 3, so i <= 9 is true"), std::string::npos)
+        << shown(browser);
+    const int marked = browser.MarkedLine();
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(marked, browser.ShownStep()->line);
+
+    const std::size_t at = *browser.Step();
+    EXPECT_TRUE(browser.Go(TraceBrowser::Move::back));
+    EXPECT_EQ(*browser.Step(), at - 1);
+    EXPECT_TRUE(browser.Go(TraceBrowser::Move::forward));
+    EXPECT_EQ(*browser.Step(), at);
+    EXPECT_TRUE(browser.Go(TraceBrowser::Move::endOfPass));
+    EXPECT_EQ(*browser.Step(), EndOfPass(trace, at));
+    EXPECT_TRUE(browser.Go(TraceBrowser::Move::endOfLoop));
+    EXPECT_EQ(*browser.Step(), EndOfLoop(trace, EndOfPass(trace, at)));
+    EXPECT_TRUE(browser.Go(TraceBrowser::Move::startOfPass));
+
+    // A row chosen in the table shows its pass's first step.
+    ASSERT_TRUE(browser.ShowRow(4));
+    EXPECT_EQ(*browser.Step(), inner.rows[4].firstStep);
+    EXPECT_EQ(browser.Row(), 4);
+    EXPECT_FALSE(browser.ShowRow(int(inner.rows.size())));
+    EXPECT_FALSE(browser.ShowRow(-1));
+
+    // The outer loop's table chosen by hand: the step is in the inner loop,
+    // so it has no row there.
+    browser.ChooseTable(0);
+    EXPECT_EQ(browser.Table(), 0);
+    EXPECT_EQ(browser.Row(), -1);
+    browser.ChooseTable(7);
+    EXPECT_EQ(browser.Table(), -1);
+
+    // The first step cannot go back, the last cannot go on.
+    ASSERT_TRUE(browser.ShowStep(0));
+    EXPECT_FALSE(browser.Go(TraceBrowser::Move::back));
+    EXPECT_FALSE(browser.ShowStep(trace.Steps().size()));
+    ASSERT_TRUE(browser.ShowStep(trace.Steps().size() - 1));
+    EXPECT_FALSE(browser.Go(TraceBrowser::Move::forward));
+}
+
+// What the state line says after a pass that is not there, a busy
+// clipboard, and then a good Go or Copy.
+TEST(TraceBrowser, SaysWhatWentWrongUntilTheNextGoodRequest)
+{
+    TraceBrowser browser;
+    ScriptedDialogue dialogue({"9"});
+    browser.Run(PrimeExercise, dialogue, true);
+    const std::size_t last = *browser.Step();
+
+    EXPECT_FALSE(browser.GoToPass("  7 "));
+    EXPECT_EQ(browser.Status(), "This run has no pass 7.");
+    EXPECT_EQ(*browser.Step(), last);
+    EXPECT_FALSE(browser.GoToPass("two"));
+    EXPECT_EQ(browser.Status(), "This run has no pass two.");
+    EXPECT_TRUE(browser.GoToPass("1"));
+    EXPECT_EQ(browser.Status(), "The run has ended.");
+
+    browser.Copied(false);
+    EXPECT_EQ(browser.Status(), "The clipboard is in use by another program; try Copy again.");
+    EXPECT_EQ(browser.TextToCopy(), trace_text::Text(*browser.Trace()));
+    browser.Copied(true);
+    EXPECT_EQ(browser.Status(), "The run has ended.");
+}
+
+// A new run replaces the trace; the table chosen stays where the new run
+// has one.
+TEST(TraceBrowser, ANewRunStartsAnew)
+{
+    TraceBrowser browser;
+    ScriptedDialogue first({"7", "0"});
+    browser.Run(TableExercise, first, true);
+    const LoopTrace *before = browser.Trace();
+    ScriptedDialogue second({"9"});
+    browser.Run(PrimeExercise, second, true);
+
+    ASSERT_NE(browser.Trace(), nullptr);
+    EXPECT_NE(browser.Trace(), before);
+    EXPECT_EQ(trace_text::Heading(browser.Trace()),
+              "Loop trace of PrimeExercise (prime_exercise.cpp)");
+    EXPECT_EQ(browser.Table(), 0);
+    EXPECT_EQ(*browser.Step(), browser.Trace()->Steps().size() - 1);
+}
+
+TEST(TraceBrowser, TabOrderHasEachControlOnce)
+{
+    std::vector<TraceBrowser::Control> seen;
+    for (const TraceBrowser::Control control : TraceBrowser::tabOrder) {
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), control), 0);
+        seen.push_back(control);
+    }
+    EXPECT_EQ(seen.front(), TraceBrowser::Control::steps);
+    EXPECT_EQ(seen.back(), TraceBrowser::Control::code);
+}
