@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -408,9 +407,9 @@ void TraceWindow::giveTheTableItsRows()
 
 void TraceWindow::run(Exercise exercise, Dialogue &dialogue)
 {
-    // Recorded only while the window is shown. The prompts and messages are
-    // modal: the browser tells refresh() before each opens, and the window
-    // repaints while it is open.
+    // Recorded only while the window is shown; the browser calls refresh()
+    // before each prompt or message opens, so the window shows the run up to
+    // it while it waits, and once more at the end.
     browser_.Run(exercise, dialogue, isVisible());
 }
 
@@ -488,8 +487,9 @@ void TraceWindow::showTable()
             loops_->setCurrentIndex(table);
         }
         tableModel_->show(&browser_, table);
-        table_->resizeColumnsToContents();
-        table_->horizontalHeader()->setStretchLastSection(true);
+        // Each column as wide as its widest cell; the last takes the rest.
+        for (int column = 0; column + 1 < tableModel_->columnCount(); ++column)
+            table_->resizeColumnToContents(column);
     }
     // The row of the pass of the step shown.
     if (const int row = browser_.Row(); row >= 0) {

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -468,6 +469,11 @@ void TraceWindowTest::traceTableRowsAreOneLineHigh()
     }
     const int inView = view->viewport()->height() / view->rowHeight(0);
     QVERIFY2(inView >= rowsInView, qPrintable(QString::number(inView)));
+    // The last column takes the rest of the width.
+    QHeaderView *columns = view->horizontalHeader();
+    const int last = columns->count() - 1;
+    QCOMPARE(columns->sectionViewportPosition(last) + columns->sectionSize(last),
+             view->viewport()->width());
     auto *code = standalone.findChild<QPlainTextEdit *>("code");
     QVERIFY(code->height() >= code->minimumSizeHint().height());
 }
