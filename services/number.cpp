@@ -1,6 +1,6 @@
 #include "number.h"
 
-#include "number_text.h"
+#include "decimal_text.h"
 
 #include <array>
 #include <charconv>
@@ -12,11 +12,9 @@ namespace tarvelo {
 template<typename Rep>
 std::string Whole<Rep>::overflowMessage(std::int64_t value, const char *op, Rep a, Rep b)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const std::string subject = op == nullptr
-        ? std::string(digits, end)
-        : "The result of " + NumberText(Whole(a)) + op + NumberText(Whole(b));
+        ? DecimalText(value)
+        : "The result of " + DecimalText(std::int64_t{a}) + op + DecimalText(std::int64_t{b});
     return subject + " is beyond the range of " + RangeText(Whole()) + ".";
 }
 
@@ -44,8 +42,9 @@ Double operator*(Double a, Double b)
     if (numberObserver != nullptr) [[unlikely]]
         numberObserver->Operated(TracedOperation::multiply, a.value_, b.value_, product);
     if (std::isinf(product) && std::isfinite(a.value_) && std::isfinite(b.value_)) {
-        throw OverflowFailure("The result of " + NumberText(a) + " * " + NumberText(b)
-                              + " is beyond the range of " + RangeText(Double()) + ".");
+        throw OverflowFailure("The result of " + DecimalText(a.value_) + " * "
+                              + DecimalText(b.value_) + " is beyond the range of "
+                              + RangeText(Double()) + ".");
     }
     return product;
 }
@@ -87,7 +86,7 @@ Double TenToThe(Integer exponent)
                                  power);
     }
     if (k > largestPowerOfTen) {
-        throw OverflowFailure("The result of 10 to the power " + NumberText(exponent)
+        throw OverflowFailure("The result of 10 to the power " + DecimalText(std::int64_t{k})
                               + " is beyond the range of " + RangeText(Double()) + ".");
     }
     return k >= 0 ? powers[static_cast<std::size_t>(k)] : parsePowerOfTen(k);

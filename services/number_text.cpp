@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include "decimal_text.h"
 #include "observed_conversion.h"
 #include "plain_text.h"
 
@@ -265,19 +266,7 @@ Double TextToDouble(std::string_view text)
 
 std::string NumberText(Double value)
 {
-    const double v = value.value();
-    if (v == 0.0)
-        return "0"; // also for -0, which a learner would only find puzzling
-    // The last doubles below the largest one would round up past it at 15
-    // digits, to a text that reads as beyond the range; they are shown
-    // rounded down instead.
-    constexpr double largestShown = 1.79769313486231e308;
-    char text[32];
-    const auto end
-        = std::to_chars(text, text + sizeof text, std::clamp(v, -largestShown, largestShown),
-                        std::chars_format::general, 15)
-              .ptr;
-    return std::string(text, end);
+    return DecimalText(value.value());
 }
 
 std::string ShownText(std::string_view text, std::size_t longest)

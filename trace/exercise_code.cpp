@@ -27,6 +27,18 @@ bool is(const CodeToken &token, std::string_view spelling)
     return token.kind != CodeToken::Kind::text && token.spelling == spelling;
 }
 
+bool isSymbol(const CodeToken &token, std::string_view spelling)
+{
+    return token.kind == CodeToken::Kind::symbol && token.spelling == spelling;
+}
+
+bool isArithmetic(const CodeToken &token)
+{
+    return token.kind == CodeToken::Kind::symbol
+        && (token.spelling == "%" || token.spelling == "+" || token.spelling == "-"
+            || token.spelling == "*" || token.spelling == "/");
+}
+
 bool isType(const std::vector<CodeToken> &tokens, std::size_t at, std::size_t &after)
 {
     if (at < tokens.size() && tokens[at].kind == CodeToken::Kind::word
@@ -313,6 +325,81 @@ ExerciseCode::ExerciseCode(std::string_view fileName, std::string_view text,
             && std::find(variables_.begin(), variables_.end(), s.target) == variables_.end())
             variables_.push_back(s.target);
     }
+    for (int i = 0; i < int(statements_.size()); ++i)
+        statements_[std::size_t(i)].reading = readingOf(i);
+}
+
+StatementReading ExerciseCode::readingOf(int statement) const
+{
+    const CodeStatement &s = statements_[std::size_t(statement)];
+    StatementReading reading;
+    const auto &condition = s.condition;
+    reading.condition = InWords(condition);
+    reading.value = InWords(s.value);
+    if (s.forStep.size() > 2)
+        reading.step = InWords({s.forStep.begin() + 2, s.forStep.end()});
+    if (s.IsLoopHead())
+        reading.loop = loopHead(statement);
+
+    // A test shows a variable's value unless every use of it is inside a
+    // calculation or a call whose result is among the facts already.
+    std::vector<std::size_t> named; // in the order the condition names them
+    std::vector<std::size_t> inCalculation;
+    int calls = 0;
+    for (std::size_t i = 0; i < condition.size(); ++i) {
+        const CodeToken &t = condition[i];
+        if (isSymbol(t, "(") && i > 0 && condition[i - 1].kind == CodeToken::Kind::word)
+            ++calls;
+        else if (isSymbol(t, ")") && calls > 0)
+            --calls;
+        const auto at = std::find(variables_.begin(), variables_.end(), t.spelling);
+        if (t.kind != CodeToken::Kind::word || at == variables_.end())
+            continue;
+        const std::size_t variable = std::size_t(at - variables_.begin());
+        if (std::find(named.begin(), named.end(), variable) == named.end())
+            named.push_back(variable);
+        if (calls > 0 || (i > 0 && isArithmetic(condition[i - 1]))
+            || (i + 1 < condition.size() && isArithmetic(condition[i + 1])))
+            inCalculation.push_back(variable);
+    }
+    for (const std::size_t variable : named)
+        if (std::find(inCalculation.begin(), inCalculation.end(), variable) == inCalculation.end())
+            reading.shown.push_back(variable);
+
+    // The condition is one test or several joined by &&, each maybe negated
+    // with !; a test that && skipped was not made.
+    reading.negated.push_back(false);
+    for (std::size_t i = 0; i < condition.size(); ++i) {
+        if (isSymbol(condition[i], "&&"))
+            reading.negated.push_back(false);
+        else if (isSymbol(condition[i], "!") && (i == 0 || isSymbol(condition[i - 1], "&&")))
+            reading.negated.back() = true;
+    }
+    return reading;
+}
+
+// The head of a loop as written, without its brace: "while (n % d != 0)", or
+// "do ... while (x != 0)" with the test from its tail.
+std::string ExerciseCode::loopHead(int head) const
+{
+    const auto trimmed = [](std::string_view line) {
+        const auto first = line.find_first_not_of(" \t");
+        line.remove_prefix(first == std::string_view::npos ? line.size() : first);
+        if (line.ends_with(" {"))
+            line.remove_suffix(2);
+        if (line.ends_with(";"))
+            line.remove_suffix(1);
+        return std::string(line);
+    };
+    const CodeStatement &s = statements_[std::size_t(head)];
+    const std::string first = trimmed(lines_[std::size_t(s.firstLine - 1)]);
+    if (s.kind != CodeStatement::Kind::doHead)
+        return first;
+    const CodeStatement &tail = statements_[std::size_t(LoopEnd(head))];
+    std::string last = trimmed(lines_[std::size_t(tail.firstLine - 1)]);
+    if (last.starts_with("} "))
+        last.erase(0, 2);
+    return "do ... " + last;
 }
 
 int ExerciseCode::StatementAt(int line) const

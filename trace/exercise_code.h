@@ -1,12 +1,13 @@
 // An exercise's source as a loop trace reads it: its lines, the statements of
 // its procedure with what each one is (an assignment, an if, the head of a
-// loop...), the loops and the variables.
+// loop...) and what its steps say in words, the loops and the variables.
 //
 // It reads only the plain shape the exercises are written in, one statement
 // or block head per line (clang-formatted): it is a map of the code for the
 // trace, not a C++ parser.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,17 @@ struct CodeToken {
     enum class Kind { word, number, text, symbol };
     Kind kind;
     std::string spelling; // a text token holds what is between its quotes
+};
+
+// What the steps of a statement say that does not change from run to run,
+// worked out once when the code is mapped.
+struct StatementReading {
+    std::string condition; // of an if, while, do tail or for, in words
+    std::string value; // what a declaration or assignment sets, in words
+    std::string step; // what a for loop's step assigns, in words
+    std::string loop; // a loop's head as written, e.g. "while (n % d != 0)"
+    std::vector<std::size_t> shown; // the variables a test shows as they are, by index
+    std::vector<bool> negated; // for each test joined by &&
 };
 
 struct CodeStatement {
@@ -45,6 +57,7 @@ struct CodeStatement {
     // The statement that closes a block head (the else, the "}" or the do
     // tail); for a do tail, its do head. -1 when there is none.
     int partner = -1;
+    StatementReading reading;
 
     bool Has(std::string_view spelling) const;
     bool HasText(std::string_view text) const;
@@ -76,6 +89,9 @@ public:
     std::vector<std::string> LoopVariables(int head) const;
 
 private:
+    StatementReading readingOf(int statement) const;
+    std::string loopHead(int head) const;
+
     std::string fileName_;
     std::string function_;
     std::vector<std::string> lines_;

@@ -1,5 +1,6 @@
 #include "loop_trace.h"
 
+#include "decimal_text.h"
 #include "joined.h"
 #include "number_text.h"
 #include "plain_text.h"
@@ -12,18 +13,9 @@ namespace {
 
 using Kind = CodeStatement::Kind;
 
-// NumberText of a double without telling the trace about the Double it makes.
-std::string numberText(double value)
-{
-    const ObservingNumbers unobserved(nullptr);
-    return NumberText(Double(value));
-}
-
 std::string valueText(const TracedValue &value)
 {
-    if (const auto *whole = std::get_if<std::int64_t>(&value))
-        return std::to_string(*whole);
-    return numberText(std::get<double>(value));
+    return std::visit([](auto number) { return DecimalText(number); }, value);
 }
 
 // A text as the trace shows it: in quotes, an answer cut to 40 characters
@@ -86,91 +78,7 @@ std::string operationText(TracedOperation operation, const TracedValue &a, const
     }
 }
 
-bool isArithmetic(const CodeToken &token)
-{
-    return token.kind == CodeToken::Kind::symbol
-        && (token.spelling == "%" || token.spelling == "+" || token.spelling == "-"
-            || token.spelling == "*" || token.spelling == "/");
-}
-
-bool isSymbol(const CodeToken &token, std::string_view spelling)
-{
-    return token.kind == CodeToken::Kind::symbol && token.spelling == spelling;
-}
-
-// The head of a loop as written, without its brace: "while (n % d != 0)".
-std::string headText(const ExerciseCode &code, const CodeStatement &head)
-{
-    const auto trimmed = [](std::string_view line) {
-        const auto first = line.find_first_not_of(" \t");
-        line.remove_prefix(first == std::string_view::npos ? line.size() : first);
-        if (line.ends_with(" {"))
-            line.remove_suffix(2);
-        if (line.ends_with(";"))
-            line.remove_suffix(1);
-        return std::string(line);
-    };
-    const std::string first = trimmed(code.Lines()[std::size_t(head.firstLine - 1)]);
-    if (head.kind != Kind::doHead)
-        return first;
-    const CodeStatement &tail
-        = code.Statements()[std::size_t(code.LoopEnd(int(&head - code.Statements().data())))];
-    std::string last = trimmed(code.Lines()[std::size_t(tail.firstLine - 1)]);
-    if (last.starts_with("} "))
-        last.erase(0, 2);
-    return "do ... " + last;
-}
-
 } // namespace
-
-// What a step of a statement says that does not change from run to run,
-// worked out once.
-LoopTrace::Reading LoopTrace::readingOf(const CodeStatement &s) const
-{
-    Reading reading;
-    const auto &condition = s.condition;
-    reading.condition = InWords(condition);
-    reading.value = InWords(s.value);
-    if (s.forStep.size() > 2)
-        reading.step = InWords({s.forStep.begin() + 2, s.forStep.end()});
-
-    // A test shows a variable's value unless every use of it is inside a
-    // calculation or a call whose result is among the facts already.
-    const auto &variables = Variables();
-    std::vector<std::size_t> named; // in the order the condition names them
-    std::vector<std::size_t> inCalculation;
-    int calls = 0;
-    for (std::size_t i = 0; i < condition.size(); ++i) {
-        const CodeToken &t = condition[i];
-        if (isSymbol(t, "(") && i > 0 && condition[i - 1].kind == CodeToken::Kind::word)
-            ++calls;
-        else if (isSymbol(t, ")") && calls > 0)
-            --calls;
-        const auto at = std::find(variables.begin(), variables.end(), t.spelling);
-        if (t.kind != CodeToken::Kind::word || at == variables.end())
-            continue;
-        const std::size_t variable = std::size_t(at - variables.begin());
-        if (std::find(named.begin(), named.end(), variable) == named.end())
-            named.push_back(variable);
-        if (calls > 0 || (i > 0 && isArithmetic(condition[i - 1]))
-            || (i + 1 < condition.size() && isArithmetic(condition[i + 1])))
-            inCalculation.push_back(variable);
-    }
-    for (const std::size_t variable : named)
-        if (std::find(inCalculation.begin(), inCalculation.end(), variable) == inCalculation.end())
-            reading.shown.push_back(variable);
-
-    // The condition is one test or several joined by &&, each maybe negated
-    // with !; a test that && skipped was not made.
-    reading.negated.push_back(false);
-    for (std::size_t i = 0; i < condition.size(); ++i) {
-        if (isSymbol(condition[i], "&&"))
-            reading.negated.push_back(false);
-        else if (isSymbol(condition[i], "!") && (i == 0 || isSymbol(condition[i - 1], "&&")))
-            reading.negated.back() = true;
-    }
-    return reading;
-}
 
 std::string TraceStep::PassLabel() const
 {
@@ -189,18 +97,16 @@ std::string TraceStep::PassLabel() const
 LoopTrace::LoopTrace(const ExerciseCode &code) : code_(code), values_(code.Variables().size())
 {
     const auto &statements = code_.Statements();
-    for (const CodeStatement &s : statements)
-        readings_.push_back(readingOf(s));
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const CodeStatement &s = statements[i];
         if (!s.IsLoopHead())
             continue;
         TraceTable table;
         table.line = s.firstLine;
-        table.loop = headText(code_, s);
+        table.loop = s.reading.loop;
         const CodeStatement &test
             = s.kind == Kind::doHead ? statements[std::size_t(code_.LoopEnd(int(i)))] : s;
-        table.condition = InWords(test.condition);
+        table.condition = test.reading.condition;
         table.variables = code_.LoopVariables(int(i));
         tables_.push_back(std::move(table));
     }
@@ -247,7 +153,7 @@ void LoopTrace::Made(TracedValue value, CodeLocation where)
     const int statement = code_.StatementAt(int(where.line));
     if (statement < 0)
         return;
-    join(statement, Event{Event::Kind::made, 0, value, {}, {}, false, {}});
+    join(statement, Event{.kind = Event::Kind::made, .a = value});
 }
 
 // An event that knows no line of its own belongs to the statement being
@@ -266,38 +172,41 @@ void LoopTrace::Operated(TracedOperation operation, TracedValue a, TracedValue b
 {
     const std::string_view symbol = operationSymbol(operation);
     place([&](const CodeStatement &s) { return s.Has(symbol); },
-          Event{Event::Kind::operated, int(operation), a, b, result, false, {}});
+          Event{.kind = Event::Kind::operated,
+                .what = int(operation),
+                .a = a,
+                .b = b,
+                .result = result});
 }
 
 void LoopTrace::Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome)
 {
     const std::string_view symbol = comparisonSymbol(comparison);
     place([&](const CodeStatement &s) { return s.kind != Kind::other && s.Has(symbol); },
-          Event{Event::Kind::compared, int(comparison), a, b, {}, outcome, {}});
+          Event{.kind = Event::Kind::compared,
+                .what = int(comparison),
+                .a = a,
+                .b = b,
+                .outcome = outcome});
 }
 
 void LoopTrace::TestedNumeric(std::string_view text, bool numeric)
 {
     place([](const CodeStatement &s) { return s.Has("IsNumericText"); },
-          Event{Event::Kind::numeric, 0, {}, {}, {}, numeric, std::string(text)});
+          Event{.kind = Event::Kind::numeric, .outcome = numeric, .text = std::string(text)});
 }
 
 void LoopTrace::Converting(std::string_view function, std::string_view text)
 {
     place([&](const CodeStatement &s) { return s.Has(function); },
-          Event{Event::Kind::converting,
-                0,
-                {},
-                {},
-                {},
-                false,
-                std::string(function) + "(" + quoted(text) + ")"});
+          Event{.kind = Event::Kind::converting,
+                .text = std::string(function) + "(" + quoted(text) + ")"});
 }
 
 void LoopTrace::Converted(TracedValue value)
 {
     join(groupStatement_ >= 0 ? groupStatement_ : cursor_,
-         Event{Event::Kind::converted, 0, {}, {}, value, false, {}});
+         Event{.kind = Event::Kind::converted, .result = value});
 }
 
 // ---- What each statement did ----------------------------------------------------
@@ -336,7 +245,7 @@ void LoopTrace::flush()
             text = converting->text + " = " + value + ", so " + s.target + " becomes " + value;
         } else if (operated != events.rend()) {
             value = valueText(operated->result);
-            text = readings_[std::size_t(statement)].value + " = "
+            text = s.reading.value + " = "
                 + operationText(TracedOperation(operated->what), operated->a, operated->b) + " = "
                 + value + ", so " + s.target + " becomes " + value;
         } else if (events.front().kind == Event::Kind::made) {
@@ -372,7 +281,7 @@ void LoopTrace::flush()
                 const std::string value = valueText(op->result);
                 change(target, value);
                 record(TraceStep::Kind::change, statement,
-                       readings_[std::size_t(statement)].step + " = "
+                       s.reading.step + " = "
                            + operationText(TracedOperation(op->what), op->a, op->b) + " = " + value
                            + ", so " + target + " becomes " + value);
                 first = std::size_t(op - events.begin()) + 1;
@@ -404,7 +313,7 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
         if (e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric)
             atoms.push_back(e.outcome);
     }
-    const Reading &reading = readings_[std::size_t(statement)];
+    const StatementReading &reading = s.reading;
     for (const std::size_t variable : reading.shown)
         facts.push_back(Variables()[variable] + " is " + values_[variable]);
     bool outcome = true;
@@ -440,11 +349,11 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
             text += ": the loop ends";
             record(TraceStep::Kind::test, statement, text);
             TraceTable &table = tableFor(statement);
-            table.rows.push_back(TraceRow{endLabel(runs_.size() - (run != runs_.end() ? 1 : 0)),
-                                          rowValues(table),
-                                          "false",
-                                          {},
-                                          steps_.size() - 1});
+            table.rows.push_back(
+                TraceRow{.pass = endLabel(runs_.size() - (run != runs_.end() ? 1 : 0)),
+                         .values = rowValues(table),
+                         .condition = "false",
+                         .firstStep = steps_.size() - 1});
             if (run != runs_.end())
                 endInnermostRun();
         }
@@ -568,7 +477,7 @@ std::string LoopTrace::endLabel(std::size_t outerRuns) const
 void LoopTrace::startRun(int head)
 {
     const std::size_t table = std::size_t(&tableFor(head) - tables_.data());
-    runs_.push_back(Run{head, nextRun_++, 0, table, {}, {}, 0});
+    runs_.push_back(Run{.head = head, .id = nextRun_++, .pass = 0, .table = table});
 }
 
 std::vector<std::string> LoopTrace::rowValues(const TraceTable &table) const
@@ -598,7 +507,8 @@ void LoopTrace::startPass(Run &run)
             break;
     }
     TraceTable &table = tables_[run.table];
-    table.rows.push_back(TraceRow{label, rowValues(table), "", "", steps_.size()});
+    table.rows.push_back(
+        TraceRow{.pass = label, .values = rowValues(table), .firstStep = steps_.size()});
 }
 
 void LoopTrace::trimTail(Run &run, std::size_t keep)
@@ -788,8 +698,10 @@ void LoopTrace::Raised(std::string_view message)
                 table.rows.back().condition = "stopped";
         } else if (statement == run.head) {
             outer.push_back("end");
-            table.rows.push_back(
-                TraceRow{Joined(outer, "."), rowValues(table), "stopped", {}, steps_.size() - 1});
+            table.rows.push_back(TraceRow{.pass = Joined(outer, "."),
+                                          .values = rowValues(table),
+                                          .condition = "stopped",
+                                          .firstStep = steps_.size() - 1});
             outer.pop_back();
         }
         outer.push_back(std::to_string(run.pass));

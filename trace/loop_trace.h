@@ -55,8 +55,8 @@ struct TraceStep {
 struct TraceRow {
     std::string pass; // as TraceStep::PassLabel, or "end" for the test that ends the loop
     std::vector<std::string> values; // one per column of the table
-    std::string condition; // "true", "false", "stopped", or "" while the pass runs
-    std::string printed; // the lines the pass printed, joined by "; "
+    std::string condition = {}; // "true", "false", "stopped", or "" while the pass runs
+    std::string printed = {}; // the lines the pass printed, joined by "; "
     std::size_t firstStep = 0;
     bool leftOut = false; // stands for the passes left out
 };
@@ -110,13 +110,14 @@ public:
     void Raised(std::string_view message) override;
 
 private:
+    // Built with designated initializers: what an event leaves out is empty.
     struct Event {
         enum class Kind { made, operated, compared, numeric, converting, converted };
         Kind kind;
         int what = 0; // the operation or comparison
-        TracedValue a, b, result;
+        TracedValue a = {}, b = {}, result = {};
         bool outcome = false;
-        std::string text;
+        std::string text = {};
     };
     // A loop that is running: its current pass's row is the last of its table.
     struct Run {
@@ -124,20 +125,11 @@ private:
         int id;
         int pass;
         std::size_t table;
-        std::vector<std::size_t> tailPasses; // first steps of the passes after keptPasses
-        std::optional<std::size_t> leftOutStep;
-        int firstTailPass; // the pass that tailPasses.front() starts
+        std::vector<std::size_t> tailPasses = {}; // first steps of the passes after keptPasses
+        std::optional<std::size_t> leftOutStep = {};
+        int firstTailPass = 0; // the pass that tailPasses.front() starts
     };
 
-    struct Reading {
-        std::string condition; // in words
-        std::string value; // what an assignment assigns, in words
-        std::string step; // what a for loop's step assigns, in words
-        std::vector<std::size_t> shown; // the variables a test shows as they are
-        std::vector<bool> negated; // for each test joined by &&
-    };
-
-    Reading readingOf(const CodeStatement &s) const;
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
     void join(int statement, Event event);
     void place(const std::function<bool(const CodeStatement &)> &matches, Event event);
@@ -159,7 +151,6 @@ private:
     std::string valueOf(const std::string &name) const;
 
     const ExerciseCode &code_;
-    std::vector<Reading> readings_; // one for each statement
     std::vector<TraceStep> steps_;
     std::vector<TraceTable> tables_;
     std::vector<std::string> values_;

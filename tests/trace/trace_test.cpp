@@ -5,12 +5,15 @@
 #include "trace_browser.h"
 #include "trace_text.h"
 #include "traced_run.h"
+#include "tracing_dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace tarvelo;
@@ -19,25 +22,56 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// "30 1 | text": the line, the pass (when in a loop) and the text of a step.
+// A line of the exercise's code as written, without the blanks before it;
+// "" for a step on no line.
+std::string statementAt(const ExerciseCode &code, int line)
+{
+    if (line < 1 || line > int(code.Lines().size()))
+        return {};
+    const std::string &text = code.Lines()[std::size_t(line - 1)];
+    return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+}
+
+// The line of `exercise` that reads `statement`, blanks before it aside: the
+// only one, or the `nth` of several. Tests name a line by what it says rather
+// than by its number, so that a comment added to an exercise moves the line
+// without breaking them.
+int LineOf(Exercise exercise, std::string_view statement, int nth = 0)
+{
+    const ExerciseCode &code = *CodeOf(exercise);
+    std::vector<int> found;
+    for (int line = 1; line <= int(code.Lines().size()); ++line)
+        if (statementAt(code, line) == statement)
+            found.push_back(line);
+    if (nth == 0)
+        EXPECT_EQ(found.size(), 1u) << statement << " in " << code.FileName();
+    else
+        EXPECT_GE(int(found.size()), nth) << statement << " in " << code.FileName();
+    const std::size_t at = std::size_t(std::max(nth, 1) - 1);
+    return at < found.size() ? found[at] : 0;
+}
+
+// "while (n % d != 0) { | pass 1 | text": the statement a step ran as it is
+// written, the pass (when in a loop) and the text of the step.
 Lines stepsOf(const LoopTrace &trace)
 {
     Lines lines;
     for (const TraceStep &step : trace.Steps()) {
         const std::string pass = step.PassLabel();
-        lines.push_back(std::to_string(step.line) + (pass.empty() ? "" : " " + pass) + " | "
-                        + step.text);
+        lines.push_back(statementAt(trace.Code(), step.line)
+                        + (pass.empty() ? "" : " | pass " + pass) + " | " + step.text);
     }
     return lines;
 }
 
-// "30: 1 | 9 | 2 | true | printed": the loop's line, then the row's cells.
+// "while (n % d != 0): 1 | 9 | 2 | true | printed": the loop, then the
+// row's cells.
 Lines rowsOf(const LoopTrace &trace)
 {
     Lines lines;
     for (const TraceTable &table : trace.Tables()) {
         for (const TraceRow &row : table.rows) {
-            std::string line = std::to_string(table.line) + ": " + row.pass;
+            std::string line = table.loop + ": " + row.pass;
             for (const std::string &value : row.values)
                 line += " | " + value;
             line += " | " + row.condition;
@@ -91,43 +125,44 @@ TEST_P(TraceTranscript, ShowsTheseStepsAndRows)
     EXPECT_EQ(numberObserver, nullptr);
 }
 
-// One step or row a line, as the trace shows them.
+// One step or row a line, as the trace shows them: each step after the
+// statement it ran as written, each row after its loop.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Prime, TraceTranscript,
     ::testing::Values(
         Transcript{"nine", PrimeExercise, {"9"},
-                   {"11 | Clears the results panel",
-                    "12 | Asks \"Introduce a positive number\" and waits for the answer",
-                    "12 | The answer is \"9\", so answer becomes \"9\"",
-                    "13 | IsNumericText(\"9\") is true, so not IsNumericText(answer) is false: its block is skipped",
-                    "18 | TextToInteger(\"9\") = 9, so n becomes 9",
-                    "19 | n is 9, so n <= 0 is false: its block is skipped",
-                    "23 | n is 9, so n = 1 is false: its block is skipped",
-                    "29 | d becomes 2",
-                    "30 1 | 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins",
-                    "31 1 | d + 1 = 2 + 1 = 3, so d becomes 3",
-                    "30 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends",
-                    "34 | d is 3, n is 9, so d = n is false: the else block runs",
-                    "37 | Prints \"Number 9 is not a prime\"",
-                    "38 | Prints \"First divisor: 3\"",
-                    "40 | The exercise ends"},
-                   {"30: 1 | 9 | 2 | true",
-                    "30: end | 9 | 3 | false"}},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | Asks \"Introduce a positive number\" and waits for the answer",
+                    "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The answer is \"9\", so answer becomes \"9\"",
+                    "if (!IsNumericText(answer)) { | IsNumericText(\"9\") is true, so not IsNumericText(answer) is false: its block is skipped",
+                    "const Integer n = TextToInteger(answer); | TextToInteger(\"9\") = 9, so n becomes 9",
+                    "if (n <= 0) { | n is 9, so n <= 0 is false: its block is skipped",
+                    "if (n == 1) { | n is 9, so n = 1 is false: its block is skipped",
+                    "Integer d = 2; | d becomes 2",
+                    "while (n % d != 0) { | pass 1 | 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins",
+                    "d = d + 1; | pass 1 | d + 1 = 2 + 1 = 3, so d becomes 3",
+                    "while (n % d != 0) { | pass 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends",
+                    "if (d == n) { | d is 3, n is 9, so d = n is false: the else block runs",
+                    "dialogue.PrintLine(\"Number \" + NumberText(n) + \" is not a prime\"); | Prints \"Number 9 is not a prime\"",
+                    "dialogue.PrintLine(\"First divisor: \" + NumberText(d)); | Prints \"First divisor: 3\"",
+                    "} | The exercise ends"},
+                   {"while (n % d != 0): 1 | 9 | 2 | true",
+                    "while (n % d != 0): end | 9 | 3 | false"}},
         Transcript{"beyond_16_bits", PrimeExercise, {"40000"},
-                   {"11 | Clears the results panel",
-                    "12 | Asks \"Introduce a positive number\" and waits for the answer",
-                    "12 | The answer is \"40000\", so answer becomes \"40000\"",
-                    "13 | IsNumericText(\"40000\") is true, so not IsNumericText(answer) is false: its block is skipped",
-                    "18 | Stops with the message: \"40000\" is beyond the range of whole numbers from -32768 to 32767."},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | Asks \"Introduce a positive number\" and waits for the answer",
+                    "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The answer is \"40000\", so answer becomes \"40000\"",
+                    "if (!IsNumericText(answer)) { | IsNumericText(\"40000\") is true, so not IsNumericText(answer) is false: its block is skipped",
+                    "const Integer n = TextToInteger(answer); | Stops with the message: \"40000\" is beyond the range of whole numbers from -32768 to 32767."},
                    {}},
         Transcript{"cancel", PrimeExercise, {""},
-                   {"11 | Clears the results panel",
-                    "12 | Asks \"Introduce a positive number\" and waits for the answer",
-                    "12 | The answer is \"\" (nothing typed, or Cancel), so answer becomes \"\"",
-                    "13 | IsNumericText(\"\") is false, so not IsNumericText(answer) is true: its block runs",
-                    "14 | Shows the message:  does not have a numeric value",
-                    "40 | The exercise ends"},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | Asks \"Introduce a positive number\" and waits for the answer",
+                    "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The answer is \"\" (nothing typed, or Cancel), so answer becomes \"\"",
+                    "if (!IsNumericText(answer)) { | IsNumericText(\"\") is false, so not IsNumericText(answer) is true: its block runs",
+                    "dialogue.ShowMessage(answer + \" does not have a numeric value\"); | Shows the message:  does not have a numeric value",
+                    "} | The exercise ends"},
                    {}}),
     nameOf);
 
@@ -135,283 +170,283 @@ INSTANTIATE_TEST_SUITE_P(
     Square, TraceTranscript,
     ::testing::Values(
         Transcript{"three_answers", SquareExercise, {"12", "-3", "0"},
-                   {"11 | Clears the results panel",
-                    "14 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 1 | The answer is \"12\"",
-                    "14 1 | TextToLong(\"12\") = 12, so x becomes 12",
-                    "15 1 | x is 12, so x <> 0 is true: its block runs",
-                    "16 1 | Prints \"12 * 12 = 144\"",
-                    "18 1 | x is 12, so x <> 0 is true: pass 2 begins",
-                    "14 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 2 | The answer is \"-3\"",
-                    "14 2 | TextToLong(\"-3\") = -3, so x becomes -3",
-                    "15 2 | x is -3, so x <> 0 is true: its block runs",
-                    "16 2 | Prints \"-3 * -3 = 9\"",
-                    "18 2 | x is -3, so x <> 0 is true: pass 3 begins",
-                    "14 3 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 3 | The answer is \"0\"",
-                    "14 3 | TextToLong(\"0\") = 0, so x becomes 0",
-                    "15 3 | x is 0, so x <> 0 is false: its block is skipped",
-                    "18 3 | x is 0, so x <> 0 is false: the loop ends",
-                    "19 | The exercise ends"},
-                   {"13: 1 | 12 | true | 12 * 12 = 144",
-                    "13: 2 | -3 | true | -3 * -3 = 9",
-                    "13: 3 | 0 | false"}},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"12\"",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"12\") = 12, so x becomes 12",
+                    "if (x != 0) { | pass 1 | x is 12, so x <> 0 is true: its block runs",
+                    "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 1 | Prints \"12 * 12 = 144\"",
+                    "} while (x != 0); | pass 1 | x is 12, so x <> 0 is true: pass 2 begins",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | The answer is \"-3\"",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | TextToLong(\"-3\") = -3, so x becomes -3",
+                    "if (x != 0) { | pass 2 | x is -3, so x <> 0 is true: its block runs",
+                    "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 2 | Prints \"-3 * -3 = 9\"",
+                    "} while (x != 0); | pass 2 | x is -3, so x <> 0 is true: pass 3 begins",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 3 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 3 | The answer is \"0\"",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 3 | TextToLong(\"0\") = 0, so x becomes 0",
+                    "if (x != 0) { | pass 3 | x is 0, so x <> 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 3 | x is 0, so x <> 0 is false: the loop ends",
+                    "} | The exercise ends"},
+                   {"do ... while (x != 0): 1 | 12 | true | 12 * 12 = 144",
+                    "do ... while (x != 0): 2 | -3 | true | -3 * -3 = 9",
+                    "do ... while (x != 0): 3 | 0 | false"}},
         Transcript{"square_beyond_32_bits", SquareExercise, {"3", "46341"},
-                   {"11 | Clears the results panel",
-                    "14 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 1 | The answer is \"3\"",
-                    "14 1 | TextToLong(\"3\") = 3, so x becomes 3",
-                    "15 1 | x is 3, so x <> 0 is true: its block runs",
-                    "16 1 | Prints \"3 * 3 = 9\"",
-                    "18 1 | x is 3, so x <> 0 is true: pass 2 begins",
-                    "14 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 2 | The answer is \"46341\"",
-                    "14 2 | TextToLong(\"46341\") = 46341, so x becomes 46341",
-                    "15 2 | x is 46341, so x <> 0 is true: its block runs",
-                    "16 2 | Stops with the message: The result of 46341 * 46341 is beyond the range of whole numbers from -2147483648 to 2147483647."},
-                   {"13: 1 | 3 | true | 3 * 3 = 9",
-                    "13: 2 | 46341 | stopped"}},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"3\"",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"3\") = 3, so x becomes 3",
+                    "if (x != 0) { | pass 1 | x is 3, so x <> 0 is true: its block runs",
+                    "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 1 | Prints \"3 * 3 = 9\"",
+                    "} while (x != 0); | pass 1 | x is 3, so x <> 0 is true: pass 2 begins",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | The answer is \"46341\"",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | TextToLong(\"46341\") = 46341, so x becomes 46341",
+                    "if (x != 0) { | pass 2 | x is 46341, so x <> 0 is true: its block runs",
+                    "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 2 | Stops with the message: The result of 46341 * 46341 is beyond the range of whole numbers from -2147483648 to 2147483647."},
+                   {"do ... while (x != 0): 1 | 3 | true | 3 * 3 = 9",
+                    "do ... while (x != 0): 2 | 46341 | stopped"}},
         Transcript{"cancel", SquareExercise, {"4", ""},
-                   {"11 | Clears the results panel",
-                    "14 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 1 | The answer is \"4\"",
-                    "14 1 | TextToLong(\"4\") = 4, so x becomes 4",
-                    "15 1 | x is 4, so x <> 0 is true: its block runs",
-                    "16 1 | Prints \"4 * 4 = 16\"",
-                    "18 1 | x is 4, so x <> 0 is true: pass 2 begins",
-                    "14 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
-                    "14 2 | The answer is \"\" (nothing typed, or Cancel)",
-                    "14 2 | Stops with the message: No number was entered."},
-                   {"13: 1 | 4 | true | 4 * 4 = 16",
-                    "13: 2 | 4 | stopped"}}),
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"4\"",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"4\") = 4, so x becomes 4",
+                    "if (x != 0) { | pass 1 | x is 4, so x <> 0 is true: its block runs",
+                    "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 1 | Prints \"4 * 4 = 16\"",
+                    "} while (x != 0); | pass 1 | x is 4, so x <> 0 is true: pass 2 begins",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | The answer is \"\" (nothing typed, or Cancel)",
+                    "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Stops with the message: No number was entered."},
+                   {"do ... while (x != 0): 1 | 4 | true | 4 * 4 = 16",
+                    "do ... while (x != 0): 2 | 4 | stopped"}}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     EvenSum, TraceTranscript,
     ::testing::Values(
         Transcript{"column_addition", EvenSumExercise, {"2", "3", "4", "0"},
-                   {"11 | Clears the results panel",
-                    "12 | sum becomes 0",
-                    "15 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 1 | The answer is \"2\"",
-                    "15 1 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "16 1 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
-                    "18 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
-                    "19 1 | Prints \"+ 2\"",
-                    "21 1 | x is 2, so x <> 0 is true: pass 2 begins",
-                    "15 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 2 | The answer is \"3\"",
-                    "15 2 | TextToInteger(\"3\") = 3, so x becomes 3",
-                    "16 2 | 3 mod 2 = 1, so x mod 2 = 0 and x > 0 is false: its block is skipped",
-                    "21 2 | x is 3, so x <> 0 is true: pass 3 begins",
-                    "15 3 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 3 | The answer is \"4\"",
-                    "15 3 | TextToInteger(\"4\") = 4, so x becomes 4",
-                    "16 3 | 4 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
-                    "18 3 | sum + x = 2 + 4 = 6, so sum becomes 6",
-                    "19 3 | Prints \"+ 4\"",
-                    "21 3 | x is 4, so x <> 0 is true: pass 4 begins",
-                    "15 4 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 4 | The answer is \"0\"",
-                    "15 4 | TextToInteger(\"0\") = 0, so x becomes 0",
-                    "16 4 | 0 mod 2 = 0, so x mod 2 = 0 and x > 0 is false: its block is skipped",
-                    "21 4 | x is 0, so x <> 0 is false: the loop ends",
-                    "22 | Prints \"=\" and \"6\"",
-                    "23 | The exercise ends"},
-                   {"14: 1 | 2 | 2 | true | + 2",
-                    "14: 2 | 2 | 3 | true",
-                    "14: 3 | 6 | 4 | true | + 4",
-                    "14: 4 | 6 | 0 | false"}},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "Integer sum = 0; | sum becomes 0",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"2\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"2\") = 2, so x becomes 2",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "sum = sum + x; | pass 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
+                    "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 2\"",
+                    "} while (x != 0); | pass 1 | x is 2, so x <> 0 is true: pass 2 begins",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"3\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | TextToInteger(\"3\") = 3, so x becomes 3",
+                    "if (x % 2 == 0 && x > 0) { | pass 2 | 3 mod 2 = 1, so x mod 2 = 0 and x > 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 2 | x is 3, so x <> 0 is true: pass 3 begins",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | The answer is \"4\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | TextToInteger(\"4\") = 4, so x becomes 4",
+                    "if (x % 2 == 0 && x > 0) { | pass 3 | 4 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "sum = sum + x; | pass 3 | sum + x = 2 + 4 = 6, so sum becomes 6",
+                    "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 3 | Prints \"+ 4\"",
+                    "} while (x != 0); | pass 3 | x is 4, so x <> 0 is true: pass 4 begins",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | The answer is \"0\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | TextToInteger(\"0\") = 0, so x becomes 0",
+                    "if (x % 2 == 0 && x > 0) { | pass 4 | 0 mod 2 = 0, so x mod 2 = 0 and x > 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 4 | x is 0, so x <> 0 is false: the loop ends",
+                    "dialogue.PrintLine(\"=\\r\\n\" + NumberText(sum)); | Prints \"=\" and \"6\"",
+                    "} | The exercise ends"},
+                   {"do ... while (x != 0): 1 | 2 | 2 | true | + 2",
+                    "do ... while (x != 0): 2 | 2 | 3 | true",
+                    "do ... while (x != 0): 3 | 6 | 4 | true | + 4",
+                    "do ... while (x != 0): 4 | 6 | 0 | false"}},
         Transcript{"sum_beyond_16_bits", EvenSumExercise, {"32766", "2"},
-                   {"11 | Clears the results panel",
-                    "12 | sum becomes 0",
-                    "15 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 1 | The answer is \"32766\"",
-                    "15 1 | TextToInteger(\"32766\") = 32766, so x becomes 32766",
-                    "16 1 | 32766 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
-                    "18 1 | sum + x = 0 + 32766 = 32766, so sum becomes 32766",
-                    "19 1 | Prints \"+ 32766\"",
-                    "21 1 | x is 32766, so x <> 0 is true: pass 2 begins",
-                    "15 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 2 | The answer is \"2\"",
-                    "15 2 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "16 2 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
-                    "18 2 | Stops with the message: The result of 32766 + 2 is beyond the range of whole numbers from -32768 to 32767."},
-                   {"14: 1 | 32766 | 32766 | true | + 32766",
-                    "14: 2 | 32766 | 2 | stopped"}},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "Integer sum = 0; | sum becomes 0",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"32766\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"32766\") = 32766, so x becomes 32766",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 32766 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "sum = sum + x; | pass 1 | sum + x = 0 + 32766 = 32766, so sum becomes 32766",
+                    "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 32766\"",
+                    "} while (x != 0); | pass 1 | x is 32766, so x <> 0 is true: pass 2 begins",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"2\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | TextToInteger(\"2\") = 2, so x becomes 2",
+                    "if (x % 2 == 0 && x > 0) { | pass 2 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "sum = sum + x; | pass 2 | Stops with the message: The result of 32766 + 2 is beyond the range of whole numbers from -32768 to 32767."},
+                   {"do ... while (x != 0): 1 | 32766 | 32766 | true | + 32766",
+                    "do ... while (x != 0): 2 | 32766 | 2 | stopped"}},
         Transcript{"cancel", EvenSumExercise, {"2", ""},
-                   {"11 | Clears the results panel",
-                    "12 | sum becomes 0",
-                    "15 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 1 | The answer is \"2\"",
-                    "15 1 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "16 1 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
-                    "18 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
-                    "19 1 | Prints \"+ 2\"",
-                    "21 1 | x is 2, so x <> 0 is true: pass 2 begins",
-                    "15 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
-                    "15 2 | The answer is \"\" (nothing typed, or Cancel)",
-                    "15 2 | Stops with the message: No number was entered."},
-                   {"14: 1 | 2 | 2 | true | + 2",
-                    "14: 2 | 2 | 2 | stopped"}}),
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "Integer sum = 0; | sum becomes 0",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"2\"",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"2\") = 2, so x becomes 2",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "sum = sum + x; | pass 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
+                    "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 2\"",
+                    "} while (x != 0); | pass 1 | x is 2, so x <> 0 is true: pass 2 begins",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"\" (nothing typed, or Cancel)",
+                    "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Stops with the message: No number was entered."},
+                   {"do ... while (x != 0): 1 | 2 | 2 | true | + 2",
+                    "do ... while (x != 0): 2 | 2 | 2 | stopped"}}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TraceTranscript,
     ::testing::Values(
         Transcript{"seven", TableExercise, {"7", "0"},
-                   {"14 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
-                    "14 1 | The answer is \"7\"",
-                    "14 1 | TextToDouble(\"7\") = 7, so x becomes 7",
-                    "15 1 | x is 7, so x <> 0 is true: its block runs",
-                    "16 1 | Clears the results panel",
-                    "17 1 | i becomes 1",
-                    "17 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
-                    "18 1.1 | Prints \"7 x 1 = 7\"",
-                    "17 1.1 | i + 1 = 1 + 1 = 2, so i becomes 2",
-                    "17 1.2 | i is 2, so i <= 9 is true: pass 2 begins",
-                    "18 1.2 | Prints \"7 x 2 = 14\"",
-                    "17 1.2 | i + 1 = 2 + 1 = 3, so i becomes 3",
-                    "17 1.3 | i is 3, so i <= 9 is true: pass 3 begins",
-                    "18 1.3 | Prints \"7 x 3 = 21\"",
-                    "17 1.3 | i + 1 = 3 + 1 = 4, so i becomes 4",
-                    "17 1.4 | i is 4, so i <= 9 is true: pass 4 begins",
-                    "18 1.4 | Prints \"7 x 4 = 28\"",
-                    "17 1.4 | i + 1 = 4 + 1 = 5, so i becomes 5",
-                    "17 1.5 | i is 5, so i <= 9 is true: pass 5 begins",
-                    "18 1.5 | Prints \"7 x 5 = 35\"",
-                    "17 1.5 | i + 1 = 5 + 1 = 6, so i becomes 6",
-                    "17 1.6 | i is 6, so i <= 9 is true: pass 6 begins",
-                    "18 1.6 | Prints \"7 x 6 = 42\"",
-                    "17 1.6 | i + 1 = 6 + 1 = 7, so i becomes 7",
-                    "17 1.7 | i is 7, so i <= 9 is true: pass 7 begins",
-                    "18 1.7 | Prints \"7 x 7 = 49\"",
-                    "17 1.7 | i + 1 = 7 + 1 = 8, so i becomes 8",
-                    "17 1.8 | i is 8, so i <= 9 is true: pass 8 begins",
-                    "18 1.8 | Prints \"7 x 8 = 56\"",
-                    "17 1.8 | i + 1 = 8 + 1 = 9, so i becomes 9",
-                    "17 1.9 | i is 9, so i <= 9 is true: pass 9 begins",
-                    "18 1.9 | Prints \"7 x 9 = 63\"",
-                    "17 1.9 | i + 1 = 9 + 1 = 10, so i becomes 10",
-                    "17 1.9 | i is 10, so i <= 9 is false: the loop ends",
-                    "22 1 | x is 7, so x <> 0 is true: pass 2 begins",
-                    "14 2 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
-                    "14 2 | The answer is \"0\"",
-                    "14 2 | TextToDouble(\"0\") = 0, so x becomes 0",
-                    "15 2 | x is 0, so x <> 0 is false: its block is skipped",
-                    "22 2 | x is 0, so x <> 0 is false: the loop ends",
-                    "23 | The exercise ends"},
-                   {"13: 1 | 7 | true | 7 x 1 = 7; 7 x 2 = 14; 7 x 3 = 21; 7 x 4 = 28; 7 x 5 = 35; 7 x 6 = 42; 7 x 7 = 49; 7 x 8 = 56; 7 x 9 = 63",
-                    "13: 2 | 0 | false",
-                    "17: 1.1 | 7 | 1 | true | 7 x 1 = 7",
-                    "17: 1.2 | 7 | 2 | true | 7 x 2 = 14",
-                    "17: 1.3 | 7 | 3 | true | 7 x 3 = 21",
-                    "17: 1.4 | 7 | 4 | true | 7 x 4 = 28",
-                    "17: 1.5 | 7 | 5 | true | 7 x 5 = 35",
-                    "17: 1.6 | 7 | 6 | true | 7 x 6 = 42",
-                    "17: 1.7 | 7 | 7 | true | 7 x 7 = 49",
-                    "17: 1.8 | 7 | 8 | true | 7 x 8 = 56",
-                    "17: 1.9 | 7 | 9 | true | 7 x 9 = 63",
-                    "17: 1.end | 7 | 10 | false"}},
+                   {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"7\"",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"7\") = 7, so x becomes 7",
+                    "if (x != 0) { | pass 1 | x is 7, so x <> 0 is true: its block runs",
+                    "dialogue.ClearResults(); | pass 1 | Clears the results panel",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1 | i becomes 1",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.1 | Prints \"7 x 1 = 7\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i + 1 = 1 + 1 = 2, so i becomes 2",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.2 | i is 2, so i <= 9 is true: pass 2 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.2 | Prints \"7 x 2 = 14\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.2 | i + 1 = 2 + 1 = 3, so i becomes 3",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.3 | i is 3, so i <= 9 is true: pass 3 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.3 | Prints \"7 x 3 = 21\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.3 | i + 1 = 3 + 1 = 4, so i becomes 4",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.4 | i is 4, so i <= 9 is true: pass 4 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.4 | Prints \"7 x 4 = 28\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.4 | i + 1 = 4 + 1 = 5, so i becomes 5",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.5 | i is 5, so i <= 9 is true: pass 5 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.5 | Prints \"7 x 5 = 35\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.5 | i + 1 = 5 + 1 = 6, so i becomes 6",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.6 | i is 6, so i <= 9 is true: pass 6 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.6 | Prints \"7 x 6 = 42\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.6 | i + 1 = 6 + 1 = 7, so i becomes 7",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.7 | i is 7, so i <= 9 is true: pass 7 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.7 | Prints \"7 x 7 = 49\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.7 | i + 1 = 7 + 1 = 8, so i becomes 8",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.8 | i is 8, so i <= 9 is true: pass 8 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.8 | Prints \"7 x 8 = 56\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.8 | i + 1 = 8 + 1 = 9, so i becomes 9",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i is 9, so i <= 9 is true: pass 9 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.9 | Prints \"7 x 9 = 63\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i + 1 = 9 + 1 = 10, so i becomes 10",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i is 10, so i <= 9 is false: the loop ends",
+                    "} while (x != 0); | pass 1 | x is 7, so x <> 0 is true: pass 2 begins",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | The answer is \"0\"",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | TextToDouble(\"0\") = 0, so x becomes 0",
+                    "if (x != 0) { | pass 2 | x is 0, so x <> 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 2 | x is 0, so x <> 0 is false: the loop ends",
+                    "} | The exercise ends"},
+                   {"do ... while (x != 0): 1 | 7 | true | 7 x 1 = 7; 7 x 2 = 14; 7 x 3 = 21; 7 x 4 = 28; 7 x 5 = 35; 7 x 6 = 42; 7 x 7 = 49; 7 x 8 = 56; 7 x 9 = 63",
+                    "do ... while (x != 0): 2 | 0 | false",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.1 | 7 | 1 | true | 7 x 1 = 7",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.2 | 7 | 2 | true | 7 x 2 = 14",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.3 | 7 | 3 | true | 7 x 3 = 21",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.4 | 7 | 4 | true | 7 x 4 = 28",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.5 | 7 | 5 | true | 7 x 5 = 35",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.6 | 7 | 6 | true | 7 x 6 = 42",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.7 | 7 | 7 | true | 7 x 7 = 49",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.8 | 7 | 8 | true | 7 x 8 = 56",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.9 | 7 | 9 | true | 7 x 9 = 63",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.end | 7 | 10 | false"}},
         Transcript{"product_beyond_the_double_range", TableExercise, {"1e308"},
-                   {"14 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
-                    "14 1 | The answer is \"1e308\"",
-                    "14 1 | TextToDouble(\"1e308\") = 1e+308, so x becomes 1e+308",
-                    "15 1 | x is 1e+308, so x <> 0 is true: its block runs",
-                    "16 1 | Clears the results panel",
-                    "17 1 | i becomes 1",
-                    "17 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
-                    "18 1.1 | Prints \"1e+308 x 1 = 1e+308\"",
-                    "17 1.1 | i + 1 = 1 + 1 = 2, so i becomes 2",
-                    "17 1.2 | i is 2, so i <= 9 is true: pass 2 begins",
-                    "18 1.2 | Stops with the message: The result of 1e+308 * 2 is beyond the range of numbers from about -1.8e+308 to 1.8e+308."},
-                   {"13: 1 | 1e+308 | stopped | 1e+308 x 1 = 1e+308",
-                    "17: 1.1 | 1e+308 | 1 | true | 1e+308 x 1 = 1e+308",
-                    "17: 1.2 | 1e+308 | 2 | true"}},
+                   {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"1e308\"",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"1e308\") = 1e+308, so x becomes 1e+308",
+                    "if (x != 0) { | pass 1 | x is 1e+308, so x <> 0 is true: its block runs",
+                    "dialogue.ClearResults(); | pass 1 | Clears the results panel",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1 | i becomes 1",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.1 | Prints \"1e+308 x 1 = 1e+308\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i + 1 = 1 + 1 = 2, so i becomes 2",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.2 | i is 2, so i <= 9 is true: pass 2 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.2 | Stops with the message: The result of 1e+308 * 2 is beyond the range of numbers from about -1.8e+308 to 1.8e+308."},
+                   {"do ... while (x != 0): 1 | 1e+308 | stopped | 1e+308 x 1 = 1e+308",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.1 | 1e+308 | 1 | true | 1e+308 x 1 = 1e+308",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.2 | 1e+308 | 2 | true"}},
         Transcript{"cancel", TableExercise, {"7", ""},
-                   {"14 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
-                    "14 1 | The answer is \"7\"",
-                    "14 1 | TextToDouble(\"7\") = 7, so x becomes 7",
-                    "15 1 | x is 7, so x <> 0 is true: its block runs",
-                    "16 1 | Clears the results panel",
-                    "17 1 | i becomes 1",
-                    "17 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
-                    "18 1.1 | Prints \"7 x 1 = 7\"",
-                    "17 1.1 | i + 1 = 1 + 1 = 2, so i becomes 2",
-                    "17 1.2 | i is 2, so i <= 9 is true: pass 2 begins",
-                    "18 1.2 | Prints \"7 x 2 = 14\"",
-                    "17 1.2 | i + 1 = 2 + 1 = 3, so i becomes 3",
-                    "17 1.3 | i is 3, so i <= 9 is true: pass 3 begins",
-                    "18 1.3 | Prints \"7 x 3 = 21\"",
-                    "17 1.3 | i + 1 = 3 + 1 = 4, so i becomes 4",
-                    "17 1.4 | i is 4, so i <= 9 is true: pass 4 begins",
-                    "18 1.4 | Prints \"7 x 4 = 28\"",
-                    "17 1.4 | i + 1 = 4 + 1 = 5, so i becomes 5",
-                    "17 1.5 | i is 5, so i <= 9 is true: pass 5 begins",
-                    "18 1.5 | Prints \"7 x 5 = 35\"",
-                    "17 1.5 | i + 1 = 5 + 1 = 6, so i becomes 6",
-                    "17 1.6 | i is 6, so i <= 9 is true: pass 6 begins",
-                    "18 1.6 | Prints \"7 x 6 = 42\"",
-                    "17 1.6 | i + 1 = 6 + 1 = 7, so i becomes 7",
-                    "17 1.7 | i is 7, so i <= 9 is true: pass 7 begins",
-                    "18 1.7 | Prints \"7 x 7 = 49\"",
-                    "17 1.7 | i + 1 = 7 + 1 = 8, so i becomes 8",
-                    "17 1.8 | i is 8, so i <= 9 is true: pass 8 begins",
-                    "18 1.8 | Prints \"7 x 8 = 56\"",
-                    "17 1.8 | i + 1 = 8 + 1 = 9, so i becomes 9",
-                    "17 1.9 | i is 9, so i <= 9 is true: pass 9 begins",
-                    "18 1.9 | Prints \"7 x 9 = 63\"",
-                    "17 1.9 | i + 1 = 9 + 1 = 10, so i becomes 10",
-                    "17 1.9 | i is 10, so i <= 9 is false: the loop ends",
-                    "22 1 | x is 7, so x <> 0 is true: pass 2 begins",
-                    "14 2 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
-                    "14 2 | The answer is \"\" (nothing typed, or Cancel)",
-                    "14 2 | Stops with the message: No number was entered."},
-                   {"13: 1 | 7 | true | 7 x 1 = 7; 7 x 2 = 14; 7 x 3 = 21; 7 x 4 = 28; 7 x 5 = 35; 7 x 6 = 42; 7 x 7 = 49; 7 x 8 = 56; 7 x 9 = 63",
-                    "13: 2 | 7 | stopped",
-                    "17: 1.1 | 7 | 1 | true | 7 x 1 = 7",
-                    "17: 1.2 | 7 | 2 | true | 7 x 2 = 14",
-                    "17: 1.3 | 7 | 3 | true | 7 x 3 = 21",
-                    "17: 1.4 | 7 | 4 | true | 7 x 4 = 28",
-                    "17: 1.5 | 7 | 5 | true | 7 x 5 = 35",
-                    "17: 1.6 | 7 | 6 | true | 7 x 6 = 42",
-                    "17: 1.7 | 7 | 7 | true | 7 x 7 = 49",
-                    "17: 1.8 | 7 | 8 | true | 7 x 8 = 56",
-                    "17: 1.9 | 7 | 9 | true | 7 x 9 = 63",
-                    "17: 1.end | 7 | 10 | false"}}),
+                   {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"7\"",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"7\") = 7, so x becomes 7",
+                    "if (x != 0) { | pass 1 | x is 7, so x <> 0 is true: its block runs",
+                    "dialogue.ClearResults(); | pass 1 | Clears the results panel",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1 | i becomes 1",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.1 | Prints \"7 x 1 = 7\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i + 1 = 1 + 1 = 2, so i becomes 2",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.2 | i is 2, so i <= 9 is true: pass 2 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.2 | Prints \"7 x 2 = 14\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.2 | i + 1 = 2 + 1 = 3, so i becomes 3",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.3 | i is 3, so i <= 9 is true: pass 3 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.3 | Prints \"7 x 3 = 21\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.3 | i + 1 = 3 + 1 = 4, so i becomes 4",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.4 | i is 4, so i <= 9 is true: pass 4 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.4 | Prints \"7 x 4 = 28\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.4 | i + 1 = 4 + 1 = 5, so i becomes 5",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.5 | i is 5, so i <= 9 is true: pass 5 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.5 | Prints \"7 x 5 = 35\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.5 | i + 1 = 5 + 1 = 6, so i becomes 6",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.6 | i is 6, so i <= 9 is true: pass 6 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.6 | Prints \"7 x 6 = 42\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.6 | i + 1 = 6 + 1 = 7, so i becomes 7",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.7 | i is 7, so i <= 9 is true: pass 7 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.7 | Prints \"7 x 7 = 49\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.7 | i + 1 = 7 + 1 = 8, so i becomes 8",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.8 | i is 8, so i <= 9 is true: pass 8 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.8 | Prints \"7 x 8 = 56\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.8 | i + 1 = 8 + 1 = 9, so i becomes 9",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i is 9, so i <= 9 is true: pass 9 begins",
+                    "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.9 | Prints \"7 x 9 = 63\"",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i + 1 = 9 + 1 = 10, so i becomes 10",
+                    "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i is 10, so i <= 9 is false: the loop ends",
+                    "} while (x != 0); | pass 1 | x is 7, so x <> 0 is true: pass 2 begins",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | The answer is \"\" (nothing typed, or Cancel)",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | Stops with the message: No number was entered."},
+                   {"do ... while (x != 0): 1 | 7 | true | 7 x 1 = 7; 7 x 2 = 14; 7 x 3 = 21; 7 x 4 = 28; 7 x 5 = 35; 7 x 6 = 42; 7 x 7 = 49; 7 x 8 = 56; 7 x 9 = 63",
+                    "do ... while (x != 0): 2 | 7 | stopped",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.1 | 7 | 1 | true | 7 x 1 = 7",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.2 | 7 | 2 | true | 7 x 2 = 14",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.3 | 7 | 3 | true | 7 x 3 = 21",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.4 | 7 | 4 | true | 7 x 4 = 28",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.5 | 7 | 5 | true | 7 x 5 = 35",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.6 | 7 | 6 | true | 7 x 6 = 42",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.7 | 7 | 7 | true | 7 x 7 = 49",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.8 | 7 | 8 | true | 7 x 8 = 56",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.9 | 7 | 9 | true | 7 x 9 = 63",
+                    "for (Integer i = 1; i <= 9; i = i + 1): 1.end | 7 | 10 | false"}}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Digits, TraceTranscript,
     ::testing::Values(
         Transcript{"three_digits", DigitsExercise, {"123"},
-                   {"11 | Clears the results panel",
-                    "12 | Asks \"Introduce a natural number \" and waits for the answer",
-                    "12 | The answer is \"123\"",
-                    "12 | TextToDouble(\"123\") = 123, so x becomes 123",
-                    "14 | k becomes 1",
-                    "15 1 | 10 to the power 1 = 10, x is 123, so 10 to the power k <= x is true: pass 1 begins",
-                    "16 1 | k + 1 = 1 + 1 = 2, so k becomes 2",
-                    "15 2 | 10 to the power 2 = 100, x is 123, so 10 to the power k <= x is true: pass 2 begins",
-                    "16 2 | k + 1 = 2 + 1 = 3, so k becomes 3",
-                    "15 2 | 10 to the power 3 = 1000, x is 123, so 10 to the power k <= x is false: the loop ends",
-                    "19 | Prints \"Number 123 has 3 digits\"",
-                    "20 | The exercise ends"},
-                   {"15: 1 | 123 | 1 | true",
-                    "15: 2 | 123 | 2 | true",
-                    "15: end | 123 | 3 | false"}},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | Asks \"Introduce a natural number \" and waits for the answer",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | The answer is \"123\"",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | TextToDouble(\"123\") = 123, so x becomes 123",
+                    "Integer k = 1; | k becomes 1",
+                    "while (TenToThe(k) <= x) { | pass 1 | 10 to the power 1 = 10, x is 123, so 10 to the power k <= x is true: pass 1 begins",
+                    "k = k + 1; | pass 1 | k + 1 = 1 + 1 = 2, so k becomes 2",
+                    "while (TenToThe(k) <= x) { | pass 2 | 10 to the power 2 = 100, x is 123, so 10 to the power k <= x is true: pass 2 begins",
+                    "k = k + 1; | pass 2 | k + 1 = 2 + 1 = 3, so k becomes 3",
+                    "while (TenToThe(k) <= x) { | pass 2 | 10 to the power 3 = 1000, x is 123, so 10 to the power k <= x is false: the loop ends",
+                    "dialogue.PrintLine(\"Number \" + NumberText(x) + \" has \" + NumberText(k) + \" digits\"); | Prints \"Number 123 has 3 digits\"",
+                    "} | The exercise ends"},
+                   {"while (TenToThe(k) <= x): 1 | 123 | 1 | true",
+                    "while (TenToThe(k) <= x): 2 | 123 | 2 | true",
+                    "while (TenToThe(k) <= x): end | 123 | 3 | false"}},
         Transcript{"word", DigitsExercise, {"x"},
-                   {"11 | Clears the results panel",
-                    "12 | Asks \"Introduce a natural number \" and waits for the answer",
-                    "12 | The answer is \"x\"",
-                    "12 | Stops with the message: \"x\" is not a number."},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | Asks \"Introduce a natural number \" and waits for the answer",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | The answer is \"x\"",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | Stops with the message: \"x\" is not a number."},
                    {}},
         Transcript{"cancel", DigitsExercise, {""},
-                   {"11 | Clears the results panel",
-                    "12 | Asks \"Introduce a natural number \" and waits for the answer",
-                    "12 | The answer is \"\" (nothing typed, or Cancel)",
-                    "12 | Stops with the message: No number was entered."},
+                   {"dialogue.ClearResults(); | Clears the results panel",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | Asks \"Introduce a natural number \" and waits for the answer",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | The answer is \"\" (nothing typed, or Cancel)",
+                    "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | Stops with the message: No number was entered."},
                    {}}),
     nameOf);
 // clang-format on
@@ -461,8 +496,14 @@ TEST(LoopTrace, APastedPageIsCutShort)
     const std::string answer = "\"" + std::string(37, 'x') + "...\"";
     const Lines steps = stepsOf(run.trace);
     ASSERT_GE(steps.size(), 5u);
-    EXPECT_EQ(steps[2], "12 | The answer is " + answer + ", so answer becomes " + answer);
-    EXPECT_EQ(steps[4], "14 | Shows the message: " + std::string(197, 'x') + "...");
+    EXPECT_EQ(steps[2],
+              "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The "
+              "answer is "
+                  + answer + ", so answer becomes " + answer);
+    EXPECT_EQ(steps[4],
+              "dialogue.ShowMessage(answer + \" does not have a numeric value\"); | "
+              "Shows the message: "
+                  + std::string(197, 'x') + "...");
 }
 
 TEST(LoopTrace, EndsEvenWhenTheRunIsCutShort)
@@ -473,7 +514,7 @@ TEST(LoopTrace, EndsEvenWhenTheRunIsCutShort)
     EXPECT_THROW(RunTraced(SquareExercise, dialogue, trace), std::logic_error);
     EXPECT_TRUE(trace.Finished());
     EXPECT_EQ(numberObserver, nullptr);
-    EXPECT_EQ(stepsOf(trace).back(), "19 | The exercise ends");
+    EXPECT_EQ(stepsOf(trace).back(), "} | The exercise ends");
 }
 
 // While a prompt is open the trace holds every step up to it, and says that
@@ -492,16 +533,19 @@ TEST(LoopTrace, AtEachPromptShowsEverythingUpToIt)
 
     ASSERT_EQ(seen.size(), 3u); // two prompts, then the end
     EXPECT_EQ(waiting, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(seen[0],
-              (Lines{"11 | Clears the results panel",
-                     "14 1 | Asks \"Introduce a number (0 to finish)\" and waits for "
-                     "the answer"}));
+    EXPECT_EQ(
+        seen[0],
+        (Lines{"dialogue.ClearResults(); | Clears the results panel",
+               "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | "
+               "Asks \"Introduce a number (0 to finish)\" and waits for the answer"}));
     ASSERT_EQ(seen[1].size(), 8u);
-    EXPECT_EQ(seen[1][5], "16 1 | Prints \"5 * 5 = 25\"");
-    EXPECT_EQ(seen[1][6], "18 1 | x is 5, so x <> 0 is true: pass 2 begins");
+    EXPECT_EQ(seen[1][5],
+              "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + "
+              "NumberText(x * x)); | pass 1 | Prints \"5 * 5 = 25\"");
+    EXPECT_EQ(seen[1][6], "} while (x != 0); | pass 1 | x is 5, so x <> 0 is true: pass 2 begins");
     EXPECT_EQ(seen[1][7],
-              "14 2 | Asks \"Introduce a number (0 to finish)\" and waits for the "
-              "answer");
+              "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | "
+              "Asks \"Introduce a number (0 to finish)\" and waits for the answer");
     EXPECT_EQ(seen[2], stepsOf(trace));
 }
 
@@ -535,29 +579,35 @@ TEST(LoopTrace, ALongLoopKeepsItsFirstAndLastPasses)
     // 8 steps before the loop; 2 a pass (the test, then d + 1); one for the
     // passes left out; the test that ends the loop; the if, the line, the end.
     ASSERT_EQ(steps.size(), 8u + 2 * kept + 1 + 2 * kept + 1 + 3);
-    EXPECT_EQ(lines[8 + 2 * kept - 1], "31 100 | d + 1 = 101 + 1 = 102, so d becomes 102");
+    EXPECT_EQ(lines[8 + 2 * kept - 1],
+              "d = d + 1; | pass 100 | d + 1 = 101 + 1 = 102, so d becomes 102");
     EXPECT_EQ(lines[8 + 2 * kept],
-              "30 101-32647 | Passes 101 to 32647 left out: 32547 passes, 65094 steps");
+              "while (n % d != 0) { | pass 101-32647 | "
+              "Passes 101 to 32647 left out: 32547 passes, 65094 steps");
     EXPECT_EQ(lines[8 + 2 * kept + 1],
-              "30 32648 | 32749 mod 32649 = 100, so n mod d <> 0 is true: pass 32648 begins");
+              "while (n % d != 0) { | pass 32648 | "
+              "32749 mod 32649 = 100, so n mod d <> 0 is true: pass 32648 begins");
     EXPECT_EQ(lines[steps.size() - 4],
-              "30 32747 | 32749 mod 32749 = 0, so n mod d <> 0 is false: the loop ends");
-    EXPECT_EQ(lines.back(), "40 | The exercise ends");
+              "while (n % d != 0) { | pass 32747 | "
+              "32749 mod 32749 = 0, so n mod d <> 0 is false: the loop ends");
+    EXPECT_EQ(lines.back(), "} | The exercise ends");
     // The step for the passes left out shows where they left the variables.
     EXPECT_EQ(steps[8 + 2 * kept].values, (Lines{"\"32749\"", "32749", "32649"}));
 
     const TraceTable &table = run.trace.Tables().at(0);
     ASSERT_EQ(table.rows.size(), std::size_t(kept + 1 + kept + 1));
-    EXPECT_EQ(rowsOf(run.trace)[kept - 1], "30: 100 | 32749 | 101 | true");
-    EXPECT_EQ(rowsOf(run.trace)[kept], "30: 101-32647 |  |  |  | 32547 passes left out");
-    EXPECT_EQ(rowsOf(run.trace)[kept + 1], "30: 32648 | 32749 | 32649 | true");
-    EXPECT_EQ(rowsOf(run.trace).back(), "30: end | 32749 | 32749 | false");
+    EXPECT_EQ(rowsOf(run.trace)[kept - 1], "while (n % d != 0): 100 | 32749 | 101 | true");
+    EXPECT_EQ(rowsOf(run.trace)[kept],
+              "while (n % d != 0): 101-32647 |  |  |  | 32547 passes left out");
+    EXPECT_EQ(rowsOf(run.trace)[kept + 1], "while (n % d != 0): 32648 | 32749 | 32649 | true");
+    EXPECT_EQ(rowsOf(run.trace).back(), "while (n % d != 0): end | 32749 | 32749 | false");
     expectRowsMatchTheirSteps(run.trace);
 
     // A pass left out is found as the step that says so.
     EXPECT_EQ(FindPass(run.trace, "20000"), 8u + 2 * kept);
     EXPECT_EQ(lines[*FindPass(run.trace, "32700")],
-              "30 32700 | 32749 mod 32701 = 48, so n mod d <> 0 is true: pass 32700 begins");
+              "while (n % d != 0) { | pass 32700 | "
+              "32749 mod 32701 = 48, so n mod d <> 0 is true: pass 32700 begins");
     EXPECT_EQ(FindPass(run.trace, "32748"), std::nullopt);
 }
 
@@ -603,14 +653,22 @@ TEST(LoopTrace, MovesByPassAndLoop)
         EXPECT_NE(found, lines.end()) << line;
         return std::size_t(found - lines.begin());
     };
-    const std::size_t print23 = at("18 2.3 | Prints \"2.5 x 3 = 7.5\"");
-    const std::size_t test23 = at("17 2.3 | i is 3, so i <= 9 is true: pass 3 begins");
-    const std::size_t test22 = at("17 2.2 | i is 2, so i <= 9 is true: pass 2 begins");
-    const std::size_t step23 = at("17 2.3 | i + 1 = 3 + 1 = 4, so i becomes 4");
-    const std::size_t step24 = at("17 2.4 | i + 1 = 4 + 1 = 5, so i becomes 5");
-    const std::size_t innerEnd = at("17 2.9 | i is 10, so i <= 9 is false: the loop ends");
-    const std::size_t outerEnd = at("22 3 | x is 0, so x <> 0 is false: the loop ends");
-    const std::size_t outer2 = at("15 2 | x is 2.5, so x <> 0 is true: its block runs");
+    const std::string print
+        = "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \"";
+    const std::string forHead = "for (Integer i = 1; i <= 9; i = i + 1) {";
+    const std::size_t print23 = at(print + " | pass 2.3 | Prints \"2.5 x 3 = 7.5\"");
+    const std::size_t test23
+        = at(forHead + " | pass 2.3 | i is 3, so i <= 9 is true: pass 3 begins");
+    const std::size_t test22
+        = at(forHead + " | pass 2.2 | i is 2, so i <= 9 is true: pass 2 begins");
+    const std::size_t step23 = at(forHead + " | pass 2.3 | i + 1 = 3 + 1 = 4, so i becomes 4");
+    const std::size_t step24 = at(forHead + " | pass 2.4 | i + 1 = 4 + 1 = 5, so i becomes 5");
+    const std::size_t innerEnd
+        = at(forHead + " | pass 2.9 | i is 10, so i <= 9 is false: the loop ends");
+    const std::size_t outerEnd
+        = at("} while (x != 0); | pass 3 | x is 0, so x <> 0 is false: the loop ends");
+    const std::size_t outer2
+        = at("if (x != 0) { | pass 2 | x is 2.5, so x <> 0 is true: its block runs");
 
     EXPECT_EQ(StartOfPass(trace, print23), test23);
     EXPECT_EQ(StartOfPass(trace, test23), test22); // already there: the pass before
@@ -620,7 +678,8 @@ TEST(LoopTrace, MovesByPassAndLoop)
     EXPECT_EQ(EndOfLoop(trace, outer2), outerEnd);
     EXPECT_EQ(EndOfLoop(trace, 0), outerEnd); // the first step is in the outer loop
     EXPECT_EQ(StartOfPass(trace, outer2),
-              at("14 2 | Asks \"The table for which natural number "
+              at("x = TextToDouble(dialogue.AskText(\"The table for which natural number "
+                 "(0 to finish)?\")); | pass 2 | Asks \"The table for which natural number "
                  "(0 to finish)?\" and waits for the answer"));
     EXPECT_EQ(FindPass(trace, "2.3"), test23);
     EXPECT_EQ(trace.Steps()[print23].table, 1); // the inner loop's
@@ -635,8 +694,9 @@ TEST(LoopTrace, MovesByPassAndLoop)
     // outside a pass is its own start and end.
     const Traced prime(PrimeExercise, {"9"});
     const Lines primeLines = stepsOf(prime.trace);
-    EXPECT_EQ(primeLines[EndOfLoop(prime.trace, 0)],
-              "30 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends");
+    EXPECT_EQ(
+        primeLines[EndOfLoop(prime.trace, 0)],
+        "while (n % d != 0) { | pass 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends");
     EXPECT_EQ(StartOfPass(prime.trace, 2), 2u);
     EXPECT_EQ(EndOfPass(prime.trace, 2), 2u);
 }
@@ -646,31 +706,53 @@ TEST(LoopTrace, MovesByPassAndLoop)
 TEST(LoopTrace, CopiesAsPlainText)
 {
     const Traced run(PrimeExercise, {"9"});
-    EXPECT_EQ(trace_text::Text(run.trace),
-              "Loop trace of PrimeExercise (prime_exercise.cpp)\n"
-              "\n"
-              "Steps\n"
-              "Line 11: Clears the results panel\n"
-              "Line 12: Asks \"Introduce a positive number\" and waits for the answer\n"
-              "Line 12: The answer is \"9\", so answer becomes \"9\"\n"
-              "Line 13: IsNumericText(\"9\") is true, so not IsNumericText(answer) is false: its "
-              "block is skipped\n"
-              "Line 18: TextToInteger(\"9\") = 9, so n becomes 9\n"
-              "Line 19: n is 9, so n <= 0 is false: its block is skipped\n"
-              "Line 23: n is 9, so n = 1 is false: its block is skipped\n"
-              "Line 29: d becomes 2\n"
-              "Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins\n"
-              "Line 31, pass 1: d + 1 = 2 + 1 = 3, so d becomes 3\n"
-              "Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends\n"
-              "Line 34: d is 3, n is 9, so d = n is false: the else block runs\n"
-              "Line 37: Prints \"Number 9 is not a prime\"\n"
-              "Line 38: Prints \"First divisor: 3\"\n"
-              "Line 40: The exercise ends\n"
-              "\n"
-              "Trace table of while (n % d != 0), line 30\n"
-              "Pass\tn\td\tn mod d <> 0\tPrinted\n"
-              "1\t9\t2\ttrue\t\n"
-              "end\t9\t3\tfalse\t\n");
+    // "Line 30, pass 1: ...": a step on the line that reads `statement`.
+    const auto line = [](std::string_view statement, const std::string &text, int nth = 0) {
+        return "Line " + std::to_string(LineOf(PrimeExercise, statement, nth)) + text;
+    };
+    const std::string ask
+        = "const std::string answer = dialogue.AskText(\"Introduce a positive number\");";
+    const std::string loop = "while (n % d != 0) {";
+    const std::string notPrime
+        = "dialogue.PrintLine(\"Number \" + NumberText(n) + \" is not a prime\");";
+
+    Lines copied;
+    std::istringstream text(trace_text::Text(run.trace));
+    for (std::string copiedLine; std::getline(text, copiedLine);)
+        copied.push_back(copiedLine);
+    EXPECT_EQ(
+        copied,
+        (Lines{
+            "Loop trace of PrimeExercise (prime_exercise.cpp)",
+            "",
+            "Steps",
+            line("dialogue.ClearResults();", ": Clears the results panel"),
+            line(ask, ": Asks \"Introduce a positive number\" and waits for the answer"),
+            line(ask, ": The answer is \"9\", so answer becomes \"9\""),
+            line("if (!IsNumericText(answer)) {",
+                 ": IsNumericText(\"9\") is true, so not IsNumericText(answer) is false: its "
+                 "block is skipped"),
+            line("const Integer n = TextToInteger(answer);",
+                 ": TextToInteger(\"9\") = 9, so n becomes 9"),
+            line("if (n <= 0) {", ": n is 9, so n <= 0 is false: its block is skipped"),
+            line("if (n == 1) {", ": n is 9, so n = 1 is false: its block is skipped"),
+            line("Integer d = 2;", ": d becomes 2"),
+            line(loop, ", pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"),
+            line("d = d + 1;", ", pass 1: d + 1 = 2 + 1 = 3, so d becomes 3"),
+            line(loop, ", pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends"),
+            line("if (d == n) {", ": d is 3, n is 9, so d = n is false: the else block runs"),
+            line(notPrime, ": Prints \"Number 9 is not a prime\"", 2),
+            line("dialogue.PrintLine(\"First divisor: \" + NumberText(d));",
+                 ": Prints \"First divisor: 3\""),
+            "Line " + std::to_string(CodeOf(PrimeExercise)->LastLine()) + ": The exercise ends",
+            "",
+            "Trace table of while (n % d != 0), line "
+                + std::to_string(LineOf(PrimeExercise, loop)),
+            "Pass\tn\td\tn mod d <> 0\tPrinted",
+            "1\t9\t2\ttrue\t",
+            "end\t9\t3\tfalse\t",
+        }));
+    EXPECT_TRUE(trace_text::Text(run.trace).ends_with("false\t\n")); // each line ended
 }
 
 // The code the trace shows is each exercise's own source as it stands, and
@@ -696,10 +778,14 @@ TEST(LoopTrace, ShowsTheExercisesOwnSourceWithTheLineMarked)
     }
 
     const Traced run(PrimeExercise, {"9"});
-    const Lines code = trace_text::MarkedCode(run.trace, 30);
+    const int loop = LineOf(PrimeExercise, "while (n % d != 0) {");
+    const int body = LineOf(PrimeExercise, "d = d + 1;");
+    const Lines code = trace_text::MarkedCode(run.trace, loop);
     ASSERT_EQ(code.size(), CodeOf(PrimeExercise)->Lines().size());
-    EXPECT_EQ(code[29], "\xE2\x96\xBA 30      while (n % d != 0) {");
-    EXPECT_EQ(code[30], "  31          d = d + 1;");
+    ASSERT_GT(loop, 9); // two digits, as the line numbers of the whole file
+    EXPECT_EQ(code[std::size_t(loop - 1)],
+              "\xE2\x96\xBA " + std::to_string(loop) + "      while (n % d != 0) {");
+    EXPECT_EQ(code[std::size_t(body - 1)], "  " + std::to_string(body) + "          d = d + 1;");
     EXPECT_EQ(code[0], "   1  " + CodeOf(PrimeExercise)->Lines()[0]);
 }
 
@@ -708,7 +794,7 @@ TEST(LoopTrace, EachLoopHasATableFromTheStart)
     const LoopTrace trace(*CodeOf(TableExercise));
     ASSERT_EQ(trace.Tables().size(), 2u);
     EXPECT_EQ(trace.Tables()[0].loop, "do ... while (x != 0)");
-    EXPECT_EQ(trace.Tables()[0].line, 13);
+    EXPECT_EQ(trace.Tables()[0].line, LineOf(TableExercise, "do {"));
     EXPECT_EQ(trace.Tables()[0].variables, Lines{"x"}); // i lives only in the inner loop
     EXPECT_EQ(trace.Tables()[1].loop, "for (Integer i = 1; i <= 9; i = i + 1)");
     EXPECT_EQ(trace.Tables()[1].condition, "i <= 9");
@@ -719,12 +805,164 @@ TEST(LoopTrace, EachLoopHasATableFromTheStart)
     EXPECT_EQ(CodeOf(EvenSumExercise)->Variables(), (Lines{"sum", "x"}));
 }
 
+// What each statement's steps say that no run changes, read once with the
+// code: a test's condition in words, which variables it shows as they are
+// (not those only inside a calculation or a call), which of its tests joined
+// by && are negated, and a loop's head as written.
+TEST(ExerciseCode, ReadsEachStatementOnce)
+{
+    const struct {
+        Exercise exercise;
+        const char *statement;
+        const char *condition;
+        Lines shown;
+        std::vector<bool> negated;
+        const char *loop;
+    } cases[] = {
+        {PrimeExercise,
+         "if (!IsNumericText(answer)) {",
+         "not IsNumericText(answer)",
+         {},
+         {true},
+         ""},
+        {PrimeExercise, "while (n % d != 0) {", "n mod d <> 0", {}, {false}, "while (n % d != 0)"},
+        {PrimeExercise, "if (d == n) {", "d = n", {"d", "n"}, {false}, ""},
+        {EvenSumExercise,
+         "if (x % 2 == 0 && x > 0) {",
+         "x mod 2 = 0 and x > 0",
+         {},
+         {false, false},
+         ""},
+        {SquareExercise, "do {", "", {}, {false}, "do ... while (x != 0)"},
+        {DigitsExercise,
+         "while (TenToThe(k) <= x) {",
+         "10 to the power k <= x",
+         {"x"},
+         {false},
+         "while (TenToThe(k) <= x)"},
+        {TableExercise,
+         "for (Integer i = 1; i <= 9; i = i + 1) {",
+         "i <= 9",
+         {"i"},
+         {false},
+         "for (Integer i = 1; i <= 9; i = i + 1)"},
+    };
+    // The reading of the statement on the line of `exercise` that reads `statement`.
+    const auto readingOf = [](Exercise exercise, const char *statement) {
+        const ExerciseCode &code = *CodeOf(exercise);
+        const int at = code.StatementAt(LineOf(exercise, statement));
+        EXPECT_GE(at, 0) << statement;
+        return code.Statements().at(std::size_t(at)).reading;
+    };
+    for (const auto &c : cases) {
+        const StatementReading reading = readingOf(c.exercise, c.statement);
+        Lines shown;
+        for (const std::size_t variable : reading.shown)
+            shown.push_back(CodeOf(c.exercise)->Variables()[variable]);
+        EXPECT_EQ(reading.condition, c.condition) << c.statement;
+        EXPECT_EQ(shown, c.shown) << c.statement;
+        EXPECT_EQ(reading.negated, c.negated) << c.statement;
+        EXPECT_EQ(reading.loop, c.loop) << c.statement;
+    }
+    // What an assignment sets, and what a for loop's step does, in words.
+    EXPECT_EQ(readingOf(DigitsExercise, "k = k + 1;").value, "k + 1");
+    EXPECT_EQ(readingOf(TableExercise, "for (Integer i = 1; i <= 9; i = i + 1) {").step, "i + 1");
+}
+
 void notAnExercise(Dialogue &) {}
 
 TEST(LoopTrace, KnowsTheSourceOfTheFiveExercisesOnly)
 {
     EXPECT_EQ(CodeOf(notAnExercise), nullptr);
     EXPECT_EQ(CodeOf(DigitsExercise)->Function(), "DigitsExercise");
+}
+
+// Passes what the numbers report on to `trace`, each number made on or after
+// line `from` of the exercise's file one line further on: what a build of the
+// file with a line added before `from` would report.
+class LinesMoved final : public NumberObserver {
+public:
+    LinesMoved(LoopTrace &trace, int from) : trace_(trace), from_(unsigned(from)) {}
+
+    void Made(TracedValue value, CodeLocation where) override
+    {
+        if (std::string_view(where.file).ends_with(trace_.Code().FileName()) && where.line >= from_)
+            ++where.line;
+        trace_.Made(value, where);
+    }
+    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
+                  TracedValue result) override
+    {
+        trace_.Operated(operation, a, b, result);
+    }
+    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
+    {
+        trace_.Compared(comparison, a, b, outcome);
+    }
+    void TestedNumeric(std::string_view text, bool numeric) override
+    {
+        trace_.TestedNumeric(text, numeric);
+    }
+    void Converting(std::string_view function, std::string_view text) override
+    {
+        trace_.Converting(function, text);
+    }
+    void Converted(TracedValue value) override { trace_.Converted(value); }
+    void Raised(std::string_view message) override { trace_.Raised(message); }
+
+private:
+    LoopTrace &trace_;
+    unsigned from_;
+};
+
+// A comment added to an exercise moves the lines below it, not the
+// transcript: each step names the statement it ran by its text.
+TEST(LoopTrace, ACommentAddedToAnExerciseLeavesItsTranscript)
+{
+    const struct {
+        Exercise exercise;
+        Lines answers;
+        const char *commentBefore;
+    } runs[] = {
+        {PrimeExercise, {"9"}, "dialogue.ClearResults();"},
+        {SquareExercise, {"12", "-3", "0"}, "if (x != 0) {"},
+        {EvenSumExercise, {"2", "3", "4", "0"}, "sum = sum + x;"},
+        {TableExercise, {"7", "0"}, "for (Integer i = 1; i <= 9; i = i + 1) {"},
+        {DigitsExercise, {"123"}, "Integer k = 1;"},
+    };
+    for (const auto &run : runs) {
+        const ExerciseCode &code = *CodeOf(run.exercise);
+        const int at = LineOf(run.exercise, run.commentBefore);
+        std::string edited;
+        for (int line = 1; line <= int(code.Lines().size()); ++line) {
+            const std::string &text = code.Lines()[std::size_t(line - 1)];
+            if (line == at)
+                edited += text.substr(0, text.find_first_not_of(' ')) + "// A student's note.\n";
+            edited += text + "\n";
+        }
+        const ExerciseCode commented(code.FileName(), edited, code.Function());
+        ASSERT_EQ(commented.Lines().size(), code.Lines().size() + 1);
+
+        const Traced original(run.exercise, run.answers);
+        ScriptedDialogue dialogue(run.answers);
+        LoopTrace trace(commented);
+        TracingDialogue tracing(dialogue, trace);
+        LinesMoved moved(trace, at);
+        {
+            const ObservingNumbers observing(&moved);
+            RunExercise(run.exercise, tracing);
+        }
+        trace.Ended();
+
+        EXPECT_EQ(stepsOf(trace), stepsOf(original.trace)) << code.FileName();
+        EXPECT_EQ(rowsOf(trace), rowsOf(original.trace)) << code.FileName();
+        // The steps below the comment are a line further on.
+        ASSERT_EQ(trace.Steps().size(), original.trace.Steps().size());
+        for (std::size_t i = 0; i < trace.Steps().size(); ++i) {
+            const int line = original.trace.Steps()[i].line;
+            EXPECT_EQ(trace.Steps()[i].line, line >= at ? line + 1 : line);
+        }
+    }
 }
 
 } // namespace
