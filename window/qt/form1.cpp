@@ -160,6 +160,14 @@ void Form1::run(Exercise exercise, QPushButton *button)
     button->setAccessibleDescription(dialogue.takeUnheardLines());
 }
 
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The trace is a window of its own, and goes with this one.
+    if (traceWindow != nullptr)
+        traceWindow->close();
+    QWidget::closeEvent(event);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut)

@@ -77,6 +77,51 @@ protected:
     }
 };
 
+// Qt's list and table views tell a screen reader that their current item
+// has the focus whenever it changes, even in a window that is not active.
+// Orca keeps only the latest focus event of a burst, so while the trace
+// followed a run to its end, the focus coming back to the main window's
+// button, and the result said with it, went unheard. These say it only
+// while they have the focus.
+template<typename View>
+class FocusedView : public View {
+public:
+    using View::View;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (this->hasFocus())
+            View::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
+// The list of steps says the step shown when it gets the focus, not only its
+// own name and size.
+class StepList final : public FocusedView<QListView> {
+public:
+    using FocusedView::FocusedView;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        FocusedView::focusInEvent(event);
+        // Once Qt has said that the list itself has the focus.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid() && QAccessible::isActive()) {
+                    QAccessibleEvent focus(this, QAccessible::Focus);
+                    focus.setChild(currentIndex().row());
+                    QAccessible::updateAccessibility(&focus);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 QString codeText(const LoopTrace &trace, int markedLine)
 {
     QStringList lines;
@@ -91,7 +136,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     : QWidget(parent, Qt::Dialog), announcedAsWindow_(announceAsWindow()),
       stepsModel_(new TraceStepsModel(&browser_, this)),
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
-      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new QListView(this)),
+      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
       back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
       forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
@@ -101,7 +146,7 @@ TraceWindow::TraceWindow(QWidget *parent)
       passNumber_(new QLineEdit(this)),
       goToPass_(new QPushButton(QString::fromUtf8(trace_text::goToPass), this)),
       copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
-      loops_(new QComboBox(this)), table_(new QTableView(this))
+      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this))
 {
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
