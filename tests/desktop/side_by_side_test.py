@@ -175,6 +175,7 @@ def check_screen(session, program, name, screen, window_manager, scale, pictures
     frames = {}
 
     def settled():
+        time.sleep(0.2)
         now = {what: frame_of(window_ids(title)[0])
                for what, title in (("main window", TITLE), ("trace", TRACE_TITLE),
                                    ("prompt", BOX_TITLE))}
@@ -202,6 +203,7 @@ def check_screen(session, program, name, screen, window_manager, scale, pictures
     # enough to read.
     factor = int(scale or 1)
     inner = Atspi.Component.get_extents(trace, Atspi.CoordType.SCREEN)
+    panes = []
     for role, pane in (("text", "Code"), ("list", "Steps"), ("table", "Trace table")):
         node = find(trace, role, pane)
         if node is None:
@@ -209,13 +211,16 @@ def check_screen(session, program, name, screen, window_manager, scale, pictures
             continue
         box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
         shown = Frame(box.x, box.y, box.width, box.height)
+        panes.append(f"{pane} {shown}")
         if not shown.inside(Frame(inner.x, inner.y, inner.width, inner.height)) \
                 or box.width * factor < LEAST_PANE[0] or box.height * factor < LEAST_PANE[1]:
             problems.append(f"the trace's {pane} is {shown}, in a trace of {inner.width}x"
                             f"{inner.height} at {inner.x},{inner.y}")
 
     report = ", ".join(f"{what} {frame}" for what, frame in frames.items())
-    print(f"{name} ({screen}{', scale ' + scale if scale else ''}): {report}", flush=True)
+    print(f"{name} ({screen}{', scale ' + scale if scale else ''}): {report}; through AT-SPI "
+          f"the trace {inner.width}x{inner.height} at {inner.x},{inner.y}: {', '.join(panes)}",
+          flush=True)
     if pictures:
         subprocess.run(["import", "-window", "root", os.path.join(pictures, f"{name}.png")],
                        check=True)

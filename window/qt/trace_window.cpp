@@ -403,9 +403,9 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
         trace->move(placed.beside.left, placed.beside.top);
         // Qt blocks every window whose chain of transient parents reaches
         // the owner of a window-modal prompt; without one the trace can be
-        // read while a prompt waits. As a dialog with no transient parent,
-        // the window manager is told it belongs to the program's windows
-        // and keeps it above the main window.
+        // read while a prompt waits. As a dialog with no transient parent it
+        // is marked transient for the program's group of windows, which
+        // window managers that honour it keep above the main window.
         trace->winId();
         trace->windowHandle()->setTransientParent(nullptr);
         new FitOnceFramed(*trace);
