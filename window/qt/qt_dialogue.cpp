@@ -25,9 +25,9 @@ constexpr Qt::WindowFlags boxFlags
     = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Opens beside the main window, never over the results panel, and clear of
-// the loop trace where the screen has room. The box's own
-// frame is not known before the window manager has framed it, so the main
-// window's decoration stands in for its own.
+// the loop trace where the screen has room. The box's own frame is not known
+// before the window manager has framed it, so the main window's decoration
+// stands in for its own.
 template<typename Box>
 class PlacedBox : public Box {
 public:
