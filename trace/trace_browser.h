@@ -35,10 +35,11 @@ class TraceBrowser {
 public:
     // The window's size in pixels at 96 dots per inch: what it asks for, and
     // the least it is made beside the main window (narrowest) or below it
-    // (shortest) when the screen has no room for more.
+    // (shortest) when the screen has no room for more, or what its controls
+    // need if that is more.
     static constexpr int wantedWidth = 1100;
     static constexpr int wantedHeight = 720;
-    static constexpr int narrowest = 900;
+    static constexpr int narrowest = 720;
     static constexpr int shortest = 240;
 
     // The controls that take the keyboard, in the order Tab visits them:

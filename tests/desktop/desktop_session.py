@@ -88,7 +88,8 @@ def program_environment():
 class Session:
     """Xvfb, a D-Bus session bus and whatever a test starts on them."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768"):
+        self.screen = screen  # width x height of the display, in pixels
         self.processes = []  # (process, the signal that ends it)
         self.runtime_dir = tempfile.mkdtemp(prefix="tarvelo-desktop-")
         os.chmod(self.runtime_dir, 0o700)
@@ -121,7 +122,7 @@ class Session:
         # the bus address, a probe) would otherwise turn the program away.
         read_fd, write_fd = os.pipe()
         self.start(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", "1024x768x24"], pass_fds=(write_fd,),
+                    "-screen", "0", self.screen + "x24"], pass_fds=(write_fd,),
                    stderr=subprocess.DEVNULL)
         os.close(write_fd)
         display = ":" + read_line(read_fd, "Xvfb")

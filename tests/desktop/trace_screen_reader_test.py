@@ -134,6 +134,22 @@ def run_checks(session, program):
     wait_for("the mark on line 40", lambda: marked() == f"{MARK} 40  }}", seen=marked)
     print("Back and Forward move the selected step and the mark")
 
+    # Given the focus (with a click on the step shown, as nothing else hands
+    # a window the keyboard here), the list's focused item is the step shown,
+    # selected, with its place in the list: what a screen reader says then.
+    last = items(steps)[-1]
+    box = Atspi.Component.get_extents(last, Atspi.CoordType.SCREEN)
+    Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+
+    def focused():
+        return [(item.get_name(), item.get_description()) for item in items(steps)
+                if item.get_state_set().contains(Atspi.StateType.FOCUSED)
+                and item.get_state_set().contains(Atspi.StateType.SELECTED)]
+
+    wait_for("the step shown focused and selected",
+             lambda: focused() == [("Line 40: The exercise ends", "15 of 15")], seen=focused)
+    print("the focused step is the one shown, selected, 15 of 15")
+
     press(find(window, "push button", "Quit"))
     try:
         exit_code = tarvelo.wait(timeout=base.TIMEOUT)

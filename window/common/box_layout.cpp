@@ -3,6 +3,7 @@
 #include "plain_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tarvelo {
@@ -43,23 +44,37 @@ void appendElided(std::string &out, const std::string_view *first, const std::st
 
 } // namespace
 
-ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen)
+ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen,
+                     ScreenRect keepClear)
 {
     const int maxX = std::max(screen.left, screen.right() - width);
     const int maxY = std::max(screen.top, screen.bottom() - height);
+    const auto free = [&](ScreenPoint at) {
+        const ScreenRect box{at.x, at.y, width, height};
+        return box.left >= screen.left && box.top >= screen.top && box.right() <= screen.right()
+            && box.bottom() <= screen.bottom()
+            && (keepClear.width <= 0 || keepClear.height <= 0 || !box.intersects(keepClear));
+    };
     const int x = clampTo(window.left, screen.left, maxX);
-    if (window.bottom() + gap + height <= screen.bottom())
-        return {x, std::max(window.bottom() + gap, screen.top)};
-    if (window.top - gap - height >= screen.top)
-        return {x, std::min(window.top - gap - height, maxY)};
-
+    // A box wider than the window, right-aligned, reaches the other way.
+    const int xRight = clampTo(window.right() - width, screen.left, maxX);
     const int y = clampTo(window.top, screen.top, maxY);
-    if (panel.left - gap - width >= screen.left)
-        return {std::min(panel.left - gap - width, maxX), y};
-    if (panel.right() + gap + width <= screen.right())
-        return {std::max(panel.right() + gap, screen.left), y};
+    const int below = window.bottom() + gap;
+    const int above = window.top - gap - height;
+    for (const ScreenPoint at :
+         {ScreenPoint{x, below}, ScreenPoint{x, above}, ScreenPoint{xRight, below},
+          ScreenPoint{xRight, above}, ScreenPoint{window.right() + gap, y},
+          ScreenPoint{window.left - gap - width, y}, ScreenPoint{panel.left - gap - width, y},
+          ScreenPoint{panel.right() + gap, y}})
+        if (free(at))
+            return at;
+
     // No room anywhere: the lower edge of the screen covers the least of a
     // window that sits higher, the upper edge of one that sits lower.
+    if (below + height <= screen.bottom())
+        return {x, std::max(below, screen.top)};
+    if (above >= screen.top)
+        return {x, std::min(above, maxY)};
     const bool windowInUpperHalf = window.top + window.height / 2 < screen.top + screen.height / 2;
     return {x, windowInUpperHalf ? maxY : screen.top};
 }
@@ -86,6 +101,54 @@ ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen)
     placed.left = clampTo(placed.left, screen.left, screen.right() - placed.width);
     placed.top = clampTo(placed.top, screen.top, screen.bottom() - placed.height);
     return placed;
+}
+
+SideBySide PlaceSideBySide(ScreenRect window, WantedSize wanted, ScreenSize box, ScreenRect screen)
+{
+    const int width = std::min(wanted.width, screen.width);
+    const int height = std::min(wanted.height, screen.height);
+    const int narrowest = std::min(width, wanted.narrowest);
+    const int shortest = std::min(height, wanted.shortest);
+    window.left = clampTo(window.left, screen.left, screen.right() - window.width);
+    window.top = clampTo(window.top, screen.top, screen.bottom() - window.height);
+
+    // The main window and its boxes in a column, the other window beside it.
+    const auto column = [&](ScreenRect at) -> std::optional<SideBySide> {
+        const bool boxesFit = at.bottom() + gap + box.height <= screen.bottom()
+            || at.top - gap - box.height >= screen.top;
+        const int right = screen.right() - at.right();
+        const int left = at.left - screen.left;
+        if (!boxesFit || std::max(right, left) < narrowest)
+            return std::nullopt;
+        ScreenRect beside{0, clampTo(at.top, screen.top, screen.bottom() - height),
+                          std::min(width, std::max(right, left)), height};
+        beside.left = right >= left ? at.right() : at.left - beside.width;
+        return SideBySide{at, beside};
+    };
+    // The main window above or below the other, its boxes to its right.
+    const auto stacked = [&](ScreenRect at) -> std::optional<SideBySide> {
+        const int below = screen.bottom() - at.bottom();
+        const int above = at.top - screen.top;
+        if (at.right() + gap + box.width > screen.right() || box.height > at.height
+            || std::max(below, above) < shortest)
+            return std::nullopt;
+        ScreenRect beside{clampTo(at.left, screen.left, screen.right() - width), 0, width,
+                          std::min(height, std::max(below, above))};
+        beside.top = below >= above ? at.bottom() : at.top - beside.height;
+        return SideBySide{at, beside};
+    };
+
+    ScreenRect moved = window;
+    moved.left
+        = std::max(screen.left, std::min(window.left, screen.right() - width - window.width));
+    ScreenRect top = moved;
+    top.top = screen.top;
+    const ScreenRect corner{screen.left, screen.top, window.width, window.height};
+    for (const auto &placed :
+         {column(window), column(moved), column(top), stacked(window), stacked(corner)})
+        if (placed)
+            return *placed;
+    return {window, PlaceBeside(window, wanted, screen)};
 }
 
 std::string FitBoxText(std::string_view text, std::size_t longestRun, std::size_t longest)

@@ -25,6 +25,11 @@ struct ScreenRect {
     friend constexpr bool operator==(const ScreenRect &, const ScreenRect &) = default;
 };
 
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct ScreenPoint {
     int x = 0;
     int y = 0;
@@ -32,11 +37,13 @@ struct ScreenPoint {
 };
 
 // The top-left corner of a box's frame of `width` x `height`, given the main
-// window's frame, the panel and the screen's work area, all in screen pixels.
+// window's frame, the panel, another window to keep clear of (the loop
+// trace; none if empty) and the screen's work area, all in screen pixels.
 // Just below the window and left-aligned with it; above it when there is no
-// room below; beside the panel when there is room neither above nor below;
-// and always on the screen, even if the panel must then be partly covered.
-ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen);
+// room below; else beside the window, then beside the panel; always on the
+// screen, even if the panel or the other window must then be partly covered.
+ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen,
+                     ScreenRect keepClear = {});
 
 // How large a window that accompanies the main one (the loop trace) would
 // be, and how small it may be made to fit beside it.
@@ -51,8 +58,33 @@ struct WantedSize {
 // the main window, made narrower to fit but no narrower than `narrowest`,
 // where the prompts below the main window do not cover it; else below it,
 // or above it where there is more room there, made shorter to fit but no
-// shorter than `shortest` below; always on the screen where it fits.
+// shorter than `shortest` below; always on the screen where it fits. The
+// main window stays where it is.
 ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen);
+
+// The main window, the window beside it and room for the boxes, placed so
+// that none covers another. Each frame is in screen pixels.
+struct SideBySide {
+    ScreenRect window; // the main window, moved or where it was
+    ScreenRect beside;
+};
+
+// Where the main window and the window beside it go when the latter opens,
+// so that the three windows share the work area: the main window with its
+// boxes (of `box`'s size, below or above it, as PlaceBox puts them) in one
+// column, and the other window, as large as wanted where there is room, in
+// the rest of the screen. In order of what changes least:
+//  - beside the main window where it is, on whichever side has more room;
+//  - to its right, with the main window moved left only as far as needed,
+//    up to the screen's left edge, and, if the boxes have no room above or
+//    below it, up to the top;
+//  - below it (or above, where there is more room), as wide as wanted, with
+//    the boxes to the right of the main window; moved to the top-left corner
+//    if it must be;
+//  - else where PlaceBeside puts it, the main window unmoved.
+// The window beside is never smaller than `narrowest` x `shortest` where
+// those fit on the screen.
+SideBySide PlaceSideBySide(ScreenRect window, WantedSize wanted, ScreenSize box, ScreenRect screen);
 
 // The text a box shows for `text`: no run of characters without a blank is
 // longer than `longestRun`, and the whole is at most `longest` characters

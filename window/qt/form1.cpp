@@ -70,8 +70,10 @@ Form1::Form1(QWidget *parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setSizeConstraint(QLayout::SetFixedSize);
-    frame->setMenuBar(CreateMainMenu(
-        *this, [this] { traceWindow = TraceWindow::showBeside(*this, traceWindow); }));
+    frame->setMenuBar(CreateMainMenu(*this, [this] {
+        traceWindow = TraceWindow::showBeside(*this, traceWindow);
+        dialogue.keepClearOf(traceWindow);
+    }));
     frame->addWidget(clientArea);
 
     pctRes->setObjectName(QString::fromUtf8(layout::panelControl));
@@ -156,6 +158,14 @@ void Form1::run(Exercise exercise, QPushButton *button)
     // back to the button only once this click has returned to the event
     // loop, so a screen reader reads them with the button, once.
     button->setAccessibleDescription(dialogue.takeUnheardLines());
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The trace is a window of its own, and goes with this one.
+    if (traceWindow != nullptr)
+        traceWindow->close();
+    QWidget::closeEvent(event);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -24,14 +24,19 @@ ScreenRect toScreenRect(const QRect &rect)
 constexpr Qt::WindowFlags boxFlags
     = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-// Opens beside the main window, never over the results panel. The box's own
-// frame is not known before the window manager has framed it, so the main
-// window's decoration stands in for its own.
+// Opens beside the main window, never over the results panel, and clear of
+// the loop trace where the screen has room. The box's own frame is not known
+// before the window manager has framed it, so the main window's decoration
+// stands in for its own.
 template<typename Box>
 class PlacedBox : public Box {
 public:
-    PlacedBox(QWidget &owner, const ResultsPanel &panel) : Box(&owner), owner_(owner), panel_(panel)
+    PlacedBox(QWidget &owner, const ResultsPanel &panel, const QWidget *keepClear)
+        : Box(&owner), owner_(owner), panel_(panel), keepClear_(keepClear)
     {
+        // Modal to the main window alone, so that no exercise starts while
+        // one runs, and the loop trace can be read meanwhile.
+        this->setWindowModality(Qt::WindowModal);
     }
 
 protected:
@@ -49,9 +54,12 @@ protected:
             frame.right() - owner_.geometry().right(), frame.bottom() - owner_.geometry().bottom());
         const QSize boxFrame = this->size().grownBy(decoration);
         const QRect panel(panel_.mapToGlobal(QPoint(0, 0)), panel_.size());
-        const ScreenPoint at
-            = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
-                       boxFrame.height(), toScreenRect(owner_.screen()->availableGeometry()));
+        const ScreenRect keepClear = keepClear_ != nullptr && keepClear_->isVisible()
+            ? toScreenRect(keepClear_->frameGeometry())
+            : ScreenRect{};
+        const ScreenPoint at = PlaceBox(
+            toScreenRect(frame), toScreenRect(panel), boxFrame.width(), boxFrame.height(),
+            toScreenRect(owner_.screen()->availableGeometry()), keepClear);
         // move() places the frame where the platform knows it already; on X11
         // the box is not framed yet and moves by its inside, so leave room
         // for its title bar.
@@ -62,6 +70,7 @@ protected:
 private:
     QWidget &owner_;
     const ResultsPanel &panel_;
+    const QWidget *keepClear_;
 };
 
 } // namespace
@@ -82,7 +91,7 @@ void QtDialogue::PrintLine(std::string_view text)
 
 std::string QtDialogue::AskText(std::string_view prompt)
 {
-    PlacedBox<QInputDialog> box(owner_, panel_);
+    PlacedBox<QInputDialog> box(owner_, panel_, keepClear_);
     box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
     box.setInputMode(QInputDialog::TextInput);
     box.setLabelText(QString::fromUtf8(prompt));
@@ -99,7 +108,7 @@ std::string QtDialogue::AskText(std::string_view prompt)
 
 void QtDialogue::ShowMessage(std::string_view text)
 {
-    PlacedBox<QMessageBox> box(owner_, panel_);
+    PlacedBox<QMessageBox> box(owner_, panel_, keepClear_);
     box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);

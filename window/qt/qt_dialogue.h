@@ -1,14 +1,15 @@
-// The dialogue as the user sees it: modal prompts and message boxes beside
-// the main window, and the results panel.
+// The dialogue as the user sees it: prompts and message boxes modal to the
+// main window and beside it, and the results panel.
 #pragma once
 
 #include "dialogue.h"
 #include "unheard_lines.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QDialog;
-class QWidget;
 
 namespace tarvelo {
 
@@ -28,6 +29,8 @@ public:
     // The exercise that runs now, as its button names it; each prompt tells
     // a screen reader which exercise it belongs to.
     void setExerciseName(const QString &name) { exerciseName_ = name; }
+    // A window the boxes keep clear of, while it is shown (the loop trace).
+    void keepClearOf(const QWidget *window) { keepClear_ = window; }
     // The lines printed since the last prompt, once; the caller hands them
     // to whatever a screen reader reads next.
     QString takeUnheardLines();
@@ -37,6 +40,7 @@ private:
     ResultsPanel &panel_;
     UnheardLines unheard_;
     QString exerciseName_;
+    QPointer<const QWidget> keepClear_;
 };
 
 } // namespace tarvelo

@@ -27,8 +27,12 @@ QVariant TraceStepsModel::data(const QModelIndex &index, int role) const
 {
     // Checked on every call: the trace may have been replaced before the
     // views were told.
-    if (!index.isValid() || index.row() >= rowCount()
-        || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    // A screen reader says where the step stands, as the list shows it.
+    if (role == Qt::AccessibleDescriptionRole)
+        return QStringLiteral("%1 of %2").arg(index.row() + 1).arg(rowCount());
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     return QString::fromUtf8(
         trace_text::Step(browser_->Trace()->Steps()[std::size_t(index.row())]));

@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tarvelo {
 
@@ -45,6 +47,81 @@ QAccessibleInterface *windowAccessible(const QString &className, QObject *object
 constexpr int narrowestTrace = TraceBrowser::narrowest;
 constexpr int shortestTrace = TraceBrowser::shortest;
 
+// The window manager frames a window only once it is shown, and the frame of
+// one that can be resized may be larger than the main window's, which stood
+// in for it. Once framed, the window is fitted to the work area if it is not.
+class FitOnceFramed final : public QObject {
+public:
+    explicit FitOnceFramed(QWidget &window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if ((event->type() != QEvent::Move && event->type() != QEvent::Resize)
+            || window->frameGeometry() == window->geometry())
+            return false;
+        window->removeEventFilter(this);
+        deleteLater();
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const QSize fitted = frame.size().boundedTo(screen.size());
+        if (fitted != frame.size())
+            window->resize(window->size() - (frame.size() - fitted));
+        const QPoint at(
+            std::clamp(frame.left(), screen.left(), screen.right() + 1 - fitted.width()),
+            std::clamp(frame.top(), screen.top(), screen.bottom() + 1 - fitted.height()));
+        if (at != frame.topLeft())
+            window->move(at);
+        return false;
+    }
+};
+
+// Qt's list and table views tell a screen reader that their current item
+// has the focus whenever it changes, even in a window that is not active.
+// Orca keeps only the latest focus event of a burst, so while the trace
+// followed a run to its end, the focus coming back to the main window's
+// button, and the result said with it, went unheard. These say it only
+// while they have the focus.
+template<typename View>
+class FocusedView : public View {
+public:
+    using View::View;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        if (this->hasFocus())
+            View::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
+// The list of steps says the step shown when it gets the focus, not only its
+// own name and size.
+class StepList final : public FocusedView<QListView> {
+public:
+    using FocusedView::FocusedView;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        FocusedView::focusInEvent(event);
+        // Once Qt has said that the list itself has the focus.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid() && QAccessible::isActive()) {
+                    QAccessibleEvent focus(this, QAccessible::Focus);
+                    focus.setChild(currentIndex().row());
+                    QAccessible::updateAccessibility(&focus);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 QString codeText(const LoopTrace &trace, int markedLine)
 {
     QStringList lines;
@@ -56,10 +133,10 @@ QString codeText(const LoopTrace &trace, int markedLine)
 } // namespace
 
 TraceWindow::TraceWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window), announcedAsWindow_(announceAsWindow()),
+    : QWidget(parent, Qt::Dialog), announcedAsWindow_(announceAsWindow()),
       stepsModel_(new TraceStepsModel(&browser_, this)),
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
-      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new QListView(this)),
+      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
       back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
       forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
@@ -69,7 +146,7 @@ TraceWindow::TraceWindow(QWidget *parent)
       passNumber_(new QLineEdit(this)),
       goToPass_(new QPushButton(QString::fromUtf8(trace_text::goToPass), this)),
       copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
-      loops_(new QComboBox(this)), table_(new QTableView(this))
+      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this))
 {
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
@@ -310,13 +387,28 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
         };
         // Never smaller than its layout lets it be, so that it stays on the screen.
         const QSize least = trace->minimumSizeHint() + decoration;
-        const ScreenRect placed = PlaceBeside(
+        // The room a prompt takes beside the main window.
+        QInputDialog prompt(&window);
+        prompt.setLabelText(QStringLiteral(" "));
+        const QSize box = prompt.sizeHint() + decoration;
+        const SideBySide placed = PlaceSideBySide(
             rect(frame),
             {trace->width() + decoration.width(), trace->height() + decoration.height(),
              std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())},
-            rect(screen));
-        trace->resize(placed.width - decoration.width(), placed.height - decoration.height());
-        trace->move(placed.left, placed.top);
+            {box.width(), box.height()}, rect(screen));
+        if (placed.window != rect(frame))
+            window.move(placed.window.left, placed.window.top);
+        trace->resize(placed.beside.width - decoration.width(),
+                      placed.beside.height - decoration.height());
+        trace->move(placed.beside.left, placed.beside.top);
+        // Qt blocks every window whose chain of transient parents reaches
+        // the owner of a window-modal prompt; without one the trace can be
+        // read while a prompt waits. As a dialog with no transient parent it
+        // is marked transient for the program's group of windows, which
+        // window managers that honour it keep above the main window.
+        trace->winId();
+        trace->windowHandle()->setTransientParent(nullptr);
+        new FitOnceFramed(*trace);
     }
     if (trace->isVisible())
         trace->raise();

@@ -65,9 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                   windowAt(-1500, 300),
                   {-1920, 0, 1920, 1080},
                   {-1500, 504}},
-        // A short screen: neither above nor below, so beside the panel.
-        Placement{"beside_the_panel", windowAt(400, 40), {0, 0, 1024, 300}, {357, 40}},
-        Placement{"right_of_the_panel", windowAt(0, 40), {0, 0, 1024, 300}, {458, 40}}),
+        // A short screen: neither above nor below, so beside the window,
+        // and where it is too wide for that, beside the panel.
+        Placement{"left_of_the_window", windowAt(400, 40), {0, 0, 1024, 300}, {92, 40}},
+        Placement{"right_of_the_window", windowAt(0, 40), {0, 0, 1024, 300}, {470, 40}},
+        Placement{"beside_the_panel", windowAt(300, 40), {0, 0, 1024, 300}, {257, 40}}),
     [](const auto &test) { return test.param.name; });
 
 TEST(BoxPlacement, WithNoRoomAnywhereStaysOnTheScreen)
@@ -130,6 +132,141 @@ TEST(BesidePlacement, StaysOnTheScreenOverTheWindowWhenItCannotBeSmaller)
     const ScreenRect window = windowAt(452, 282); // centred by the window manager
     const ScreenRect placed = PlaceBeside(window, {1100, 720, 900, 341}, {0, 0, 1366, 768});
     EXPECT_EQ(placed, (ScreenRect{266, 427, 1100, 341}));
+}
+
+// Measured under openbox at 96 dots per inch: the main window's frame, a
+// prompt's frame, and the trace's frame as it asks to be and as small as its
+// layout lets it be; at 2560 x 1440 at scale 2, in Qt's pixels.
+constexpr ScreenSize mainFrame{462, 205};
+constexpr ScreenSize promptFrame{216, 119};
+constexpr WantedSize traceFrame{1102, 742, 732, 262};
+
+ScreenRect centred(ScreenRect screen)
+{
+    return {screen.left + (screen.width - mainFrame.width) / 2,
+            screen.top + (screen.height - mainFrame.height) / 2, mainFrame.width, mainFrame.height};
+}
+
+ScreenRect mainAt(int left, int top)
+{
+    return {left, top, mainFrame.width, mainFrame.height};
+}
+
+struct Arrangement {
+    const char *name;
+    ScreenRect screen;
+    ScreenRect window; // where the desktop put it
+    SideBySide expected;
+};
+
+class SideBySidePlacement : public ::testing::TestWithParam<Arrangement> {};
+
+// The main window (with its panel), a prompt and the trace do not overlap,
+// each is wholly on the screen, and the main window keeps its size.
+TEST_P(SideBySidePlacement, ThreeWindowsShareTheScreen)
+{
+    const Arrangement &p = GetParam();
+    const SideBySide placed = PlaceSideBySide(p.window, traceFrame, promptFrame, p.screen);
+    EXPECT_EQ(placed.window, p.expected.window);
+    EXPECT_EQ(placed.beside, p.expected.beside);
+
+    const ScreenPoint at = PlaceBox(placed.window, panelOf(placed.window), promptFrame.width,
+                                    promptFrame.height, p.screen, placed.beside);
+    const ScreenRect box{at.x, at.y, promptFrame.width, promptFrame.height};
+    const ScreenRect all[] = {placed.window, placed.beside, box};
+    for (const ScreenRect &one : all) {
+        EXPECT_GE(one.left, p.screen.left) << testing::PrintToString(one);
+        EXPECT_GE(one.top, p.screen.top) << testing::PrintToString(one);
+        EXPECT_LE(one.right(), p.screen.right()) << testing::PrintToString(one);
+        EXPECT_LE(one.bottom(), p.screen.bottom()) << testing::PrintToString(one);
+    }
+    EXPECT_FALSE(placed.window.intersects(placed.beside));
+    EXPECT_FALSE(box.intersects(placed.window)) << testing::PrintToString(box);
+    EXPECT_FALSE(box.intersects(placed.beside)) << testing::PrintToString(box);
+    EXPECT_TRUE(placed.beside.width >= traceFrame.narrowest
+                || placed.beside.height >= traceFrame.shortest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SideBySidePlacement,
+                         ::testing::Values(
+                             // Room at the right of the window where it is: nothing moves.
+                             Arrangement{"no_window_manager_at_the_corner",
+                                         {0, 0, 1280, 1024},
+                                         {0, 0, 460, 184},
+                                         {{0, 0, 460, 184}, {460, 0, 820, 742}}},
+                             Arrangement{"window_near_the_left_edge",
+                                         {0, 0, 1920, 1080},
+                                         mainAt(100, 300),
+                                         {mainAt(100, 300), {562, 300, 1102, 742}}},
+                             Arrangement{"window_near_the_right_edge_has_it_at_its_left",
+                                         {0, 0, 1920, 1080},
+                                         mainAt(1400, 300),
+                                         {mainAt(1400, 300), {298, 300, 1102, 742}}},
+                             // Centred, with too little room on either side: moved left as far as
+                             // the trace needs, and no further.
+                             Arrangement{"desktop_centred",
+                                         {0, 0, 1920, 1080},
+                                         centred({0, 0, 1920, 1080}),
+                                         {mainAt(356, 437), {818, 338, 1102, 742}}},
+                             Arrangement{"laptop_centred",
+                                         {0, 0, 1366, 768},
+                                         centred({0, 0, 1366, 768}),
+                                         {mainAt(0, 281), {462, 26, 904, 742}}},
+                             Arrangement{"laptop_with_a_top_panel",
+                                         {0, 27, 1366, 741},
+                                         centred({0, 27, 1366, 741}),
+                                         {mainAt(0, 295), {462, 27, 904, 741}}},
+                             Arrangement{"high_dpi_at_scale_2",
+                                         {0, 0, 1280, 720},
+                                         centred({0, 0, 1280, 720}),
+                                         {mainAt(0, 257), {462, 0, 818, 720}}},
+                             Arrangement{"second_screen_to_the_left",
+                                         {-1920, 0, 1920, 1080},
+                                         centred({-1920, 0, 1920, 1080}),
+                                         {mainAt(-1564, 437), {-1102, 338, 1102, 742}}},
+                             // No room for the prompt above or below the window where it is.
+                             Arrangement{"short_screen_window_moved_up",
+                                         {0, 0, 1366, 400},
+                                         mainAt(300, 100),
+                                         {mainAt(0, 0), {462, 0, 904, 400}}},
+                             // Too narrow for the trace beside it: below, with the prompt above
+                             // the window, or beside it.
+                             Arrangement{"narrow_screen_below",
+                                         {0, 0, 1024, 768},
+                                         centred({0, 0, 1024, 768}),
+                                         {mainAt(281, 281), {0, 486, 1024, 282}}},
+                             Arrangement{"narrow_screen_above",
+                                         {0, 0, 1024, 768},
+                                         mainAt(100, 540),
+                                         {mainAt(100, 540), {0, 0, 1024, 540}}},
+                             Arrangement{"small_screen_window_to_the_corner",
+                                         {0, 0, 800, 600},
+                                         centred({0, 0, 800, 600}),
+                                         {mainAt(0, 0), {0, 205, 800, 395}}}),
+                         [](const auto &test) { return test.param.name; });
+
+// A screen too small for all three: the main window stays, the trace on the
+// screen over it, as PlaceBeside puts it.
+TEST(SideBySidePlacement, OnAScreenTooSmallTheTraceCoversTheWindow)
+{
+    const ScreenRect screen{0, 0, 640, 480};
+    const ScreenRect window = centred(screen);
+    const SideBySide placed = PlaceSideBySide(window, traceFrame, promptFrame, screen);
+    EXPECT_EQ(placed.window, window);
+    EXPECT_EQ(placed.beside, PlaceBeside(window, traceFrame, screen));
+    EXPECT_EQ(placed.beside, (ScreenRect{0, 218, 640, 262}));
+}
+
+// A box wider than the window, with the trace at the window's right: it
+// reaches left, not into the trace.
+TEST(BoxPlacement, AWideBoxKeepsClearOfTheTrace)
+{
+    const ScreenRect screen{0, 0, 1366, 768};
+    const ScreenRect window = windowAt(300, 281);
+    const ScreenRect trace{762, 26, 604, 742};
+    EXPECT_EQ(PlaceBox(window, panelOf(window), 500, 150, screen, trace), (ScreenPoint{262, 485}));
+    // Without the trace, left-aligned with the window as ever.
+    EXPECT_EQ(PlaceBox(window, panelOf(window), 500, 150, screen), (ScreenPoint{300, 485}));
 }
 
 struct Fitting {

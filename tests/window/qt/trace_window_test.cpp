@@ -41,6 +41,7 @@ private slots:
     void primeOfNineReadsStepByStepAndMarksItsLine();
     void movesByPassAndToTheEndOfTheLoop();
     void showsEverythingUpToAnOpenPrompt();
+    void stepsBackWhileAPromptWaits();
     void traceTableReadsRowByRow();
     void traceTableRowsAreOneLineHigh_data();
     void traceTableRowsAreOneLineHigh();
@@ -328,6 +329,55 @@ void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
     QCOMPARE(status, QStringLiteral("The exercise waits for your answer."));
     QVERIFY(marked.startsWith(QStringLiteral("\u25BA 15 ")));
     QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+}
+
+// The prompt is modal to the main window alone: the trace takes the
+// keyboard meanwhile, and the main window still takes no click.
+void TraceWindowTest::stepsBackWhileAPromptWaits()
+{
+    openTrace();
+    auto *prime = window->findChild<QPushButton *>("cmdEj1");
+    QString before;
+    QString after;
+    QString expected;
+    int prompts = 0;
+    ModalScript script;
+    script.answerFrom([&]() -> QString {
+        if (++prompts == 1)
+            return "12";
+        if (prompts > 2)
+            return {}; // a prompt of another exercise
+        QWidget *box = QApplication::activeModalWidget();
+        if (box == nullptr || box->windowModality() != Qt::WindowModal)
+            return {};
+        // Through the window system, which drops what a blocked window is sent.
+        trace()->activateWindow();
+        if (!QTest::qWaitForWindowActive(trace()))
+            return {};
+        before = selectedStepRead();
+        const QStringList steps = stepsRead();
+        expected = steps.value(steps.size() - 2);
+        QTest::keyClick(trace()->windowHandle(), Qt::Key_Left, Qt::AltModifier);
+        after = selectedStepRead();
+        window->activateWindow();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          prime->mapTo(window.get(), prime->rect().center()));
+        QTest::qWait(50);
+        box->activateWindow();
+        return "0";
+    });
+    auto *square = window->findChild<QPushButton *>("cmdEj2");
+    square->setFocus();
+    script.during([square] { QTest::keyClick(square, Qt::Key_Space); });
+
+    QCOMPARE(prompts, 2);
+    QCOMPARE(before,
+             QStringLiteral("Line 14, pass 2: Asks \"Introduce a number (0 to finish)\" and "
+                            "waits for the answer"));
+    QCOMPARE(after, expected);
+    QVERIFY(after.startsWith(QStringLiteral("Line 18, pass 1:")));
+    QCOMPARE(inTrace<QLabel>("heading")->text(),
+             QStringLiteral("Loop trace of SquareExercise (square_exercise.cpp)"));
 }
 
 void TraceWindowTest::traceTableReadsRowByRow()
