@@ -1,5 +1,6 @@
 #include "code_edits.h"
 
+#include "trace_text.h"
 #include "traced_run.h"
 
 #include <stdexcept>
@@ -95,7 +96,7 @@ std::string CodeEdits::Name(Exercise exercise) const
         return {};
     std::string name(code->Function());
     if (Changed(exercise))
-        name += changedSuffix;
+        name += trace_text::changedSuffix;
     return name;
 }
 
