@@ -142,7 +142,8 @@ bool LoopTrace::testDone(int statement) const
     const auto tests = std::count_if(group_.begin(), group_.end(), [](const Event &e) {
         return e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric;
     });
-    return tests >= std::ptrdiff_t(s.reading.negated.size());
+    return tests
+        >= std::ptrdiff_t(code_.Statements()[std::size_t(statement)].reading.negated.size());
 }
 
 void LoopTrace::join(int statement, Event event)

@@ -156,17 +156,51 @@ int TraceBrowser::Row() const
 
 void TraceBrowser::Run(Exercise exercise, Dialogue &dialogue, bool recording)
 {
-    const ExerciseCode *code = recording ? CodeOf(exercise) : nullptr;
-    if (code == nullptr) {
-        RunExercise(exercise, dialogue);
+    if (!recording || CodeOf(exercise) == nullptr) {
+        edits_.Run(exercise, dialogue);
         return;
     }
+    exercise_ = exercise;
+    changedRun_ = edits_.Changed(exercise);
+    std::shared_ptr<const ExerciseCode> code = edits_.Code(exercise);
     trace_ = std::make_unique<LoopTrace>(*code);
+    code_ = std::move(code); // after the trace that was made from the code before
     // Brought up to date as each prompt or message opens, and at the end:
     // while one is open the window can be read.
     trace_->OnPause([this] { traceChanged(); });
     traceChanged();
-    RunTraced(exercise, dialogue, *trace_);
+    edits_.Run(exercise, dialogue, trace_.get());
+}
+
+std::string TraceBrowser::Heading() const
+{
+    return trace_text::Heading(trace_.get(), changedRun_);
+}
+
+void TraceBrowser::SetEditing(bool editing)
+{
+    editing_ = editing && exercise_ != nullptr;
+}
+
+std::string TraceBrowser::CodeText() const
+{
+    return exercise_ != nullptr ? edits_.Text(exercise_) : std::string();
+}
+
+void TraceBrowser::CodeChanged(std::string_view text)
+{
+    if (exercise_ == nullptr)
+        return;
+    edits_.Change(exercise_, text);
+    showState();
+}
+
+void TraceBrowser::Restore()
+{
+    if (exercise_ == nullptr)
+        return;
+    edits_.Restore(exercise_);
+    showState();
 }
 
 void TraceBrowser::traceChanged()
@@ -186,7 +220,10 @@ void TraceBrowser::traceChanged()
 
 void TraceBrowser::showState()
 {
-    status_ = trace_text::State(trace_.get());
+    // Changed code that cannot run says why until it is mended or restored.
+    const std::optional<CodeError> error
+        = exercise_ != nullptr ? edits_.Error(exercise_) : std::nullopt;
+    status_ = error ? error->Text() : trace_text::State(trace_.get());
 }
 
 bool TraceBrowser::ShowStep(std::size_t step)

@@ -5,6 +5,7 @@
 // follows from Step(), Table(), Row() and Status().
 #pragma once
 
+#include "code_edits.h"
 #include "exercises.h"
 #include "loop_trace.h"
 #include "trace_text.h"
@@ -74,12 +75,15 @@ public:
     // and of loops anew and shows the chosen step, which is the latest.
     void OnTraceChanged(std::function<void()> listener) { onTraceChanged_ = std::move(listener); }
 
-    // Runs `exercise` as RunExercise does. While `recording` (the window is
-    // shown), its trace is recorded and followed here as it goes.
+    // Runs `exercise` as RunExercise does, or its code as the student
+    // changed it. While `recording` (the window is shown), its trace is
+    // recorded and followed here as it goes.
     void Run(Exercise exercise, Dialogue &dialogue, bool recording);
 
     // The trace shown; null before the first traced run.
     const LoopTrace *Trace() const { return trace_.get(); }
+    // "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)".
+    std::string Heading() const;
     // The step shown; none while the trace has no steps.
     std::optional<std::size_t> Step() const { return step_; }
     // The step shown, or nullptr.
@@ -108,10 +112,33 @@ public:
     std::string TextToCopy() const;
     void Copied(bool done);
 
+    // Changing the code. The exercise edited is the one the trace shows,
+    // the last one run with the window shown; none before that.
+    Exercise Edited() const { return exercise_; }
+    // Whether the code view holds the exercise's source to edit, rather than
+    // the code of the run with its lines numbered and the step's marked.
+    bool Editing() const { return editing_; }
+    // Edit code: on only while there is an exercise to edit.
+    void SetEditing(bool editing);
+    // The source the code view holds while editing, lines ending in LF.
+    std::string CodeText() const;
+    // The student's text, checked at once: Status() says what is wrong.
+    void CodeChanged(std::string_view text);
+    // Brings back the edited exercise as written.
+    void Restore();
+    // Whether an exercise runs as changed; what each button runs.
+    const CodeEdits &Edits() const { return edits_; }
+
 private:
     void traceChanged();
     void showState();
 
+    CodeEdits edits_;
+    Exercise exercise_ = nullptr;
+    bool editing_ = false;
+    // The code the trace was made from, which a later change must not free.
+    std::shared_ptr<const ExerciseCode> code_;
+    bool changedRun_ = false;
     std::unique_ptr<LoopTrace> trace_;
     std::optional<std::size_t> step_;
     int table_ = -1;

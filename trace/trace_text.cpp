@@ -33,11 +33,12 @@ std::string Variables(const LoopTrace &trace, std::size_t step)
     return text.empty() ? "No variable has a value yet." : text;
 }
 
-std::string Heading(const LoopTrace *trace)
+std::string Heading(const LoopTrace *trace, bool changed)
 {
     if (trace == nullptr)
         return "No run traced yet";
-    return "Loop trace of " + std::string(trace->Code().Function()) + " ("
+    return "Loop trace of " + std::string(trace->Code().Function())
+        + (changed ? std::string(changedSuffix) : std::string()) + " ("
         + std::string(trace->Code().FileName()) + ")";
 }
 

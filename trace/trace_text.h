@@ -21,12 +21,14 @@ inline constexpr std::string_view stepsLabel = "S&teps:";
 inline constexpr std::string_view back = "&Back";
 inline constexpr std::string_view forward = "&Forward";
 inline constexpr std::string_view startOfPass = "&Start of pass";
-inline constexpr std::string_view endOfPass = "&End of pass";
+inline constexpr std::string_view endOfPass = "E&nd of pass";
 inline constexpr std::string_view endOfLoop = "End of &loop";
 inline constexpr std::string_view passLabel = "Go to &pass:";
 inline constexpr std::string_view goToPass = "&Go";
 inline constexpr std::string_view copy = "&Copy";
 inline constexpr std::string_view loopLabel = "Trace table of the l&oop:";
+inline constexpr std::string_view editCode = "&Edit code";
+inline constexpr std::string_view restore = "&Restore";
 
 inline constexpr std::string_view codeName = "Code";
 inline constexpr std::string_view stepsName = "Steps";
@@ -40,6 +42,9 @@ inline constexpr std::string_view passHint = "e.g. 3 or 2.5";
 inline constexpr std::string_view backHint = "One step back (Alt+Left)";
 inline constexpr std::string_view forwardHint = "One step on (Alt+Right)";
 inline constexpr std::string_view copyHint = "Copy the steps and the trace tables as plain text";
+inline constexpr std::string_view editCodeHint
+    = "Change this exercise's code; its button then runs the code as changed";
+inline constexpr std::string_view restoreHint = "Bring back the exercise as written";
 
 // "Line 12, pass 3: 9 mod 2 = 1, so ...": complete when read out on its own.
 std::string Step(const TraceStep &step);
@@ -48,8 +53,13 @@ std::string Position(const LoopTrace &trace, std::size_t step);
 // "After this step: n = 9, d = 3", or that no variable has a value yet.
 std::string Variables(const LoopTrace &trace, std::size_t step);
 
-// Which exercise's trace this is; `trace` is null before the first run.
-std::string Heading(const LoopTrace *trace);
+// Said after a changed exercise's name, in the trace heading and to a screen
+// reader on its prompts: "PrimeExercise (changed)".
+inline constexpr std::string_view changedSuffix = " (changed)";
+
+// Which exercise's trace this is, and whether its code was changed; `trace`
+// is null before the first run.
+std::string Heading(const LoopTrace *trace, bool changed = false);
 // Whether the run waits for an answer, runs or has ended.
 std::string State(const LoopTrace *trace);
 // What the student is told when another program keeps the clipboard.

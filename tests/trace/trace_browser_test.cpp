@@ -180,3 +180,51 @@ TEST(TraceBrowser, TabOrderHasEachControlOnce)
     EXPECT_EQ(seen.front(), TraceBrowser::Control::steps);
     EXPECT_EQ(seen.back(), TraceBrowser::Control::code);
 }
+
+// Changing the code of the exercise the trace shows: the button then runs
+// the change, traced the same, under a heading that says so; code that
+// cannot run asks nothing, prints nothing and says why; Restore brings the
+// exercise back.
+TEST(TraceBrowser, EditsTheExerciseItShows)
+{
+    TraceBrowser browser;
+    browser.SetEditing(true);
+    EXPECT_FALSE(browser.Editing()); // nothing to edit before a run
+    ScriptedDialogue first({"7"});
+    browser.Run(PrimeExercise, first, true);
+    browser.SetEditing(true);
+    ASSERT_TRUE(browser.Editing());
+    ASSERT_EQ(browser.Edited(), PrimeExercise);
+
+    std::string code = browser.CodeText();
+    const auto at = code.find("\" is a prime\"");
+    ASSERT_NE(at, std::string::npos);
+    code.replace(at, 13, "\" is prime, changed\"");
+    browser.CodeChanged(code);
+    EXPECT_EQ(browser.Status(), "The run has ended.");
+    ScriptedDialogue changed({"7"});
+    browser.Run(PrimeExercise, changed, true);
+    EXPECT_EQ(changed.panel, (std::vector<std::string>{"Number 7 is prime, changed"}));
+    EXPECT_EQ(browser.Heading(), "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)");
+
+    // A ')' taken out of the loop's head.
+    const auto head = code.find("while (n % d != 0) {");
+    ASSERT_NE(head, std::string::npos);
+    code.replace(head, 20, "while (n % d != 0 {");
+    browser.CodeChanged(code);
+    const int line = int(std::count(code.begin(), code.begin() + std::ptrdiff_t(head), '\n')) + 1;
+    EXPECT_TRUE(browser.Status().starts_with("Line " + std::to_string(line) + ": "))
+        << browser.Status();
+    ScriptedDialogue refused({}, {"kept"});
+    browser.Run(PrimeExercise, refused, true);
+    EXPECT_EQ(refused.panel, (std::vector<std::string>{"kept"}));
+    ASSERT_EQ(refused.events.size(), 1u);
+    EXPECT_EQ(refused.events[0], "message " + browser.Status());
+    EXPECT_EQ(browser.MarkedLine(), line);
+
+    browser.Restore();
+    EXPECT_EQ(browser.CodeText(), CodeEdits::OriginalText(PrimeExercise));
+    ScriptedDialogue restored({"7"});
+    browser.Run(PrimeExercise, restored, false);
+    EXPECT_EQ(restored.panel, (std::vector<std::string>{"Number 7 is a prime"}));
+}

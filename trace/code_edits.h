@@ -18,10 +18,6 @@
 
 namespace tarvelo {
 
-// Said after a changed exercise's name, in the trace heading and to a screen
-// reader on its prompts: "PrimeExercise (changed)".
-inline constexpr std::string_view changedSuffix = " (changed)";
-
 class CodeEdits {
 public:
     // `passBudget`: how many loop passes a changed exercise may run.
@@ -45,7 +41,7 @@ public:
     void Restore(Exercise exercise);
     // Why the changed code cannot run; nothing when it can or is unchanged.
     std::optional<CodeError> Error(Exercise exercise) const;
-    // The procedure's name, with changedSuffix when changed.
+    // The procedure's name, with trace_text::changedSuffix when changed.
     std::string Name(Exercise exercise) const;
 
     // The code that a trace of the next run is made from; kept alive by

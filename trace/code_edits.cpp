@@ -1,6 +1,6 @@
 #include "code_edits.h"
 
-#include "exercise_registry.h"
+#include "trace_text.h"
 #include "traced_run.h"
 
 #include <stdexcept>
@@ -91,7 +91,7 @@ std::string CodeEdits::Name(Exercise exercise) const
         return {};
     std::string name(code->Function());
     if (Changed(exercise))
-        name += changedSuffix;
+        name += trace_text::changedSuffix;
     return name;
 }
 
