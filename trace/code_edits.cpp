@@ -1,5 +1,6 @@
 #include "code_edits.h"
 
+#include "exercise_registry.h"
 #include "trace_text.h"
 #include "traced_run.h"
 

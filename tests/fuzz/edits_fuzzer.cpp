@@ -2,7 +2,6 @@
 // deleted, tokens and bytes inserted, characters replaced. Each changed
 // exercise is checked, and run and traced when it can run, against scripted
 // answers with a small budget of passes. Nothing may crash or leak.
-#include "trace_text.h"
 #include "code_edits.h"
 #include "scripted_dialogue.h"
 #include "trace_text.h"

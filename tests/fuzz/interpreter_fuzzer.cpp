@@ -2,7 +2,6 @@
 // run and traced against a few scripted answers with a small budget of
 // passes. Nothing may crash or leak; an error must name a line of the text
 // in a short sentence; a run may end only as a changed exercise's run ends.
-#include "trace_text.h"
 #include "exercises.h"
 #include "interpreter.h"
 #include "loop_trace.h"
