@@ -1,26 +1,13 @@
 #include "exercise_code.h"
 
+#include "code_characters.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace tarvelo {
 
 namespace {
-
-bool isWordStart(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isWordPart(char c)
-{
-    return isWordStart(c) || isDigit(c);
-}
 
 bool is(const CodeToken &token, std::string_view spelling)
 {
@@ -185,11 +172,11 @@ std::vector<CodeToken> Tokenize(std::string_view line)
             }
             ++i;
             tokens.push_back({CodeToken::Kind::text, std::move(text)});
-        } else if (isWordStart(c) || isDigit(c)) {
+        } else if (IsWordStart(c) || IsDigit(c)) {
             const std::size_t start = i;
-            while (i < line.size() && (isWordPart(line[i]) || (isDigit(c) && line[i] == '.')))
+            while (i < line.size() && (IsWordPart(line[i]) || (IsDigit(c) && line[i] == '.')))
                 ++i;
-            tokens.push_back({isDigit(c) ? CodeToken::Kind::number : CodeToken::Kind::word,
+            tokens.push_back({IsDigit(c) ? CodeToken::Kind::number : CodeToken::Kind::word,
                               std::string(line.substr(start, i - start))});
         } else {
             static constexpr std::string_view pairs[]

@@ -1,5 +1,7 @@
 #include "interpreter.h"
 
+#include "code_characters.h"
+
 #include "number_text.h"
 
 #include <charconv>
@@ -56,21 +58,6 @@ std::string shown(const Token &token)
     if (token.kind == Token::Kind::text)
         return ShownText(token.spelling, 40);
     return quoted(token.spelling);
-}
-
-bool isWordStart(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isWordPart(char c)
-{
-    return isWordStart(c) || isDigit(c);
 }
 
 std::vector<Token> tokenize(std::string_view code)
@@ -180,27 +167,27 @@ std::vector<Token> tokenize(std::string_view code)
             invalid(start, i, "texts are written in double quotes, \"like this\".");
             continue;
         }
-        if (isDigit(c) || (c == '.' && i + 1 < code.size() && isDigit(code[i + 1]))) {
+        if (IsDigit(c) || (c == '.' && i + 1 < code.size() && IsDigit(code[i + 1]))) {
             bool real = false;
-            while (i < code.size() && isDigit(code[i]))
+            while (i < code.size() && IsDigit(code[i]))
                 ++i;
             if (i < code.size() && code[i] == '.') {
                 real = true;
-                for (++i; i < code.size() && isDigit(code[i]);)
+                for (++i; i < code.size() && IsDigit(code[i]);)
                     ++i;
             }
             if (i < code.size() && (code[i] == 'e' || code[i] == 'E')) {
                 std::size_t j = i + 1;
                 if (j < code.size() && (code[j] == '+' || code[j] == '-'))
                     ++j;
-                if (j < code.size() && isDigit(code[j])) {
+                if (j < code.size() && IsDigit(code[j])) {
                     real = true;
-                    for (i = j; i < code.size() && isDigit(code[i]);)
+                    for (i = j; i < code.size() && IsDigit(code[i]);)
                         ++i;
                 }
             }
             const std::size_t numberEnd = i;
-            while (i < code.size() && (isWordPart(code[i]) || code[i] == '.'))
+            while (i < code.size() && (IsWordPart(code[i]) || code[i] == '.'))
                 ++i;
             const std::string spelling(code.substr(start, i - start));
             if (i != numberEnd) {
@@ -226,8 +213,8 @@ std::vector<Token> tokenize(std::string_view code)
             tokens.push_back(std::move(token));
             continue;
         }
-        if (isWordStart(c)) {
-            while (i < code.size() && isWordPart(code[i]))
+        if (IsWordStart(c)) {
+            while (i < code.size() && IsWordPart(code[i]))
                 ++i;
             tokens.push_back(
                 {Token::Kind::word, std::string(code.substr(start, i - start)), {}, line});
