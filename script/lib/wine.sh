@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs: where Wine is, and the
 # project's own prefix. Sets and exports WINEPREFIX (build/wine unless
 # TARVELO_WINEPREFIX names another) and sets `wine` and `wineserver` to the

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a display of their own: xvfb_start starts
 # an X server on the first free display and exports DISPLAY; xvfb_stop ends
 # it (call it from the caller's EXIT trap, after whatever still uses it).
