@@ -157,11 +157,23 @@ int wmain(int argc, wchar_t **argv)
     std::vector<double> pairs;
     for (int run = 0; run < runs; ++run)
         pairs.push_back(series[0][std::size_t(run)].upMs / series[1][std::size_t(run)].upMs);
-    std::printf("  ratio of the medians %.3f, median of the %d paired ratios %.3f\n",
-                of(0, &Launch::upMs) / of(1, &Launch::upMs), runs, median(pairs));
+    // The fastest run of each met the least other work: on a busy machine it
+    // shows what each costs when the medians and pairs are blurred by load.
+    const auto fastest = [&](int i) {
+        double least = series[i].front().upMs;
+        for (const Launch &l : series[i])
+            least = std::min(least, l.upMs);
+        return least;
+    };
+    std::printf("  ratio of the medians %.3f, median of the %d paired ratios %.3f, "
+                "of the fastest runs %.3f\n",
+                of(0, &Launch::upMs) / of(1, &Launch::upMs), runs, median(pairs),
+                fastest(0) / fastest(1));
     // One line per figure for script/bench: what, against, program, limit, unit, ratio, goal.
     std::printf("result\tWin32 start-up under Wine\t%s\t%.1f\t%.1f\tms\t%.3f\t1.10\n",
                 limitName.c_str(), of(0, &Launch::upMs), of(1, &Launch::upMs), median(pairs));
+    std::printf("result\t  fastest run of each\t%s\t%.1f\t%.1f\tms\t%.3f\t-\n", limitName.c_str(),
+                fastest(0), fastest(1), fastest(0) / fastest(1));
     std::printf("result\tWin32 peak memory\t%s\t%.0f\t%.0f\tkB\t%.3f\t-\n", limitName.c_str(),
                 of(0, &Launch::peakKb), of(1, &Launch::peakKb),
                 of(0, &Launch::peakKb) / of(1, &Launch::peakKb));
