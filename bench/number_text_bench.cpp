@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <span>
 #include <string>
@@ -76,13 +78,21 @@ void textToInteger(benchmark::State &state)
     }
 }
 
-void fromCharsInt16(benchmark::State &state)
+// TextToInteger's job done with the standard library: read the number as a
+// double, round it half to even (the default rounding mode) and check that
+// it fits in 16 bits.
+void fromCharsRoundedInt16(benchmark::State &state)
 {
     for (auto _ : state) {
         for (const std::string_view text : hidden(wholeTexts)) {
-            std::int16_t value = 0;
-            std::from_chars(text.data(), text.data() + text.size(), value);
-            benchmark::DoNotOptimize(value);
+            double value = 0;
+            const char *end = text.data() + text.size();
+            const auto result = std::from_chars(text.data(), end, value);
+            const double rounded = std::nearbyint(value);
+            const bool read = result.ec == std::errc() && result.ptr == end
+                && rounded >= std::numeric_limits<std::int16_t>::min()
+                && rounded <= std::numeric_limits<std::int16_t>::max();
+            benchmark::DoNotOptimize(read ? static_cast<std::int16_t>(rounded) : std::int16_t{0});
         }
     }
 }
@@ -328,8 +338,8 @@ struct Pair {
 const std::vector<Pair> pairs{
     {"TextToDouble", "TextToDouble", textToDouble, "std::from_chars(double)", fromCharsDouble,
      "1.50"},
-    {"TextToInteger", "TextToInteger", textToInteger, "std::from_chars(int16_t)", fromCharsInt16,
-     "1.50"},
+    {"TextToInteger", "TextToInteger", textToInteger, "from_chars(double), nearbyint, range",
+     fromCharsRoundedInt16, "1.50"},
     {"IsNumericText", "IsNumericText", isNumericText, "std::from_chars reads all",
      fromCharsReadsAll, "1.50"},
     {"NumberText(Double)", "NumberText(Double)", numberTextDouble, "std::to_chars(double, 15)",
@@ -432,14 +442,14 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
 
     std::printf("\n");
-    // One line per pair for script/bench: what, ours, limit, unit, ratio, goal.
+    // One line per pair for script/bench: what, against, ours, limit, unit, ratio, goal.
     for (const Pair &pair : pairs) {
         const auto ours = reporter.fastest.find(pair.name);
         const auto limit = reporter.fastest.find(pair.limitName);
         if (ours == reporter.fastest.end() || limit == reporter.fastest.end())
             continue; // left out by --benchmark_filter
-        std::printf("result\t%s\t%.1f\t%.1f\tns\t%.3f\t%s\n", pair.what, ours->second,
-                    limit->second, ours->second / limit->second, pair.goal);
+        std::printf("result\t%s\t%s\t%.1f\t%.1f\tns\t%.3f\t%s\n", pair.what, pair.limitName,
+                    ours->second, limit->second, ours->second / limit->second, pair.goal);
     }
     // What recording one step adds, beside what the step costs untraced.
     for (const TracedLoop &loop : tracedLoops) {
@@ -450,8 +460,8 @@ int main(int argc, char *argv[])
         const double steps = double(stepsOf(loop.exercise, loop.answer));
         const double added = (traced->second - untraced->second) / steps;
         const double plain = untraced->second / steps;
-        std::printf("result\t%s\t%.1f\t%.1f\tns\t%.3f\t-\n", loop.what, added, plain,
-                    added / plain);
+        std::printf("result\t%s\tthe same step untraced\t%.1f\t%.1f\tns\t%.3f\t-\n", loop.what,
+                    added, plain, added / plain);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 // and how much memory it has taken by then, watching from outside as an X
 // client: the programs measured carry no benchmarking code.
 //
-//   window_startup [--runs N] [--settle-ms MS] [--trace] PROGRAM LIMIT
+//   window_startup [--runs N] [--settle-ms MS] [--limit-name TEXT] [--trace] PROGRAM LIMIT
 //
 // PROGRAM and LIMIT are started in turn, N times each. A run ends at the first
 // drawing into the first top-level window that maps (the server reports it
@@ -10,7 +10,8 @@
 // into its children, so nothing the program draws can slip past before the
 // watch is set up); the CPU time its threads used until then is noted too.
 // MS milliseconds later the peak resident memory (VmHWM) is read from /proc
-// and the program is ended. Prints the medians and their ratios.
+// and the program is ended. Prints the medians and their ratios, naming the
+// limit by TEXT (its file name unless given).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -276,7 +277,8 @@ std::string baseName(const std::string &path)
 [[noreturn]] void usage()
 {
     std::fprintf(stderr,
-                 "usage: window_startup [--runs N] [--settle-ms MS] [--trace] PROGRAM LIMIT\n");
+                 "usage: window_startup [--runs N] [--settle-ms MS] [--limit-name TEXT] [--trace] "
+                 "PROGRAM LIMIT\n");
     std::exit(2);
 }
 
@@ -287,6 +289,7 @@ int main(int argc, char *argv[])
     int runs = 21;
     int settleMs = 300;
     bool trace = false;
+    std::string limitName;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -294,6 +297,8 @@ int main(int argc, char *argv[])
             runs = std::atoi(argv[++i]);
         else if (arg == "--settle-ms" && i + 1 < argc)
             settleMs = std::atoi(argv[++i]);
+        else if (arg == "--limit-name" && i + 1 < argc)
+            limitName = argv[++i];
         else if (arg == "--trace")
             trace = true;
         else if (!arg.empty() && arg[0] == '-')
@@ -313,6 +318,9 @@ int main(int argc, char *argv[])
     Series series[2];
     series[0].name = baseName(programs[0]);
     series[1].name = baseName(programs[1]);
+    if (limitName.empty())
+        limitName = series[1].name;
+    const char *against = limitName.c_str();
 
     // One run of each first, unrecorded, so that neither pays alone for cold
     // caches (fontconfig, the page cache).
@@ -352,18 +360,18 @@ int main(int argc, char *argv[])
                     median(s.resident));
     }
 
-    // One line per figure for script/bench: what, program, limit, unit, ratio, goal.
+    // One line per figure for script/bench: what, against, program, limit, unit, ratio, goal.
     const double drawRatio = median(series[0].draw) / median(series[1].draw);
     const double peakRatio
         = static_cast<double>(median(series[0].peak)) / static_cast<double>(median(series[1].peak));
-    std::printf("result\tstart-up to first draw\t%.1f\t%.1f\tms\t%.3f\t1.05\n",
+    std::printf("result\tstart-up to first draw\t%s\t%.1f\t%.1f\tms\t%.3f\t1.05\n", against,
                 median(series[0].draw), median(series[1].draw), drawRatio);
     // Beside the clock, it shows whether a gap is the program's work or the
     // machine's other load.
-    std::printf("result\tCPU time to first draw\t%.1f\t%.1f\tms\t%.3f\t1.05\n",
+    std::printf("result\tCPU time to first draw\t%s\t%.1f\t%.1f\tms\t%.3f\t1.05\n", against,
                 median(series[0].cpu), median(series[1].cpu),
                 median(series[0].cpu) / median(series[1].cpu));
-    std::printf("result\tpeak memory (VmHWM)\t%ld\t%ld\tkB\t%.3f\t1.05\n", median(series[0].peak),
-                median(series[1].peak), peakRatio);
+    std::printf("result\tpeak memory (VmHWM)\t%s\t%ld\t%ld\tkB\t%.3f\t1.05\n", against,
+                median(series[0].peak), median(series[1].peak), peakRatio);
     return 0;
 }

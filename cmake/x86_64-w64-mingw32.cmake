@@ -1,7 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (the -posix
-# thread model, which std::thread needs) and runs what it builds under Wine.
-# Everything links statically, so tarvelo.exe needs only the DLLs that come
-# with Windows.
+# thread model, which std::thread needs). Everything links statically, so the
+# programs need only the DLLs that come with Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,10 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No libgcc, libstdc++ or libwinpthread DLLs beside the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Windows 10 and 11: per-monitor DPI and the rest of their API.
-add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
-
-# Tests and test discovery run the .exe files under Wine, through a wrapper
-# that picks the project's Wine prefix and keeps Wine quiet.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../script/wine-run)
