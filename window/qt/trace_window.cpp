@@ -1,6 +1,7 @@
 #include "trace_window.h"
 
 #include "box_layout.h"
+#include "code_view.h"
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
 #include "trace_text.h"
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -136,7 +138,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     : QWidget(parent, Qt::Dialog), announcedAsWindow_(announceAsWindow()),
       stepsModel_(new TraceStepsModel(&browser_, this)),
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
-      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new StepList(this)),
+      status_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
       back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
       forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
@@ -161,6 +163,8 @@ TraceWindow::TraceWindow(QWidget *parent)
     code_->setAccessibleName(QString::fromUtf8(trace_text::codeName));
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Also while editing, Tab goes on to the next control rather than type.
+    code_->setTabChangesFocus(true);
     code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Keyboard users reach it with Tab and read it with the arrow keys.
     code_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -307,6 +311,9 @@ TraceWindow::TraceWindow(QWidget *parent)
     connect(goToPass_, &QPushButton::clicked, this, &TraceWindow::goToPass);
     connect(passNumber_, &QLineEdit::returnPressed, this, &TraceWindow::goToPass);
     connect(copy_, &QPushButton::clicked, this, &TraceWindow::copy);
+    connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
+    connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
+    connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, back_,
             &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated,
@@ -489,9 +496,22 @@ void TraceWindow::refresh()
     tableModel_->show(&browser_, -1);
     showTable();
 
-    heading_->setText(QString::fromUtf8(trace_text::Heading(browser_.Trace())));
+    heading_->setText(QString::fromUtf8(browser_.Heading()));
     showStatus();
     markedLine_ = -1;
+    showEditState();
+    if (browser_.Editing()) {
+        // The exercise run may be another one than the view holds.
+        if (code_->toPlainText().toStdString() != browser_.CodeText())
+            showSource();
+        follow();
+        // Where the run stopped, or the line that cannot run.
+        if (const int line = browser_.MarkedLine(); line > 0) {
+            code_->setTextCursor(QTextCursor(code_->document()->findBlockByNumber(line - 1)));
+            code_->centerCursor();
+        }
+        return;
+    }
     follow();
 }
 
@@ -513,9 +533,21 @@ void TraceWindow::showStep()
     const LoopTrace *trace = browser_.Trace();
     const std::optional<std::size_t> step = browser_.Step();
     if (trace == nullptr || !step) {
-        code_->setPlainText(trace != nullptr ? codeText(*trace, 0) : QString());
+        if (!browser_.Editing()) {
+            const QScopedValueRollback filling(fillingCode_, true);
+            code_->setPlainText(trace != nullptr ? codeText(*trace, 0) : QString());
+        }
         current_->clear();
         variables_->clear();
+        showTable();
+        return;
+    }
+
+    // While the student edits, the text is theirs: only the gutter follows.
+    if (browser_.Editing()) {
+        code_->setMarkedLine(browser_.MarkedLine());
+        current_->setText(QString::fromUtf8(trace_text::Position(*trace, *step)));
+        variables_->setText(QString::fromUtf8(trace_text::Variables(*trace, *step)));
         showTable();
         return;
     }
@@ -524,6 +556,7 @@ void TraceWindow::showStep()
     // colour, scrolled into view.
     if (const int line = browser_.MarkedLine(); line != markedLine_) {
         markedLine_ = line;
+        const QScopedValueRollback filling(fillingCode_, true);
         code_->setPlainText(codeText(*trace, line));
         QTextCursor cursor(code_->document()->findBlockByNumber(std::max(line - 1, 0)));
         QTextEdit::ExtraSelection mark;
@@ -597,6 +630,64 @@ void TraceWindow::copy()
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
     browser_.Copied(true);
     showStatus();
+}
+
+void TraceWindow::edit(bool editing)
+{
+    browser_.SetEditing(editing);
+    editing = browser_.Editing();
+    code_->setReadOnly(!editing);
+    code_->setTextInteractionFlags(editing
+                                       ? Qt::TextEditorInteraction
+                                       : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    code_->setGutterShown(editing);
+    markedLine_ = -1;
+    if (editing) {
+        code_->setExtraSelections({});
+        showSource();
+        code_->setMarkedLine(browser_.MarkedLine());
+    } else {
+        code_->setMarkedLine(0);
+        showStep();
+    }
+    showEditState();
+}
+
+void TraceWindow::showSource()
+{
+    const QScopedValueRollback filling(fillingCode_, true);
+    code_->setPlainText(QString::fromStdString(browser_.CodeText()));
+}
+
+void TraceWindow::codeEdited()
+{
+    if (fillingCode_ || !browser_.Editing())
+        return;
+    browser_.CodeChanged(code_->toPlainText().toStdString());
+    showStatus();
+    showEditState();
+}
+
+void TraceWindow::restore()
+{
+    browser_.Restore();
+    if (browser_.Editing())
+        showSource();
+    showStatus();
+    showEditState();
+}
+
+void TraceWindow::showEditState()
+{
+    const Exercise edited = browser_.Edited();
+    editCode_->setEnabled(edited != nullptr);
+    {
+        const QSignalBlocker blocker(editCode_);
+        editCode_->setChecked(browser_.Editing());
+    }
+    // Something to bring back, in the view that shows it.
+    restore_->setEnabled(browser_.Editing() && edited != nullptr
+                         && browser_.Edits().Changed(edited));
 }
 
 } // namespace tarvelo
