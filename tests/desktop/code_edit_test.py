@@ -80,15 +80,19 @@ def run_checks(session, program):
         return dialog if dialog and find(dialog, "text") else None
 
     def run(button, answers, message=None):
-        """Presses the button, answers its prompts, and reads its message, if one."""
+        """Presses the button, answers its prompts, and reads its message, if
+        one; gives the seconds from the last answer to the message."""
         press(find(window, "push button", button))
+        answered = time.monotonic()
         for answer in answers:
             dialog = wait_for(f"a prompt of {button!r} for {answer!r}", prompt)
             Atspi.EditableText.set_text_contents(find(dialog, "text"), answer)
             press(find(dialog, "push button", "OK"))
+            answered = time.monotonic()
             wait_for("the prompt to close", lambda: find(app, "dialog") is not dialog)
         if message is not None:
             alert = wait_for(f"a message box reading {message!r}", lambda: find(app, "alert"))
+            shown = time.monotonic() - answered
             label = find(alert, "label", message)
             texts = [n.get_name() for n in reader.descendants(alert)
                      if n.get_role_name() == "label"]
@@ -96,6 +100,7 @@ def run_checks(session, program):
             press(find(alert, "push button", "OK"))
             wait_for("the message box to close", lambda: not find(app, "alert"))
         wait_for("no box open", lambda: not find(app, "dialog") and not find(app, "alert"))
+        return shown if message is not None else None
 
     def edit(old, new):
         """Replaces the code view's text with a change of one part of it."""
@@ -171,11 +176,10 @@ def run_checks(session, program):
     # Mended, and the loop made endless.
     edit("while (n % d != 0 {", "while (n % d != 0) {")
     edit("d = d + 1;", "d = d;")
-    started = time.monotonic()
-    run("1: Prime", ["9"], message=ENDLESS)
-    took = time.monotonic() - started
+    took = run("1: Prime", ["9"], message=ENDLESS)
     check(took < 30, f"the endless loop took {took:.1f} s to stop")
-    print(f"a loop that never ends: stopped with a message naming line 30 after {took:.1f} s")
+    print(f"a loop that never ends: stopped with a message naming line 30 {took:.1f} s after "
+          "the answer")
     run("2: Square", ["4", "0"])
     panel_reads(["4 * 4 = 64"])
     print("the next exercise runs as usual")

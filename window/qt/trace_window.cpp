@@ -506,10 +506,7 @@ void TraceWindow::refresh()
             showSource();
         follow();
         // Where the run stopped, or the line that cannot run.
-        if (const int line = browser_.MarkedLine(); line > 0) {
-            code_->setTextCursor(QTextCursor(code_->document()->findBlockByNumber(line - 1)));
-            code_->centerCursor();
-        }
+        goToMarkedLine();
         return;
     }
     follow();
@@ -646,11 +643,20 @@ void TraceWindow::edit(bool editing)
         code_->setExtraSelections({});
         showSource();
         code_->setMarkedLine(browser_.MarkedLine());
+        goToMarkedLine();
     } else {
         code_->setMarkedLine(0);
         showStep();
     }
     showEditState();
+}
+
+void TraceWindow::goToMarkedLine()
+{
+    if (const int line = browser_.MarkedLine(); line > 0) {
+        code_->setTextCursor(QTextCursor(code_->document()->findBlockByNumber(line - 1)));
+        code_->centerCursor();
+    }
 }
 
 void TraceWindow::showSource()

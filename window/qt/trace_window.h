@@ -70,6 +70,8 @@ private:
     void restore();
     // The source to edit, put in the view without counting as a change.
     void showSource();
+    // The cursor to the step's line while editing, in view.
+    void goToMarkedLine();
     void showEditState();
 
     // First, so that it is in place before any child is made: a child's
