@@ -1,23 +1,16 @@
 #include "code_gutter.h"
 
-#include "code_view.h"
-
 namespace tarvelo {
 
-CodeGutter::CodeGutter(CodeView &code) : QWidget(&code), code_(code)
+CodeGutter::CodeGutter(QWidget &code, Painter paint) : QWidget(&code), paint_(std::move(paint))
 {
     setObjectName(QStringLiteral("codeGutter"));
     setFocusPolicy(Qt::NoFocus);
 }
 
-QSize CodeGutter::sizeHint() const
-{
-    return {code_.gutterWidth(), 0};
-}
-
 void CodeGutter::paintEvent(QPaintEvent *event)
 {
-    code_.paintGutter(event);
+    paint_(event);
 }
 
 } // namespace tarvelo

@@ -1,25 +1,25 @@
-// The strip beside the code being edited: each line's number, and the
-// step's line marked with a sign. It takes no focus and no text; the code
-// view paints it.
+// The strip beside the code being edited, where each line's number and the
+// step's mark stand. It takes no focus and holds no text: the code view,
+// which knows where its lines are drawn, paints it.
 #pragma once
 
 #include <QWidget>
 
-namespace tarvelo {
+#include <functional>
 
-class CodeView;
+namespace tarvelo {
 
 class CodeGutter final : public QWidget {
 public:
-    explicit CodeGutter(CodeView &code);
+    using Painter = std::function<void(QPaintEvent *event)>;
 
-    QSize sizeHint() const override;
+    CodeGutter(QWidget &code, Painter paint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    CodeView &code_;
+    Painter paint_;
 };
 
 } // namespace tarvelo

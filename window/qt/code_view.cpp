@@ -14,7 +14,9 @@ constexpr QChar markSign(0x25BA);
 
 } // namespace
 
-CodeView::CodeView(QWidget *parent) : QPlainTextEdit(parent), gutter_(new CodeGutter(*this))
+CodeView::CodeView(QWidget *parent)
+    : QPlainTextEdit(parent),
+      gutter_(new CodeGutter(*this, [this](QPaintEvent *event) { paintGutter(event); }))
 {
     gutter_->hide();
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { fitGutter(); });

@@ -30,7 +30,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    friend class CodeGutter;
     void paintGutter(QPaintEvent *event);
     void fitGutter();
 
