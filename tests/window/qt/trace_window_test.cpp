@@ -671,7 +671,8 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     edit->click();
     QVERIFY(!edit->isChecked());
     QVERIFY(code()->isReadOnly());
-    QVERIFY(!code()->findChild<QWidget *>("codeGutter")->isVisible());
+    QVERIFY(!gutter->isVisible());
+    QCOMPARE(code()->viewport()->geometry().left(), code()->contentsRect().left());
     QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 40  }"));
 }
 
