@@ -3,6 +3,7 @@
 #include "form_layout.h"
 #include "main_menu.h"
 #include "results_panel.h"
+#include "trace_text.h"
 #include "trace_window.h"
 
 #include <QAccessibleWidget>
@@ -149,7 +150,12 @@ void Form1::fitCaptions()
 
 void Form1::run(Exercise exercise, QPushButton *button)
 {
-    dialogue.setExerciseName(button->text());
+    // A screen reader hears on each prompt that the code runs as changed.
+    QString name = button->text();
+    if (traceWindow != nullptr && traceWindow->browser().Edits().Changed(exercise))
+        name += QString::fromUtf8(trace_text::changedSuffix);
+    dialogue.setExerciseName(name);
+    // The trace window holds the changes, shown or not.
     if (traceWindow != nullptr)
         traceWindow->run(exercise, dialogue);
     else

@@ -1,6 +1,7 @@
 #include "trace_window.h"
 
 #include "box_layout.h"
+#include "code_view.h"
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
 #include "trace_text.h"
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -136,7 +138,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     : QWidget(parent, Qt::Dialog), announcedAsWindow_(announceAsWindow()),
       stepsModel_(new TraceStepsModel(&browser_, this)),
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
-      status_(new QLabel(this)), code_(new QPlainTextEdit(this)), steps_(new StepList(this)),
+      status_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
       back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
       forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
@@ -146,7 +148,9 @@ TraceWindow::TraceWindow(QWidget *parent)
       passNumber_(new QLineEdit(this)),
       goToPass_(new QPushButton(QString::fromUtf8(trace_text::goToPass), this)),
       copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
-      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this))
+      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this)),
+      editCode_(new QPushButton(QString::fromUtf8(trace_text::editCode), this)),
+      restore_(new QPushButton(QString::fromUtf8(trace_text::restore), this))
 {
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
@@ -159,9 +163,19 @@ TraceWindow::TraceWindow(QWidget *parent)
     code_->setAccessibleName(QString::fromUtf8(trace_text::codeName));
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Also while editing, Tab goes on to the next control rather than type.
+    code_->setTabChangesFocus(true);
     code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Keyboard users reach it with Tab and read it with the arrow keys.
     code_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+
+    editCode_->setObjectName(QStringLiteral("editCode"));
+    editCode_->setCheckable(true);
+    editCode_->setToolTip(QString::fromUtf8(trace_text::editCodeHint));
+    editCode_->setEnabled(false);
+    restore_->setObjectName(QStringLiteral("restore"));
+    restore_->setToolTip(QString::fromUtf8(trace_text::restoreHint));
+    restore_->setEnabled(false);
 
     steps_->setObjectName(QStringLiteral("steps"));
     steps_->setAccessibleName(QString::fromUtf8(trace_text::stepsName));
@@ -249,7 +263,11 @@ TraceWindow::TraceWindow(QWidget *parent)
     codeLayout->setContentsMargins(0, 0, 0, 0);
     auto *codeLabel = new QLabel(QString::fromUtf8(trace_text::codeLabel), this);
     codeLabel->setBuddy(code_);
-    codeLayout->addWidget(codeLabel);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(codeLabel, 1);
+    codeRow->addWidget(editCode_);
+    codeRow->addWidget(restore_);
+    codeLayout->addLayout(codeRow);
     codeLayout->addWidget(code_);
 
     auto *tablePane = new QWidget(this);
@@ -293,6 +311,9 @@ TraceWindow::TraceWindow(QWidget *parent)
     connect(goToPass_, &QPushButton::clicked, this, &TraceWindow::goToPass);
     connect(passNumber_, &QLineEdit::returnPressed, this, &TraceWindow::goToPass);
     connect(copy_, &QPushButton::clicked, this, &TraceWindow::copy);
+    connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
+    connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
+    connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, back_,
             &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated,
@@ -368,6 +389,10 @@ QWidget *TraceWindow::control(TraceBrowser::Control control) const
         return loops_;
     case table:
         return table_;
+    case editCode:
+        return editCode_;
+    case restore:
+        return restore_;
     case code:
         return code_;
     }
@@ -471,9 +496,19 @@ void TraceWindow::refresh()
     tableModel_->show(&browser_, -1);
     showTable();
 
-    heading_->setText(QString::fromUtf8(trace_text::Heading(browser_.Trace())));
+    heading_->setText(QString::fromUtf8(browser_.Heading()));
     showStatus();
     markedLine_ = -1;
+    showEditState();
+    if (browser_.Editing()) {
+        // The exercise run may be another one than the view holds.
+        if (code_->toPlainText().toStdString() != browser_.CodeText())
+            showSource();
+        follow();
+        // Where the run stopped, or the line that cannot run.
+        goToMarkedLine();
+        return;
+    }
     follow();
 }
 
@@ -495,9 +530,21 @@ void TraceWindow::showStep()
     const LoopTrace *trace = browser_.Trace();
     const std::optional<std::size_t> step = browser_.Step();
     if (trace == nullptr || !step) {
-        code_->setPlainText(trace != nullptr ? codeText(*trace, 0) : QString());
+        if (!browser_.Editing()) {
+            const QScopedValueRollback filling(fillingCode_, true);
+            code_->setPlainText(trace != nullptr ? codeText(*trace, 0) : QString());
+        }
         current_->clear();
         variables_->clear();
+        showTable();
+        return;
+    }
+
+    // While the student edits, the text is theirs: only the gutter follows.
+    if (browser_.Editing()) {
+        code_->setMarkedLine(browser_.MarkedLine());
+        current_->setText(QString::fromUtf8(trace_text::Position(*trace, *step)));
+        variables_->setText(QString::fromUtf8(trace_text::Variables(*trace, *step)));
         showTable();
         return;
     }
@@ -506,6 +553,7 @@ void TraceWindow::showStep()
     // colour, scrolled into view.
     if (const int line = browser_.MarkedLine(); line != markedLine_) {
         markedLine_ = line;
+        const QScopedValueRollback filling(fillingCode_, true);
         code_->setPlainText(codeText(*trace, line));
         QTextCursor cursor(code_->document()->findBlockByNumber(std::max(line - 1, 0)));
         QTextEdit::ExtraSelection mark;
@@ -579,6 +627,73 @@ void TraceWindow::copy()
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
     browser_.Copied(true);
     showStatus();
+}
+
+void TraceWindow::edit(bool editing)
+{
+    browser_.SetEditing(editing);
+    editing = browser_.Editing();
+    code_->setReadOnly(!editing);
+    code_->setTextInteractionFlags(editing
+                                       ? Qt::TextEditorInteraction
+                                       : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    code_->setGutterShown(editing);
+    markedLine_ = -1;
+    if (editing) {
+        code_->setExtraSelections({});
+        showSource();
+        code_->setMarkedLine(browser_.MarkedLine());
+        goToMarkedLine();
+    } else {
+        code_->setMarkedLine(0);
+        showStep();
+    }
+    showEditState();
+}
+
+void TraceWindow::goToMarkedLine()
+{
+    if (const int line = browser_.MarkedLine(); line > 0) {
+        code_->setTextCursor(QTextCursor(code_->document()->findBlockByNumber(line - 1)));
+        code_->centerCursor();
+    }
+}
+
+void TraceWindow::showSource()
+{
+    const QScopedValueRollback filling(fillingCode_, true);
+    code_->setPlainText(QString::fromStdString(browser_.CodeText()));
+}
+
+void TraceWindow::codeEdited()
+{
+    if (fillingCode_ || !browser_.Editing())
+        return;
+    browser_.CodeChanged(code_->toPlainText().toStdString());
+    showStatus();
+    showEditState();
+}
+
+void TraceWindow::restore()
+{
+    browser_.Restore();
+    if (browser_.Editing())
+        showSource();
+    showStatus();
+    showEditState();
+}
+
+void TraceWindow::showEditState()
+{
+    const Exercise edited = browser_.Edited();
+    editCode_->setEnabled(edited != nullptr);
+    {
+        const QSignalBlocker blocker(editCode_);
+        editCode_->setChecked(browser_.Editing());
+    }
+    // Something to bring back, in the view that shows it.
+    restore_->setEnabled(browser_.Editing() && edited != nullptr
+                         && browser_.Edits().Changed(edited));
 }
 
 } // namespace tarvelo

@@ -1,9 +1,10 @@
 // The "Loop trace" window: the running exercise's code with the line that
 // runs marked, its steps one by one, the variables after the chosen step and
 // a trace table per loop. Opened beside the main window; while it is open,
-// each exercise runs with its trace recorded. What it shows and how it moves
-// is the core's TraceBrowser; this window draws it and hands it the user's
-// clicks and keys.
+// each exercise runs with its trace recorded. Edit code lets the student
+// change the code of the exercise shown, which its button then runs, shown
+// or not, until Restore. What it shows and how it moves is the core's
+// TraceBrowser; this window draws it and hands it the user's clicks and keys.
 #pragma once
 
 #include "exercises.h"
@@ -15,13 +16,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTableView;
 
 namespace tarvelo {
 
+class CodeView;
 class TraceStepsModel;
 class TraceTableModel;
 
@@ -36,8 +37,9 @@ public:
     // returns it.
     static TraceWindow *showBeside(QWidget &window, TraceWindow *trace);
 
-    // Runs the exercise as RunExercise does; while this window is shown,
-    // with its trace recorded and shown here as it goes.
+    // Runs the exercise as RunExercise does, or its code as changed here;
+    // while this window is shown, with its trace recorded and shown here as
+    // it goes.
     void run(Exercise exercise, Dialogue &dialogue);
 
     // The trace shown, or none before the first traced run.
@@ -61,6 +63,16 @@ private:
     void go(TraceBrowser::Move move);
     void goToPass();
     void copy();
+    // Edit code on or off; the code view then holds the source or the run's
+    // code.
+    void edit(bool editing);
+    void codeEdited();
+    void restore();
+    // The source to edit, put in the view without counting as a change.
+    void showSource();
+    // The cursor to the step's line while editing, in view.
+    void goToMarkedLine();
+    void showEditState();
 
     // First, so that it is in place before any child is made: a child's
     // accessibility can ask for this window's, which Qt then keeps.
@@ -70,7 +82,7 @@ private:
     TraceTableModel *tableModel_;
     QLabel *heading_;
     QLabel *status_;
-    QPlainTextEdit *code_;
+    CodeView *code_;
     QListView *steps_;
     QLabel *current_;
     QLabel *variables_;
@@ -84,10 +96,14 @@ private:
     QPushButton *copy_;
     QComboBox *loops_;
     QTableView *table_;
+    QPushButton *editCode_;
+    QPushButton *restore_;
     // The code and the steps above, the trace table below.
     QSplitter *split_ = nullptr;
     bool shown_ = false;
     int markedLine_ = -1;
+    // While the view's text is put there, not typed.
+    bool fillingCode_ = false;
 };
 
 } // namespace tarvelo

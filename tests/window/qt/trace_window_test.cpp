@@ -1,16 +1,20 @@
 // The loop trace window through the real main window, driven with the
 // keyboard and read the way a screen reader reads it: through each widget's
 // accessibility interface.
+#include "code_view.h"
 #include "form1.h"
 #include "modal_script.h"
 #include "offscreen.h"
+#include "results_panel.h"
 #include "trace_window.h"
 
+#include "code_edits.h"
 #include "exercises.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +52,8 @@ private slots:
     void traceTableRowsAreOneLineHigh();
     void copiesThePlainTextTrace();
     void aClosedTraceRecordsNothing();
+    void editsRunsAndRestoresTheExerciseShown();
+    void aLoopThatNeverEndsIsStoppedWithinASecond();
 
 private:
     // Opens the trace with F2, then gives the main window back its focus.
@@ -65,6 +72,16 @@ private:
     QStringList stepsRead() const;
     QString selectedStepRead() const;
     QString markedLineRead() const;
+
+    tarvelo::ResultsPanel *panel() const
+    {
+        return window->findChild<tarvelo::ResultsPanel *>("pctRes");
+    }
+    tarvelo::CodeView *code() const { return inTrace<tarvelo::CodeView>("code"); }
+    // Turns Edit code on with its access key.
+    void editCode();
+    // Selects `from` in the code view and types `to` over it, key by key.
+    void typeOver(const QString &from, const QString &to);
 
     std::unique_ptr<Form1> window;
 };
@@ -515,6 +532,198 @@ void TraceWindowTest::aClosedTraceRecordsNothing()
     press("cmdEj2", second);
     QCOMPARE(trace()->trace(), recorded);
     QCOMPARE(stepsRead(), before);
+}
+
+void TraceWindowTest::editCode()
+{
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    QTest::keyClick(trace(), Qt::Key_E, Qt::AltModifier);
+    // An access key presses the button as a click seen.
+    QTRY_VERIFY(inTrace<QPushButton>("editCode")->isChecked());
+}
+
+void TraceWindowTest::typeOver(const QString &from, const QString &to)
+{
+    const QTextCursor found = code()->document()->find(from);
+    QVERIFY2(!found.isNull(), qPrintable(from));
+    code()->setFocus();
+    code()->setTextCursor(found);
+    QTest::keyClicks(code(), to);
+}
+
+// Edit code, a change run through the real main window, code that cannot
+// run, and Restore; with the keyboard, as a screen reader user would.
+void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
+{
+    using tarvelo::CodeEdits;
+    openTrace();
+    auto *edit = inTrace<QPushButton>("editCode");
+    auto *restore = inTrace<QPushButton>("restore");
+    QVERIFY(edit->isCheckable());
+    QVERIFY(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name).contains("Edit"));
+    QVERIFY(QAccessible::queryAccessibleInterface(restore)
+                ->text(QAccessible::Name)
+                .contains("Restore"));
+    QVERIFY(!edit->isEnabled()); // nothing to edit before a run
+    ModalScript first;
+    first.answer("7");
+    press("cmdEj1", first);
+    QVERIFY(edit->isEnabled());
+    QVERIFY(!restore->isEnabled()); // nothing changed yet
+
+    // Editing: the source alone in the view, numbers and mark beside it.
+    editCode();
+    const QString original
+        = QString::fromStdString(CodeEdits::OriginalText(tarvelo::PrimeExercise));
+    QCOMPARE(code()->toPlainText(), original);
+    QVERIFY(!code()->isReadOnly());
+    QVERIFY(
+        QAccessible::queryAccessibleInterface(code())->text(QAccessible::Name).contains("Code"));
+    auto *gutter = code()->findChild<QWidget *>("codeGutter");
+    QVERIFY(gutter && gutter->isVisible());
+    QVERIFY(gutter->width()
+            >= code()->fontMetrics().horizontalAdvance(QStringLiteral("\u25BA 99")));
+    QCOMPARE(code()->viewport()->geometry().left(), gutter->geometry().right() + 1);
+    QCOMPARE(code()->gutterText(40), QStringLiteral("\u25BA 40"));
+    QCOMPARE(code()->gutterText(30), QStringLiteral("30"));
+
+    // Typed key by key: the state line keeps up with the text.
+    typeOver(QStringLiteral("\" is a prime\""), QStringLiteral("\" is prime, changed\""));
+    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+    QVERIFY(restore->isEnabled());
+
+    // Tab reaches Edit code, Restore and the code after the table.
+    inTrace<QTableView>("traceTable")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), restore);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), code());
+    // And out of the code again: Tab in the code does not type a tab.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != code());
+    QVERIFY(!code()->toPlainText().contains(QLatin1Char('\t')));
+
+    // The button runs the change; its prompt and the heading say so.
+    QStringList described;
+    ModalScript changed;
+    changed.inspect = [&described](QWidget *box) {
+        described << box->accessibleDescription();
+    };
+    changed.answer("7");
+    press("cmdEj1", changed);
+    QCOMPARE(panel()->lines(), QStringList{"Number 7 is prime, changed"});
+    QCOMPARE(described.size(), 1);
+    QVERIFY2(described[0].endsWith(QStringLiteral("Prime (changed)")), qPrintable(described[0]));
+    QCOMPARE(inTrace<QLabel>("heading")->text(),
+             QStringLiteral("Loop trace of PrimeExercise (changed) (prime_exercise.cpp)"));
+    QCOMPARE(code()->toPlainText(),
+             QString(original).replace("\" is a prime\"", "\" is prime, changed\""));
+    QCOMPARE(stepsRead().value(stepsRead().size() - 2),
+             QStringLiteral("Line 35: Prints \"Number 7 is prime, changed\""));
+
+    // Also while the trace is closed: the change stays, untraced.
+    trace()->close();
+    QTRY_VERIFY(!trace()->isVisible());
+    ModalScript hidden;
+    hidden.answer("11");
+    press("cmdEj1", hidden);
+    QCOMPARE(panel()->lines(), QStringList{"Number 11 is prime, changed"});
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    openTrace();
+
+    // Code that cannot run: one message naming the line, no prompt, the
+    // panel kept, the line marked.
+    typeOver(QStringLiteral("while (n % d != 0) {"), QStringLiteral("while (n % d != 0 {"));
+    const QString error = QStringLiteral("Line 30: a ')' is missing before '{'.");
+    QCOMPARE(inTrace<QLabel>("status")->text(), error);
+    ModalScript refused;
+    refused.dismiss();
+    press("cmdEj1", refused);
+    QCOMPARE(refused.seen, QStringList{"message: " + error});
+    QCOMPARE(panel()->lines(), QStringList{"Number 11 is prime, changed"});
+    QCOMPARE(code()->markedLine(), 30);
+    QCOMPARE(code()->gutterText(30), QStringLiteral("\u25BA 30"));
+    QCOMPARE(code()->textCursor().blockNumber(), 29); // the student is taken to it
+
+    // Restore: the exercise as written, in the view and on the button.
+    restore->setFocus();
+    QTest::keyClick(restore, Qt::Key_Space);
+    QCOMPARE(code()->toPlainText(), original);
+    QVERIFY(!restore->isEnabled());
+    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+    ModalScript restored;
+    described.clear();
+    restored.inspect = [&described](QWidget *box) {
+        described << box->accessibleDescription();
+    };
+    restored.answer("7");
+    press("cmdEj1", restored);
+    QCOMPARE(panel()->lines(), QStringList{"Number 7 is a prime"});
+    QVERIFY(!described.value(0).contains(QStringLiteral("changed")));
+    QCOMPARE(inTrace<QLabel>("heading")->text(),
+             QStringLiteral("Loop trace of PrimeExercise (prime_exercise.cpp)"));
+
+    // Edit code off: the run's code, numbered and marked in its text, as before.
+    edit->click();
+    QVERIFY(!edit->isChecked());
+    QVERIFY(code()->isReadOnly());
+    QVERIFY(!gutter->isVisible());
+    QCOMPARE(code()->viewport()->geometry().left(), code()->contentsRect().left());
+    QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 40  }"));
+}
+
+// A loop made endless is stopped by the core; the window comes back at
+// once, keeps what was printed, and the next click runs.
+void TraceWindowTest::aLoopThatNeverEndsIsStoppedWithinASecond()
+{
+    openTrace();
+    ModalScript first;
+    first.answer("9");
+    press("cmdEj1", first);
+    editCode();
+    typeOver(QStringLiteral("d = d + 1;"), QStringLiteral("d = d;"));
+
+    // Wall time shows how long the window stood still; processor time is
+    // what the run itself costs, whatever else the machine is doing.
+    QElapsedTimer clock;
+    std::clock_t cpu = 0;
+    ModalScript endless;
+    endless.answer("9").dismiss();
+    auto *prime = window->findChild<QPushButton *>("cmdEj1");
+    prime->setFocus();
+    endless.during([&] {
+        clock.start();
+        cpu = std::clock();
+        QTest::keyClick(prime, Qt::Key_Space);
+    });
+    QVERIFY(endless.finished());
+    const qint64 wall = clock.elapsed();
+    const qint64 used = qint64(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC;
+    QCOMPARE(endless.seen.value(1),
+             QStringLiteral("message: Line 30: the loop ran 1,000,000 passes without ending, "
+                            "so the run was stopped."));
+    qInfo("A traced endless loop held the window for %lld ms (%lld ms of processor time)", wall,
+          used);
+    // Traced, a million passes cost a little over a second; a sanitized
+    // build is several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 most = 15000;
+#else
+    constexpr qint64 most = 1500;
+#endif
+    QVERIFY2(used < most, qPrintable(QString::number(used)));
+    QCOMPARE(panel()->lines(), QStringList{}); // Prime clears the panel, then prints nothing
+    QCOMPARE(code()->markedLine(), 30);
+
+    // The next click runs as usual.
+    ModalScript square;
+    square.answer("3").answer("0");
+    press("cmdEj2", square);
+    QCOMPARE(panel()->lines().value(0), QStringLiteral("3 * 3 = 9"));
 }
 
 int main(int argc, char *argv[])
