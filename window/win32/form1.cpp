@@ -323,8 +323,10 @@ void Form1::run(std::size_t index)
 
 void Form1::showTrace()
 {
-    if (!trace_)
+    if (!trace_) {
         trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_);
+        dialogue_->KeepClearOf(trace_->hwnd());
+    }
     trace_->Show();
 }
 

@@ -2,6 +2,7 @@
 
 #include "annotations.h"
 #include "box_layout.h"
+#include "boxes.h"
 #include "clipboard.h"
 #include "controls.h"
 #include "dialog_window.h"
@@ -293,15 +294,19 @@ void TraceWindow::Show()
         return;
     if (!placed_) {
         placed_ = true;
-        SetVisibleFrame(
-            hwnd_, FirstFrame(ToScreenRect(VisibleFrame(owner_)), ToScreenRect(WorkArea(owner_))));
+        const ScreenRect owner = ToScreenRect(VisibleFrame(owner_));
+        const SideBySide placed = FirstFrame(owner, ToScreenRect(WorkArea(owner_)));
+        // The main window keeps its size; it moves only where the rule says.
+        if (placed.window != owner)
+            SetVisibleFrame(owner_, placed.window, SWP_NOSIZE);
+        SetVisibleFrame(hwnd_, placed.beside);
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
 }
 
-ScreenRect TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
+SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
 {
     // Sized first, so that the invisible borders Windows adds are known.
     SetWindowPos(hwnd_, nullptr, 0, 0, Scale(TraceBrowser::wantedWidth, dpi_),
@@ -314,11 +319,13 @@ ScreenRect TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &wo
     const SIZE least = leastSize();
     const int lessWide = (outer.right - outer.left) - frame.width;
     const int lessTall = (outer.bottom - outer.top) - frame.height;
-    return PlaceBeside(owner,
-                       {frame.width, frame.height,
-                        std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
-                        std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
-                       work);
+    const SIZE box = PromptFrameSize(owner_);
+    return PlaceSideBySide(
+        owner,
+        {frame.width, frame.height,
+         std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
+         std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
+        {int(box.cx), int(box.cy)}, work);
 }
 
 SIZE TraceWindow::leastSize() const

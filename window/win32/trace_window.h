@@ -39,12 +39,15 @@ public:
     HWND control(Id id) const { return GetDlgItem(hwnd_, id); }
     bool Shown() const { return hwnd_ && IsWindowVisible(hwnd_); }
     // Beside the owner the first time, where it was left afterwards; in front.
+    // The first time the owner may move too, so that it, its prompts and
+    // this window share the screen without covering one another.
     void Show();
-    // The frame Show gives it the first time, for the owner's frame `owner`
-    // on a screen whose work area is `work`: beside or below it, no smaller
-    // than the least size a user may drag it to. Gives the window its wanted
-    // size on the way, to learn the borders Windows adds.
-    ScreenRect FirstFrame(const ScreenRect &owner, const ScreenRect &work);
+    // Where Show puts the owner and this window the first time, for the
+    // owner's frame `owner` on a screen whose work area is `work` (see
+    // PlaceSideBySide): this window no smaller than the least size a user
+    // may drag it to. Gives the window its wanted size on the way, to learn
+    // the borders Windows adds.
+    SideBySide FirstFrame(const ScreenRect &owner, const ScreenRect &work);
 
     // Runs the exercise as RunExercise does; while this window is shown,
     // with its trace recorded and shown here as it goes.

@@ -11,6 +11,7 @@
 #include "ui_driver.h"
 #include "wide_text.h"
 #include "window_frame.h"
+#include "window_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,37 @@ TEST_F(Win32Trace, FollowsARunOfPrimeWithNineStepByStep)
     });
 }
 
+// The main window, a prompt and the trace window share the work area: with
+// the trace open, Square's prompt covers neither window, and none leaves the
+// screen, the main window moved aside where the trace needs the room.
+TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        driver.click("cmdEj2");
+        const Box prompt = driver.nextBox();
+        const std::vector<std::pair<std::string, RECT>> frames{
+            {"main window", VisibleFrame(form->hwnd())},
+            {"prompt", VisibleFrame(prompt.hwnd)},
+            {"trace", VisibleFrame(trace.hwnd())}};
+        const RECT screen = WorkArea(form->hwnd());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const auto &[name, frame] = frames[i];
+            EXPECT_TRUE(frame.left >= screen.left && frame.top >= screen.top
+                        && frame.right <= screen.right && frame.bottom <= screen.bottom)
+                << name << " at " << frame << " is not wholly on the work area " << screen;
+            for (std::size_t j = i + 1; j < frames.size(); ++j) {
+                RECT overlap{};
+                EXPECT_FALSE(IntersectRect(&overlap, &frame, &frames[j].second))
+                    << name << " at " << frame << " overlaps " << frames[j].first << " at "
+                    << frames[j].second;
+            }
+        }
+        driver.answer(prompt, "0");
+        driver.waitUntilIdle("cmdEj2");
+    });
+}
+
 // Windows reads a list box's items through MSAA; Wine 8's MSAA has the list
 // box as a window only, without its items.
 TEST_F(Win32Trace, StepsAreReadAsTheItemsOfAList)
@@ -459,7 +491,7 @@ TEST_F(Win32Trace, TableShowsEightPassesOnALaptopScreen)
             ScreenRect main = ToScreenRect(VisibleFrame(form->hwnd()));
             main.left = (screen.width - main.width) / 2;
             main.top = (screen.height - main.height) / 2;
-            frame = trace.FirstFrame(main, screen);
+            frame = trace.FirstFrame(main, screen).beside;
             SetVisibleFrame(trace.hwnd(), frame);
             frame = ToScreenRect(VisibleFrame(trace.hwnd()));
             EXPECT_LE(frame.bottom(), screen.bottom());
