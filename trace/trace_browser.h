@@ -45,7 +45,7 @@ public:
 
     // The controls that take the keyboard, in the order Tab visits them:
     // from the steps to the ways of moving through them, then on to the
-    // table and the code.
+    // table, the buttons that edit the code, and the code.
     enum class Control {
         steps,
         variables,
@@ -59,13 +59,15 @@ public:
         copy,
         loops,
         table,
+        editCode,
+        restore,
         code,
     };
-    static constexpr std::array<Control, 13> tabOrder{
+    static constexpr std::array<Control, 15> tabOrder{
         Control::steps,       Control::variables, Control::back,      Control::forward,
         Control::startOfPass, Control::endOfPass, Control::endOfLoop, Control::passNumber,
         Control::goToPass,    Control::copy,      Control::loops,     Control::table,
-        Control::code,
+        Control::editCode,    Control::restore,   Control::code,
     };
 
     enum class Move { back, forward, startOfPass, endOfPass, endOfLoop };

@@ -146,7 +146,9 @@ TraceWindow::TraceWindow(QWidget *parent)
       passNumber_(new QLineEdit(this)),
       goToPass_(new QPushButton(QString::fromUtf8(trace_text::goToPass), this)),
       copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
-      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this))
+      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this)),
+      editCode_(new QPushButton(QString::fromUtf8(trace_text::editCode), this)),
+      restore_(new QPushButton(QString::fromUtf8(trace_text::restore), this))
 {
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
@@ -162,6 +164,14 @@ TraceWindow::TraceWindow(QWidget *parent)
     code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Keyboard users reach it with Tab and read it with the arrow keys.
     code_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+
+    editCode_->setObjectName(QStringLiteral("editCode"));
+    editCode_->setCheckable(true);
+    editCode_->setToolTip(QString::fromUtf8(trace_text::editCodeHint));
+    editCode_->setEnabled(false);
+    restore_->setObjectName(QStringLiteral("restore"));
+    restore_->setToolTip(QString::fromUtf8(trace_text::restoreHint));
+    restore_->setEnabled(false);
 
     steps_->setObjectName(QStringLiteral("steps"));
     steps_->setAccessibleName(QString::fromUtf8(trace_text::stepsName));
@@ -249,7 +259,11 @@ TraceWindow::TraceWindow(QWidget *parent)
     codeLayout->setContentsMargins(0, 0, 0, 0);
     auto *codeLabel = new QLabel(QString::fromUtf8(trace_text::codeLabel), this);
     codeLabel->setBuddy(code_);
-    codeLayout->addWidget(codeLabel);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(codeLabel, 1);
+    codeRow->addWidget(editCode_);
+    codeRow->addWidget(restore_);
+    codeLayout->addLayout(codeRow);
     codeLayout->addWidget(code_);
 
     auto *tablePane = new QWidget(this);
@@ -368,6 +382,10 @@ QWidget *TraceWindow::control(TraceBrowser::Control control) const
         return loops_;
     case table:
         return table_;
+    case editCode:
+        return editCode_;
+    case restore:
+        return restore_;
     case code:
         return code_;
     }

@@ -84,6 +84,8 @@ private:
     QPushButton *copy_;
     QComboBox *loops_;
     QTableView *table_;
+    QPushButton *editCode_;
+    QPushButton *restore_;
     // The code and the steps above, the trace table below.
     QSplitter *split_ = nullptr;
     bool shown_ = false;
