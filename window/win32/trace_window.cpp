@@ -694,10 +694,13 @@ void TraceWindow::setEditing(bool editing)
     Send(control(code), EM_SETREADONLY, !editing);
     layOut();
     markedLine_ = -1;
-    if (editing)
+    if (editing) {
+        // Where the step's line was, with the caret at its start.
         showCodeText();
-    else
+        showLine(browser_.MarkedLine(), false);
+    } else {
         showStep();
+    }
     // Its colours change with it: a page to read, or a field to type in.
     InvalidateRect(control(code), nullptr, TRUE);
 }
@@ -728,6 +731,12 @@ void TraceWindow::codeScrolled()
 LRESULT CALLBACK TraceWindow::followCode(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR, DWORD_PTR window)
 {
+    // Ctrl+A selects all of it, which not every EDIT does by itself.
+    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0
+        && GetKeyState(VK_MENU) >= 0) {
+        Send(edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
     const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
     switch (message) {
     // Whatever may scroll the text or change its lines: the numbers beside
@@ -799,13 +808,19 @@ void TraceWindow::markLine(int line)
         markedLine_ = line;
         SetWindowTextW(edit, codeText(*browser_.Trace(), line).c_str());
     }
+    // The line selected as well as marked.
+    showLine(line, true);
+}
+
+void TraceWindow::showLine(int line, bool select)
+{
+    HWND edit = control(code);
     if (line <= 0)
         return;
-    // The line selected as well as marked, and in the middle of the view.
     const auto start = Send(edit, EM_LINEINDEX, WPARAM(line - 1));
     if (start < 0)
         return;
-    const auto length = Send(edit, EM_LINELENGTH, WPARAM(start));
+    const auto length = select ? Send(edit, EM_LINELENGTH, WPARAM(start)) : 0;
     Send(edit, EM_SETSEL, WPARAM(start), start + length);
     RECT rect{};
     Send(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));

@@ -87,6 +87,9 @@ private:
     // What follows from the step shown, the table chosen and the state.
     void showStep();
     void markLine(int line);
+    // Puts the code's `line` in the middle of its view, with the caret at its
+    // start or the line selected.
+    void showLine(int line, bool select);
     // Edit code on or off: the code view editable, with the source alone and
     // its line numbers beside it, or read-only with its lines marked.
     void setEditing(bool editing);

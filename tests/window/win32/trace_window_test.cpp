@@ -557,6 +557,13 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
                        [&] { return driver.wideText(edit) == crLf(original); });
         EXPECT_FALSE(trace.browser().Edits().Changed(PrimeExercise));
         EXPECT_NE(view(driver).state, missing);
+        // The code view's own select-all and copy keep the student's code.
+        driver.keyWith(VK_MENU, 'D');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.keyWith(VK_CONTROL, 'C');
+        driver.waitFor("Ctrl+A and Ctrl+C to copy the code",
+                       [&] { return clipboardText() == Narrow(crLf(original)); });
         driver.click(toggle);
         driver.waitFor("Edit code off to show the marked code again",
                        [&] { return GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY; });
