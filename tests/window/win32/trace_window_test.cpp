@@ -277,18 +277,13 @@ TEST_F(Win32Trace, FollowsARunOfPrimeWithNineStepByStep)
 
 // The main window, a prompt and the trace window share the work area: with
 // the trace open, Square's prompt covers neither window, and none leaves the
-// screen, the main window moved aside where the trace needs the room.
+// screen. The main window starts in the middle, where the desktop puts it,
+// and moves aside for the trace. A trace the user moved where the prompt
+// would go keeps the prompt clear of it as well.
 TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
 {
-    drive([&](Driver &driver) {
-        TraceWindow &trace = openTrace(driver);
-        driver.click("cmdEj2");
-        const Box prompt = driver.nextBox();
-        const std::vector<std::pair<std::string, RECT>> frames{
-            {"main window", VisibleFrame(form->hwnd())},
-            {"prompt", VisibleFrame(prompt.hwnd)},
-            {"trace", VisibleFrame(trace.hwnd())}};
-        const RECT screen = WorkArea(form->hwnd());
+    const RECT screen = WorkArea(form->hwnd());
+    const auto expectApart = [&](const std::vector<std::pair<std::string, RECT>> &frames) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const auto &[name, frame] = frames[i];
             EXPECT_TRUE(frame.left >= screen.left && frame.top >= screen.top
@@ -301,6 +296,40 @@ TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
                     << frames[j].second;
             }
         }
+    };
+    drive([&](Driver &driver) {
+        RECT main{};
+        driver.onWindowThread([&] {
+            ScreenRect centred = ToScreenRect(VisibleFrame(form->hwnd()));
+            centred.left = screen.left + (screen.right - screen.left - centred.width) / 2;
+            centred.top = screen.top + (screen.bottom - screen.top - centred.height) / 2;
+            SetVisibleFrame(form->hwnd(), centred, SWP_NOSIZE);
+            main = VisibleFrame(form->hwnd());
+        });
+        TraceWindow &trace = openTrace(driver);
+        // Only moved, not resized.
+        const RECT moved = VisibleFrame(form->hwnd());
+        EXPECT_EQ(moved.right - moved.left, main.right - main.left);
+        EXPECT_EQ(moved.bottom - moved.top, main.bottom - main.top);
+        driver.click("cmdEj2");
+        Box prompt = driver.nextBox();
+        expectApart({{"main window", VisibleFrame(form->hwnd())},
+                     {"prompt", VisibleFrame(prompt.hwnd)},
+                     {"trace", VisibleFrame(trace.hwnd())}});
+        driver.answer(prompt, "0");
+        driver.waitUntilIdle("cmdEj2");
+
+        // The main window dragged to the top, the trace to just below it.
+        driver.onWindowThread([&] {
+            SetVisibleFrame(form->hwnd(), {int(screen.left), int(screen.top), 0, 0}, SWP_NOSIZE);
+            const RECT at = VisibleFrame(form->hwnd());
+            SetVisibleFrame(trace.hwnd(), {int(at.left), int(at.bottom), 760, 500});
+        });
+        driver.click("cmdEj2");
+        prompt = driver.nextBox();
+        expectApart({{"main window", VisibleFrame(form->hwnd())},
+                     {"prompt", VisibleFrame(prompt.hwnd)},
+                     {"trace", VisibleFrame(trace.hwnd())}});
         driver.answer(prompt, "0");
         driver.waitUntilIdle("cmdEj2");
     });
