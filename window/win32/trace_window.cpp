@@ -275,8 +275,9 @@ void TraceWindow::createControl(Id id)
     case table:
         table_ = std::make_unique<TraceTableView>(hwnd_, id, browser_);
         break;
-    // A toggle that Form1 reads from the browser, set here, so that Enter,
-    // which clicks without checking, toggles it as a click does.
+    // A toggle checked by setEditing from the browser's state rather than by
+    // itself: Enter on it clicks without checking, and would leave an
+    // automatic check box out of step.
     case editCode:
         add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
         break;
