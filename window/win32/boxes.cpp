@@ -38,6 +38,7 @@ constexpr DWORD promptStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 struct PromptBox {
     HWND window;
     HWND panel;
+    HWND keepClear;
     const Prompt &prompt;
     Annotations &annotations;
     Font font;
@@ -71,8 +72,38 @@ void move(HWND control, int x, int y, int width, int height)
     MoveWindow(control, x, y, width, height, TRUE);
 }
 
+// The sizes a prompt's parts take at `dpi` in `font`, Windows' usual spacing.
+struct PromptMetrics {
+    int line;
+    int margin;
+    int gap;
+    int buttonHeight;
+    int buttonWidth;
+    int fieldHeight;
+    int width; // of the prompt's text and its field
+
+    PromptMetrics(HWND box, HFONT font, UINT dpi)
+    {
+        line = int(MetricsOf(box, font).tmHeight);
+        margin = Scale(11, dpi);
+        gap = Scale(7, dpi);
+        buttonHeight = std::max(Scale(23, dpi), line + Scale(7, dpi));
+        buttonWidth
+            = std::max({Scale(75, dpi), int(TextSize(box, font, L"Cancel").cx) + Scale(16, dpi),
+                        int(TextSize(box, font, L"OK").cx) + Scale(16, dpi)});
+        fieldHeight = line + Scale(7, dpi);
+        width = std::max(Scale(300, dpi), 2 * buttonWidth + gap);
+    }
+
+    // The client area's height for a prompt text of `labelHeight` pixels.
+    int height(int labelHeight) const
+    {
+        return margin + labelHeight + gap + fieldHeight + margin + buttonHeight + margin;
+    }
+};
+
 // The box's size and its controls' places at `dpi`: the prompt above the
-// field, OK and Cancel below it on the right, Windows' usual spacing.
+// field, OK and Cancel below it on the right.
 void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
 {
     self.font = Font(MessageFont(dpi));
@@ -80,34 +111,25 @@ void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    const TEXTMETRICW metrics = MetricsOf(box, font);
-    const int margin = Scale(11, dpi);
-    const int gap = Scale(7, dpi);
-    const int buttonHeight = std::max(Scale(23, dpi), int(metrics.tmHeight) + Scale(7, dpi));
-    const int buttonWidth
-        = std::max({Scale(75, dpi), int(TextSize(box, font, L"Cancel").cx) + Scale(16, dpi),
-                    int(TextSize(box, font, L"OK").cx) + Scale(16, dpi)});
-    const int fieldHeight = int(metrics.tmHeight) + Scale(7, dpi);
-    const int width = std::max(Scale(300, dpi), 2 * buttonWidth + gap);
-
+    const PromptMetrics m(box, font, dpi);
     HWND label = GetDlgItem(box, promptTextId);
     const std::wstring text = Widen(self.prompt.text);
-    RECT labelRect{0, 0, width, 0};
+    RECT labelRect{0, 0, m.width, 0};
     DrawTextW(WindowDC(box, font).get(), text.c_str(), int(text.size()), &labelRect,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    const int labelHeight = std::max(int(labelRect.bottom), int(metrics.tmHeight));
+    const int labelHeight = std::max(int(labelRect.bottom), m.line);
 
-    int y = margin;
-    move(label, margin, y, width, labelHeight);
-    y += labelHeight + gap;
-    move(GetDlgItem(box, fieldId), margin, y, width, fieldHeight);
-    y += fieldHeight + margin;
-    move(GetDlgItem(box, IDCANCEL), margin + width - buttonWidth, y, buttonWidth, buttonHeight);
-    move(GetDlgItem(box, IDOK), margin + width - 2 * buttonWidth - gap, y, buttonWidth,
-         buttonHeight);
-    y += buttonHeight + margin;
+    int y = m.margin;
+    move(label, m.margin, y, m.width, labelHeight);
+    y += labelHeight + m.gap;
+    move(GetDlgItem(box, fieldId), m.margin, y, m.width, m.fieldHeight);
+    y += m.fieldHeight + m.margin;
+    move(GetDlgItem(box, IDCANCEL), m.margin + m.width - m.buttonWidth, y, m.buttonWidth,
+         m.buttonHeight);
+    move(GetDlgItem(box, IDOK), m.margin + m.width - 2 * m.buttonWidth - m.gap, y, m.buttonWidth,
+         m.buttonHeight);
 
-    RECT frame{0, 0, width + 2 * margin, y};
+    RECT frame{0, 0, m.width + 2 * m.margin, m.height(labelHeight)};
     AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(box, GWL_STYLE)), FALSE,
                              DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE)), dpi);
     SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -150,7 +172,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
             self->annotations.SetDescription(field, self->prompt.fieldDescription);
         if (!self->prompt.boxDescription.empty())
             self->annotations.SetDescription(box, self->prompt.boxDescription);
-        PlaceBoxClearOfPanel(box, self->window, self->panel);
+        PlaceBoxClearOfPanel(box, self->window, self->panel, self->keepClear);
         SetFocus(field);
         return FALSE; // focus set here
     }
@@ -190,6 +212,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
 struct MessagePlacement {
     HWND window;
     HWND panel;
+    HWND keepClear;
     bool placed = false;
 };
 thread_local MessagePlacement *placing = nullptr;
@@ -203,7 +226,7 @@ LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
         GetClassNameW(box, className, int(std::size(className)));
         if (lstrcmpW(className, L"#32770") == 0) {
             placing->placed = true;
-            PlaceBoxClearOfPanel(box, placing->window, placing->panel);
+            PlaceBoxClearOfPanel(box, placing->window, placing->panel, placing->keepClear);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -219,9 +242,21 @@ BoxTextLimits messageLimits(HWND window)
 
 } // namespace
 
-std::string AskInPromptBox(HWND window, HWND panel, const Prompt &prompt, Annotations &annotations)
+SIZE PromptFrameSize(HWND window)
 {
-    PromptBox box{window, panel, prompt, annotations, {}, {}};
+    const UINT dpi = GetDpiForWindow(window);
+    const Font font(MessageFont(dpi));
+    const PromptMetrics m(window, font.get(), dpi);
+    // A dialog's modal frame, as the dialog manager gives DS_MODALFRAME.
+    RECT frame{0, 0, m.width + 2 * m.margin, m.height(m.line)};
+    AdjustWindowRectExForDpi(&frame, promptStyle, FALSE, WS_EX_DLGMODALFRAME, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
+                           Annotations &annotations)
+{
+    PromptBox box{window, panel, keepClear, prompt, annotations, {}, {}};
     const std::vector<WORD> dialog = promptTemplate();
     const INT_PTR result = DialogBoxIndirectParamW(
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)),
@@ -230,12 +265,12 @@ std::string AskInPromptBox(HWND window, HWND panel, const Prompt &prompt, Annota
     return result == IDOK ? box.answer : std::string();
 }
 
-void ShowMessageBox(HWND window, HWND panel, std::string_view text)
+void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text)
 {
     const BoxTextLimits limits = messageLimits(window);
     const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
 
-    MessagePlacement placement{window, panel};
+    MessagePlacement placement{window, panel, keepClear};
     MessagePlacement *outer = std::exchange(placing, &placement);
     HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
     MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);

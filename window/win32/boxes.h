@@ -22,11 +22,17 @@ struct Prompt {
 };
 
 // The typed text when the user confirms (OK or Enter), the empty text when
-// the user cancels or closes the box.
-std::string AskInPromptBox(HWND window, HWND panel, const Prompt &prompt, Annotations &annotations);
+// the user cancels or closes the box. Each box keeps clear of `keepClear`
+// as well, where that is a visible window (the loop trace).
+std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
+                           Annotations &annotations);
 
 // Waits until the user dismisses the box. A text too long for the screen is
 // shortened in the middle (FitBoxText), so that OK stays in reach.
-void ShowMessageBox(HWND window, HWND panel, std::string_view text);
+void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text);
+
+// The frame of a prompt of one line as it opens over `window`, at its DPI:
+// the room the boxes take beside the main window.
+SIZE PromptFrameSize(HWND window);
 
 } // namespace tarvelo::win32

@@ -4,6 +4,7 @@
 #include "dialog_window.h"
 #include "dpi.h"
 #include "exercises.h"
+#include "trace_text.h"
 #include "wide_text.h"
 
 #include <algorithm>
@@ -300,8 +301,12 @@ void Form1::run(std::size_t index)
 {
     HWND button = controls_[index];
     running_ = button;
-    dialogue_->SetExerciseName(layout::controls[index].caption);
     const Exercise exercise = ExerciseFor(layout::controls[index].name);
+    // A screen reader hears on each prompt whether the code runs as changed.
+    std::string name(layout::controls[index].caption);
+    if (trace_ && trace_->browser().Edits().Changed(exercise))
+        name += trace_text::changedSuffix;
+    dialogue_->SetExerciseName(name);
     if (trace_)
         trace_->Run(exercise, *dialogue_);
     else
@@ -323,8 +328,10 @@ void Form1::run(std::size_t index)
 
 void Form1::showTrace()
 {
-    if (!trace_)
+    if (!trace_) {
         trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_);
+        dialogue_->KeepClearOf(trace_->hwnd());
+    }
     trace_->Show();
 }
 

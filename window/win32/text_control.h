@@ -7,7 +7,8 @@
 namespace tarvelo::win32 {
 
 // Tab, Enter and Escape stay with the window, as on a button: a multi-line
-// EDIT would keep Tab, and close its window on Escape. And Tab does not
+// EDIT would keep Tab, and close its window on Escape. Enter makes a new
+// line in one that is not read-only (given ES_WANTRETURN). And Tab does not
 // select all its text: the caret stays where it was, which a screen reader
 // then reads.
 void KeepDialogKeys(HWND edit);

@@ -83,6 +83,33 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         place(G::table, left, tableTop, columnWidth, end - tableTop);
     };
 
+    // The code's label with the buttons that edit it beside it, or above
+    // them where the column is too narrow for both; the code below, with its
+    // line numbers at its left while it is edited.
+    const auto codeColumn = [&](int left, int top, int columnWidth, int end) {
+        const int editWidth = buttonWidth(G::editCode);
+        const int restoreWidth = buttonWidth(G::restore);
+        const int buttons = editWidth + gap + restoreWidth;
+        int buttonsX = left + columnWidth - buttons;
+        int buttonsY = top;
+        int codeTop = top + buttonHeight + small;
+        if (m.textWidth(G::codeLabel) + gap + buttons <= columnWidth) {
+            place(G::codeLabel, left, top + (buttonHeight - line) / 2, columnWidth - buttons - gap,
+                  line);
+        } else {
+            place(G::codeLabel, left, top, columnWidth, line);
+            buttonsX = left;
+            buttonsY = top + line + small;
+            codeTop = buttonsY + buttonHeight + small;
+        }
+        place(G::editCode, buttonsX, buttonsY, editWidth, buttonHeight);
+        place(G::restore, buttonsX + editWidth + gap, buttonsY, restoreWidth, buttonHeight);
+        const int lines = std::min(m.codeLinesWidth, columnWidth / 2);
+        if (lines > 0)
+            place(G::codeLines, left, codeTop, lines, end - codeTop);
+        place(G::code, left + lines, codeTop, columnWidth - lines, end - codeTop);
+    };
+
     // Stacked: the heading over the state, the code and the steps over
     // the table.
     int top = margin + m.headingLine + small + line + gap;
@@ -94,8 +121,7 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         place(G::state, margin, margin + m.headingLine + small, width - 2 * margin, line);
         const int codeWidth = (width - 2 * margin - gap) * 3 / 5; // its longest line
         const int stepsX = margin + codeWidth + gap;
-        place(G::codeLabel, margin, top, codeWidth, line);
-        place(G::code, margin, top + line + small, codeWidth, upper - line - small);
+        codeColumn(margin, top, codeWidth, top + upper);
         stepsColumn(stepsX, top, width - margin - stepsX, top + upper);
         tableColumn(margin, top + upper + gap, width - 2 * margin, bottom);
         return g;
@@ -113,8 +139,7 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     const int stepsWidth = across * 3 / 10;
     const int stepsX = margin + codeWidth + gap;
     const int tableX = stepsX + stepsWidth + gap;
-    place(G::codeLabel, margin, top, codeWidth, line);
-    place(G::code, margin, top + line + small, codeWidth, bottom - top - line - small);
+    codeColumn(margin, top, codeWidth, bottom);
     stepsColumn(stepsX, top, stepsWidth, bottom);
     tableColumn(tableX, top, width - margin - tableX, bottom);
     return g;

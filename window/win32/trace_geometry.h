@@ -32,13 +32,17 @@ struct TraceGeometry {
         loops,
         tableLabel,
         table,
+        editCode,
+        restore,
         codeLabel,
         code,
+        codeLines,
     };
-    static constexpr int count = code - heading + 1;
+    static constexpr int count = codeLines - heading + 1;
 
     // Each control's rectangle in the client area; empty for the two labels
-    // that only name a control (variablesLabel, tableLabel).
+    // that only name a control (variablesLabel, tableLabel), and for the
+    // code's line numbers where the code has none beside it.
     std::array<RECT, count> places{};
     // How far the drop-down list of loops reaches down when open, from its top.
     int loopsDropped = 0;
@@ -64,6 +68,8 @@ struct TraceMetrics {
     // its text (buttons and labels); the pass number's fits `passWidth`.
     std::array<int, TraceGeometry::count> textWidths{};
     int passWidth = 0;
+    // The line numbers beside the code while it is edited; 0 for none.
+    int codeLinesWidth = 0;
 
     int &textWidth(TraceGeometry::Id id)
     {
@@ -75,11 +81,10 @@ struct TraceMetrics {
     }
 };
 
-// The heading and the state on top; the code at the left and the steps at
-// the right, with the step shown and its variables below them; the trace
-// table below both, or beside them where the window is too short for it to
-// show 8 passes there; the ways through the steps along the bottom, Copy at
-// the right.
+// The heading and the state on top; the code at the left, under its label
+// with Edit code and Restore beside that, and the steps at the right, with the step shown and its
+// variables below them; the trace table below both, or beside them where the window is too short
+// for it to show 8 passes there; the ways through the steps along the bottom, Copy at the right.
 TraceGeometry LayOutTrace(const TraceMetrics &metrics);
 
 // How many rows a trace table of `height` pixels shows whole, for `line` at

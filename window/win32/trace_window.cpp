@@ -2,6 +2,7 @@
 
 #include "annotations.h"
 #include "box_layout.h"
+#include "boxes.h"
 #include "clipboard.h"
 #include "controls.h"
 #include "dialog_window.h"
@@ -27,6 +28,9 @@ constexpr wchar_t className[] = L"TarveloLoopTrace";
 
 // How short a user may make it, in pixels at 96 DPI.
 constexpr int leastHeight = 400;
+
+// The longest code that may be typed, far beyond an exercise's.
+constexpr WPARAM longestCode = 1 << 20;
 
 // The messages of a modal box's own loop come here first (WH_MSGFILTER), so
 // that the trace window keeps its keyboard while a prompt waits.
@@ -63,7 +67,7 @@ struct Made {
     std::size_t beforeCount;
 };
 
-constexpr std::array<Made, 13> madeInTabOrder{{
+constexpr std::array<Made, 15> madeInTabOrder{{
     {Control::steps,
      TraceGeometry::steps,
      {TraceGeometry::heading, TraceGeometry::state, TraceGeometry::stepsLabel},
@@ -82,8 +86,32 @@ constexpr std::array<Made, 13> madeInTabOrder{{
     {Control::copy, TraceGeometry::copy, {}, 0},
     {Control::loops, TraceGeometry::loops, {TraceGeometry::loopLabel}, 1},
     {Control::table, TraceGeometry::table, {TraceGeometry::tableLabel}, 1},
+    {Control::editCode, TraceGeometry::editCode, {}, 0},
+    {Control::restore, TraceGeometry::restore, {}, 0},
     {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
 }};
+
+// An EDIT's text with CR LF line ends, and back to LF.
+std::wstring withCrLf(std::string_view text)
+{
+    std::wstring wide;
+    for (wchar_t c : Widen(text)) {
+        if (c == L'\n')
+            wide += L'\r';
+        wide += c;
+    }
+    return wide;
+}
+
+std::string withLf(const std::wstring &text)
+{
+    std::wstring lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n'))
+            lf += text[i];
+    return Narrow(lf);
+}
 
 constexpr const Made &madeFor(Control control)
 {
@@ -106,6 +134,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
     if (!hwnd_)
         return;
     createControls();
+    SetWindowSubclass(control(code), followCode, 0, reinterpret_cast<DWORD_PTR>(this));
     browser_.OnTraceChanged([this] { fill(); });
     applyDpi(GetDpiForWindow(hwnd_));
 
@@ -141,6 +170,8 @@ void TraceWindow::createControls()
             createControl(made.before[i]);
         createControl(made.id);
     }
+    // The code's line numbers, drawn beside it and never focused.
+    createControl(codeLines);
 
     for (auto [id, name] :
          {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
@@ -156,7 +187,8 @@ void TraceWindow::createControls()
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
     for (auto [id, hint] :
          {std::pair{back, trace_text::backHint}, std::pair{forward, trace_text::forwardHint},
-          std::pair{copy, trace_text::copyHint}}) {
+          std::pair{copy, trace_text::copyHint}, std::pair{editCode, trace_text::editCodeHint},
+          std::pair{restore, trace_text::restoreHint}}) {
         std::wstring text = Widen(hint);
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
@@ -243,14 +275,30 @@ void TraceWindow::createControl(Id id)
     case table:
         table_ = std::make_unique<TraceTableView>(hwnd_, id, browser_);
         break;
+    // A toggle checked by setEditing from the browser's state rather than by
+    // itself: Enter on it clicks without checking, and would leave an
+    // automatic check box out of step.
+    case editCode:
+        add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+        break;
+    case restore:
+        add(L"BUTTON", trace_text::restore, button);
+        break;
     case codeLabel:
         add(L"STATIC", trace_text::codeLabel, SS_LEFT);
         break;
-    case code:
-        KeepDialogKeys(add(L"EDIT", "",
-                           WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY
-                               | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                           WS_EX_CLIENTEDGE));
+    case code: {
+        // Enter makes a new line once it can be edited (KeepDialogKeys).
+        HWND edit = add(L"EDIT", "",
+                        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY
+                            | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
+                        WS_EX_CLIENTEDGE);
+        KeepDialogKeys(edit);
+        Send(edit, EM_SETLIMITTEXT, longestCode);
+        break;
+    }
+    case codeLines:
+        ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
         break;
     }
 }
@@ -293,15 +341,19 @@ void TraceWindow::Show()
         return;
     if (!placed_) {
         placed_ = true;
-        SetVisibleFrame(
-            hwnd_, FirstFrame(ToScreenRect(VisibleFrame(owner_)), ToScreenRect(WorkArea(owner_))));
+        const ScreenRect owner = ToScreenRect(VisibleFrame(owner_));
+        const SideBySide placed = FirstFrame(owner, ToScreenRect(WorkArea(owner_)));
+        // The main window keeps its size; it moves only where the rule says.
+        if (placed.window != owner)
+            SetVisibleFrame(owner_, placed.window, SWP_NOSIZE);
+        SetVisibleFrame(hwnd_, placed.beside);
     }
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
 }
 
-ScreenRect TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
+SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
 {
     // Sized first, so that the invisible borders Windows adds are known.
     SetWindowPos(hwnd_, nullptr, 0, 0, Scale(TraceBrowser::wantedWidth, dpi_),
@@ -314,11 +366,13 @@ ScreenRect TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &wo
     const SIZE least = leastSize();
     const int lessWide = (outer.right - outer.left) - frame.width;
     const int lessTall = (outer.bottom - outer.top) - frame.height;
-    return PlaceBeside(owner,
-                       {frame.width, frame.height,
-                        std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
-                        std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
-                       work);
+    const SIZE box = PromptFrameSize(owner_);
+    return PlaceSideBySide(
+        owner,
+        {frame.width, frame.height,
+         std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
+         std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
+        {int(box.cx), int(box.cy)}, work);
 }
 
 SIZE TraceWindow::leastSize() const
@@ -365,6 +419,14 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_DRAWITEM: {
+        const auto &item = *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        if (item.CtlID == UINT(codeLines)) {
+            drawCodeLines(item);
+            return TRUE;
+        }
+        break;
+    }
     case WM_NOTIFY:
         // A row of the table, chosen with Enter or a double click, goes to its pass.
         if (const int row = table_->Notify(*reinterpret_cast<const NMHDR *>(lParam)); row >= 0) {
@@ -441,6 +503,16 @@ TraceMetrics TraceWindow::metrics() const
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     m.passWidth
         = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
+    for (Id id : {editCode, restore})
+        m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    const auto labelFont = reinterpret_cast<HFONT>(Send(control(codeLabel), WM_GETFONT));
+    m.textWidth(codeLabel) = int(
+        TextSize(hwnd_, labelFont ? labelFont : font_.get(), TextOf(control(codeLabel)).c_str())
+            .cx);
+    // Room for the mark and a number of four digits.
+    if (browser_.Editing())
+        m.codeLinesWidth
+            = int(TextSize(hwnd_, codeFont_.get(), L"\u25BA 0000").cx) + Scale(6, dpi_);
     return m;
 }
 
@@ -448,13 +520,14 @@ void TraceWindow::layOut()
 {
     const TraceGeometry geometry = LayOutTrace(metrics());
     leastWidth_ = geometry.leastWidth;
-    for (int id = heading; id <= code; ++id) {
+    for (int id = heading; id < heading + TraceGeometry::count; ++id) {
         if (id == variablesLabel || id == tableLabel)
             continue;
         const RECT &place = geometry[Id(id)];
         const int height = id == loops ? geometry.loopsDropped : place.bottom - place.top;
         MoveWindow(control(Id(id)), place.left, place.top, place.right - place.left, height, TRUE);
     }
+    ShowWindow(control(codeLines), browser_.Editing() ? SW_SHOWNA : SW_HIDE);
     if (table_)
         table_->FitLastColumn();
 }
@@ -506,6 +579,25 @@ void TraceWindow::command(int id, int notification)
             showStep();
         }
         break;
+    case editCode:
+        if (notification == BN_CLICKED)
+            setEditing(!browser_.Editing());
+        break;
+    case restore:
+        if (notification == BN_CLICKED) {
+            browser_.Restore();
+            if (browser_.Editing())
+                showCodeText();
+            SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
+        }
+        break;
+    case code:
+        // Each change checked as it is typed: the state line says what is wrong.
+        if (notification == EN_CHANGE && browser_.Editing() && !settingCode_) {
+            browser_.CodeChanged(withLf(TextOf(control(code))));
+            SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
+        }
+        break;
     case IDOK: {
         // Enter in the pass number goes there; on a row of the table, to its pass.
         HWND focused = GetFocus();
@@ -528,7 +620,10 @@ void TraceWindow::fill()
     if (!hwnd_)
         return;
     const LoopTrace *trace = browser_.Trace();
-    SetWindowTextW(control(heading), Widen(trace_text::Heading(trace)).c_str());
+    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    // The code to edit is that of the exercise the trace shows.
+    for (Id id : {editCode, restore})
+        EnableWindow(control(id), browser_.Edited() != nullptr);
 
     HWND list = control(steps);
     Send(list, WM_SETREDRAW, FALSE);
@@ -573,17 +668,138 @@ void TraceWindow::showStep()
         tableShown_ = browser_.Table();
     }
     table_->SelectRow(browser_.Row());
-    if (!trace || step < 0) {
+    const bool shown = trace && step >= 0;
+    if (browser_.Editing()) {
+        // The student's text stays as typed, unless another exercise's trace
+        // came in; the mark beside it follows the step.
+        if (withLf(TextOf(control(code))) != browser_.CodeText())
+            showCodeText();
+        InvalidateRect(control(codeLines), nullptr, FALSE);
+    } else if (shown) {
+        markLine(browser_.MarkedLine());
+    } else {
+        markedLine_ = -1;
         SetWindowTextW(control(code), trace ? codeText(*trace, 0).c_str() : L"");
-        SetWindowTextW(control(currentStep), L"");
-        SetWindowTextW(control(variables), L"");
-        return;
     }
-    markLine(browser_.MarkedLine());
     SetWindowTextW(control(currentStep),
-                   Widen(trace_text::Position(*trace, std::size_t(step))).c_str());
+                   shown ? Widen(trace_text::Position(*trace, std::size_t(step))).c_str() : L"");
     SetWindowTextW(control(variables),
-                   Widen(trace_text::Variables(*trace, std::size_t(step))).c_str());
+                   shown ? Widen(trace_text::Variables(*trace, std::size_t(step))).c_str() : L"");
+}
+
+void TraceWindow::setEditing(bool editing)
+{
+    browser_.SetEditing(editing);
+    editing = browser_.Editing();
+    Send(control(editCode), BM_SETCHECK, editing ? BST_CHECKED : BST_UNCHECKED);
+    Send(control(code), EM_SETREADONLY, !editing);
+    layOut();
+    markedLine_ = -1;
+    if (editing) {
+        // Where the step's line was, with the caret at its start.
+        showCodeText();
+        showLine(browser_.MarkedLine(), false);
+    } else {
+        showStep();
+    }
+    // Its colours change with it: a page to read, or a field to type in.
+    InvalidateRect(control(code), nullptr, TRUE);
+}
+
+void TraceWindow::showCodeText()
+{
+    settingCode_ = true;
+    SetWindowTextW(control(code), withCrLf(browser_.CodeText()).c_str());
+    settingCode_ = false;
+    codeFirstLine_ = -1;
+    codeScrolled();
+}
+
+void TraceWindow::codeScrolled()
+{
+    if (!browser_.Editing())
+        return;
+    HWND edit = control(code);
+    const int first = int(Send(edit, EM_GETFIRSTVISIBLELINE));
+    const int count = int(Send(edit, EM_GETLINECOUNT));
+    if (first == codeFirstLine_ && count == codeLineCount_)
+        return;
+    codeFirstLine_ = first;
+    codeLineCount_ = count;
+    InvalidateRect(control(codeLines), nullptr, FALSE);
+}
+
+LRESULT CALLBACK TraceWindow::followCode(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR window)
+{
+    // Ctrl+A selects all of it, which not every EDIT does by itself.
+    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0
+        && GetKeyState(VK_MENU) >= 0) {
+        Send(edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+    switch (message) {
+    // Whatever may scroll the text or change its lines: the numbers beside
+    // it follow.
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_SETTEXT:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case EM_LINESCROLL:
+    case EM_SCROLLCARET:
+    case EM_SETSEL:
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_TIMER:
+    case WM_SIZE:
+        reinterpret_cast<TraceWindow *>(window)->codeScrolled();
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, followCode, 0);
+        break;
+    }
+    return result;
+}
+
+void TraceWindow::drawCodeLines(const DRAWITEMSTRUCT &item)
+{
+    HDC dc = item.hDC;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    HWND edit = control(code);
+    RECT text{};
+    Send(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    // The EDIT's lines, in this control's pixels.
+    MapWindowPoints(edit, item.hwndItem, reinterpret_cast<POINT *>(&text), 2);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, item.rcItem.left, text.top, item.rcItem.right, text.bottom);
+    SelectObject(dc, codeFont_.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    const int height = int(MetricsOf(edit, codeFont_.get()).tmHeight);
+    const int first = int(Send(edit, EM_GETFIRSTVISIBLELINE));
+    const int count = int(Send(edit, EM_GETLINECOUNT));
+    const int marked = browser_.MarkedLine();
+    const int pad = Scale(3, dpi_);
+    for (int line = first; line < count && height > 0; ++line) {
+        RECT row{item.rcItem.left + pad, text.top + (line - first) * height,
+                 item.rcItem.right - pad, text.top + (line - first + 1) * height};
+        if (row.top >= text.bottom)
+            break;
+        const std::wstring number = std::to_wstring(line + 1);
+        DrawTextW(dc, number.c_str(), int(number.size()), &row,
+                  DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+        if (line + 1 == marked)
+            DrawTextW(dc, L"\u25BA", 1, &row, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    RestoreDC(dc, saved);
 }
 
 void TraceWindow::markLine(int line)
@@ -593,13 +809,19 @@ void TraceWindow::markLine(int line)
         markedLine_ = line;
         SetWindowTextW(edit, codeText(*browser_.Trace(), line).c_str());
     }
+    // The line selected as well as marked.
+    showLine(line, true);
+}
+
+void TraceWindow::showLine(int line, bool select)
+{
+    HWND edit = control(code);
     if (line <= 0)
         return;
-    // The line selected as well as marked, and in the middle of the view.
     const auto start = Send(edit, EM_LINEINDEX, WPARAM(line - 1));
     if (start < 0)
         return;
-    const auto length = Send(edit, EM_LINELENGTH, WPARAM(start));
+    const auto length = select ? Send(edit, EM_LINELENGTH, WPARAM(start)) : 0;
     Send(edit, EM_SETSEL, WPARAM(start), start + length);
     RECT rect{};
     Send(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));

@@ -39,17 +39,22 @@ public:
     HWND control(Id id) const { return GetDlgItem(hwnd_, id); }
     bool Shown() const { return hwnd_ && IsWindowVisible(hwnd_); }
     // Beside the owner the first time, where it was left afterwards; in front.
+    // The first time the owner may move too, so that it, its prompts and
+    // this window share the screen without covering one another.
     void Show();
-    // The frame Show gives it the first time, for the owner's frame `owner`
-    // on a screen whose work area is `work`: beside or below it, no smaller
-    // than the least size a user may drag it to. Gives the window its wanted
-    // size on the way, to learn the borders Windows adds.
-    ScreenRect FirstFrame(const ScreenRect &owner, const ScreenRect &work);
+    // Where Show puts the owner and this window the first time, for the
+    // owner's frame `owner` on a screen whose work area is `work` (see
+    // PlaceSideBySide): this window no smaller than the least size a user
+    // may drag it to. Gives the window its wanted size on the way, to learn
+    // the borders Windows adds.
+    SideBySide FirstFrame(const ScreenRect &owner, const ScreenRect &work);
 
     // Runs the exercise as RunExercise does; while this window is shown,
     // with its trace recorded and shown here as it goes.
     void Run(Exercise exercise, Dialogue &dialogue);
 
+    // What the window shows and what the student changed in the code.
+    const TraceBrowser &browser() const { return browser_; }
     // The trace shown, or none before the first traced run.
     const LoopTrace *trace() const { return browser_.Trace(); }
     // The index of the step shown, -1 for none.
@@ -65,6 +70,9 @@ private:
     template<typename Window>
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK filterMessage(int source, WPARAM wParam, LPARAM lParam);
+    // The code's EDIT's messages, after it has handled them.
+    static LRESULT CALLBACK followCode(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR window);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void createControl(Id id);
@@ -79,6 +87,16 @@ private:
     // What follows from the step shown, the table chosen and the state.
     void showStep();
     void markLine(int line);
+    // Puts the code's `line` in the middle of its view, with the caret at its
+    // start or the line selected.
+    void showLine(int line, bool select);
+    // Edit code on or off: the code view editable, with the source alone and
+    // its line numbers beside it, or read-only with its lines marked.
+    void setEditing(bool editing);
+    void showCodeText();
+    // The line numbers follow the code's first visible line and its count.
+    void codeScrolled();
+    void drawCodeLines(const DRAWITEMSTRUCT &item);
     void goToPassNumber();
     void copyText();
 
@@ -99,6 +117,9 @@ private:
     HWND focus_ = nullptr;
     int tableShown_ = -1; // the table the list view was filled for
     int markedLine_ = -1;
+    bool settingCode_ = false; // the text is the browser's, not typed
+    int codeFirstLine_ = -1; // where the line numbers were drawn for
+    int codeLineCount_ = -1;
 };
 
 } // namespace tarvelo::win32

@@ -25,12 +25,13 @@ void Win32Dialogue::PrintLine(std::string_view text)
 std::string Win32Dialogue::AskText(std::string_view prompt)
 {
     const std::string unheard = unheard_.Take();
-    return AskInPromptBox(window_, panel_.hwnd(), {prompt, unheard, exerciseName_}, annotations_);
+    return AskInPromptBox(window_, panel_.hwnd(), keepClear_, {prompt, unheard, exerciseName_},
+                          annotations_);
 }
 
 void Win32Dialogue::ShowMessage(std::string_view text)
 {
-    ShowMessageBox(window_, panel_.hwnd(), text);
+    ShowMessageBox(window_, panel_.hwnd(), keepClear_, text);
 }
 
 void Win32Dialogue::EndProgram()

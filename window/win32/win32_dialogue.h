@@ -28,6 +28,8 @@ public:
     // The name of the exercise that runs, as its button says it, which a
     // screen reader hears as the description of each prompt it opens.
     void SetExerciseName(std::string_view name) { exerciseName_ = name; }
+    // A window the boxes keep clear of while it is shown (the loop trace).
+    void KeepClearOf(HWND window) { keepClear_ = window; }
     // The lines printed that no prompt has passed on to a screen reader yet.
     std::string TakeUnheardLines() { return unheard_.Take(); }
 
@@ -37,6 +39,7 @@ private:
     Annotations &annotations_;
     UnheardLines unheard_;
     std::string exerciseName_;
+    HWND keepClear_ = nullptr;
 };
 
 } // namespace tarvelo::win32

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -40,6 +41,9 @@ TraceMetrics metricsAt(UINT dpi, int width, int height)
     m.textWidth(G::goToPass) = at(16);
     m.textWidth(G::copy) = at(30);
     m.textWidth(G::loopLabel) = at(126);
+    m.textWidth(G::editCode) = at(50);
+    m.textWidth(G::restore) = at(42);
+    m.textWidth(G::codeLabel) = at(196);
     m.passWidth = at(88);
     return m;
 }
@@ -49,6 +53,7 @@ struct Size {
     UINT dpi;
     int width; // of the client area; 0 for the least that holds the buttons
     int height;
+    bool editing = false; // the code's line numbers beside it
 };
 
 std::ostream &operator<<(std::ostream &out, const Size &size)
@@ -69,20 +74,21 @@ protected:
         TraceMetrics m = metricsAt(size.dpi, size.width, size.height);
         if (m.width == 0)
             m.width = LayOutTrace(m).leastWidth;
+        if (size.editing)
+            m.codeLinesWidth = MulDiv(44, int(size.dpi), 96);
         return m;
     }
 };
-
-bool shown(int id)
-{
-    return id != G::variablesLabel && id != G::tableLabel;
-}
 
 TEST_P(TraceGeometryAt, KeepsEveryControlInsideAndClearOfTheOthers)
 {
     const TraceMetrics m = metrics();
     const TraceGeometry geometry = LayOutTrace(m);
-    for (int id = G::heading; id <= G::code; ++id) {
+    const auto shown = [&](int id) {
+        return id != G::variablesLabel && id != G::tableLabel
+            && (id != G::codeLines || m.codeLinesWidth > 0);
+    };
+    for (int id = G::heading; id < G::heading + G::count; ++id) {
         if (!shown(id))
             continue;
         const RECT &r = geometry[G::Id(id)];
@@ -95,6 +101,26 @@ TEST_P(TraceGeometryAt, KeepsEveryControlInsideAndClearOfTheOthers)
                 << "controls " << other << " and " << id << " overlap";
         }
     }
+    // The line numbers stand at the code's left, row for row; Edit code and
+    // Restore by the code's label, above the code.
+    if (m.codeLinesWidth > 0) {
+        EXPECT_EQ(geometry[G::codeLines].right, geometry[G::code].left);
+        EXPECT_EQ(geometry[G::codeLines].top, geometry[G::code].top);
+        EXPECT_EQ(geometry[G::codeLines].bottom, geometry[G::code].bottom);
+    } else {
+        EXPECT_TRUE(IsRectEmpty(&geometry[G::codeLines]));
+    }
+    for (G::Id button : {G::editCode, G::restore}) {
+        EXPECT_GE(geometry[button].left, geometry[G::codeLabel].left);
+        EXPECT_LE(geometry[button].right, geometry[G::code].right);
+        EXPECT_LE(geometry[button].bottom, geometry[G::code].top);
+        EXPECT_GE(geometry[button].right - geometry[button].left, m.textWidth(button));
+    }
+    // The label keeps room for its text.
+    EXPECT_GE(geometry[G::codeLabel].right - geometry[G::codeLabel].left,
+              std::min(m.textWidth(G::codeLabel),
+                       int(geometry[G::code].right - geometry[G::codeLabel].left)));
+
     // The drop-down list of loops opens below its box, over the table.
     EXPECT_GT(geometry.loopsDropped, m.comboHeight);
     EXPECT_LE(geometry.leastWidth, m.width);
@@ -124,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TraceGeometryAt,
                              Size{"shortest_96", 96, 884, 200},
                              Size{"shortest_192", 192, 1768, 400},
                              // As small as a user may drag it.
-                             Size{"least_96", 96, 0, 370}, Size{"least_192", 192, 0, 740}),
+                             Size{"least_96", 96, 0, 370}, Size{"least_192", 192, 0, 740},
+                             // With the code's line numbers beside it, as edited.
+                             Size{"editing_wanted_96", 96, 1084, 650, true},
+                             Size{"editing_least_96", 96, 0, 370, true},
+                             Size{"editing_least_192", 192, 0, 740, true}),
                          sizeName);
 
 TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEightPasses)

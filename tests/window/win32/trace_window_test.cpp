@@ -2,6 +2,8 @@
 // the main window, following a run of "1: Prime" with 9, and read step by
 // step with the keyboard, as a student reads it, and through MSAA, as a
 // screen reader reads it.
+#include "code_edits.h"
+#include "controls.h"
 #include "font.h"
 #include "form1.h"
 #include "scripted_dialogue.h"
@@ -11,6 +13,7 @@
 #include "ui_driver.h"
 #include "wide_text.h"
 #include "window_frame.h"
+#include "window_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +275,66 @@ TEST_F(Win32Trace, FollowsARunOfPrimeWithNineStepByStep)
     });
 }
 
+// The main window, a prompt and the trace window share the work area: with
+// the trace open, Square's prompt covers neither window, and none leaves the
+// screen. The main window starts in the middle, where the desktop puts it,
+// and moves aside for the trace. A trace the user moved where the prompt
+// would go keeps the prompt clear of it as well.
+TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
+{
+    const RECT screen = WorkArea(form->hwnd());
+    const auto expectApart = [&](const std::vector<std::pair<std::string, RECT>> &frames) {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const auto &[name, frame] = frames[i];
+            EXPECT_TRUE(frame.left >= screen.left && frame.top >= screen.top
+                        && frame.right <= screen.right && frame.bottom <= screen.bottom)
+                << name << " at " << frame << " is not wholly on the work area " << screen;
+            for (std::size_t j = i + 1; j < frames.size(); ++j) {
+                RECT overlap{};
+                EXPECT_FALSE(IntersectRect(&overlap, &frame, &frames[j].second))
+                    << name << " at " << frame << " overlaps " << frames[j].first << " at "
+                    << frames[j].second;
+            }
+        }
+    };
+    drive([&](Driver &driver) {
+        RECT main{};
+        driver.onWindowThread([&] {
+            ScreenRect centred = ToScreenRect(VisibleFrame(form->hwnd()));
+            centred.left = screen.left + (screen.right - screen.left - centred.width) / 2;
+            centred.top = screen.top + (screen.bottom - screen.top - centred.height) / 2;
+            SetVisibleFrame(form->hwnd(), centred, SWP_NOSIZE);
+            main = VisibleFrame(form->hwnd());
+        });
+        TraceWindow &trace = openTrace(driver);
+        // Only moved, not resized.
+        const RECT moved = VisibleFrame(form->hwnd());
+        EXPECT_EQ(moved.right - moved.left, main.right - main.left);
+        EXPECT_EQ(moved.bottom - moved.top, main.bottom - main.top);
+        driver.click("cmdEj2");
+        Box prompt = driver.nextBox();
+        expectApart({{"main window", VisibleFrame(form->hwnd())},
+                     {"prompt", VisibleFrame(prompt.hwnd)},
+                     {"trace", VisibleFrame(trace.hwnd())}});
+        driver.answer(prompt, "0");
+        driver.waitUntilIdle("cmdEj2");
+
+        // The main window dragged to the top, the trace to just below it.
+        driver.onWindowThread([&] {
+            SetVisibleFrame(form->hwnd(), {int(screen.left), int(screen.top), 0, 0}, SWP_NOSIZE);
+            const RECT at = VisibleFrame(form->hwnd());
+            SetVisibleFrame(trace.hwnd(), {int(at.left), int(at.bottom), 760, 500});
+        });
+        driver.click("cmdEj2");
+        prompt = driver.nextBox();
+        expectApart({{"main window", VisibleFrame(form->hwnd())},
+                     {"prompt", VisibleFrame(prompt.hwnd)},
+                     {"trace", VisibleFrame(trace.hwnd())}});
+        driver.answer(prompt, "0");
+        driver.waitUntilIdle("cmdEj2");
+    });
+}
+
 // Windows reads a list box's items through MSAA; Wine 8's MSAA has the list
 // box as a window only, without its items.
 TEST_F(Win32Trace, StepsAreReadAsTheItemsOfAList)
@@ -386,7 +451,7 @@ TEST_F(Win32Trace, CanBeReadWhileAPromptWaits)
 
 // Every visible control inside the client area and clear of the others, so
 // that nothing the trace shows is cut off or covered.
-void expectLaidOut(HWND window)
+void expectLaidOut(HWND window, bool editing = false)
 {
     RECT client{};
     GetClientRect(window, &client);
@@ -409,8 +474,186 @@ void expectLaidOut(HWND window)
         }
         shown.emplace_back(id, rect);
     }
-    // All of them but the two labels that only name a control.
-    EXPECT_EQ(shown.size(), std::size_t(TraceWindow::code - TraceWindow::heading + 1 - 2));
+    // All of them but the two labels that only name a control, and the
+    // code's line numbers but while it is edited.
+    EXPECT_EQ(shown.size(), std::size_t(TraceGeometry::count - 2 - (editing ? 0 : 1)));
+}
+
+// Edit code, a change typed into the code, the run that follows it, code
+// that cannot run, and Restore, through the window as a student uses it.
+TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
+{
+    const std::wstring original = Widen(CodeEdits::OriginalText(PrimeExercise));
+    const auto crLf = [](std::wstring text) {
+        for (std::size_t at = text.find(L'\n'); at != std::wstring::npos;
+             at = text.find(L'\n', at + 2))
+            text.insert(at, 1, L'\r');
+        return text;
+    };
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HWND edit = trace.control(TraceWindow::code);
+        HWND toggle = trace.control(TraceWindow::editCode);
+        EXPECT_FALSE(IsWindowEnabled(toggle)); // nothing to edit before a run
+        runPrimeOfNine(driver);
+        openTrace(driver); // F2 again: back in its list
+        const Lines before = driver.panelLines();
+        EXPECT_TRUE(Accessible(toggle, &IAccessible::get_accName).find("Edit")
+                    != std::string::npos);
+        EXPECT_TRUE(Accessible(trace.control(TraceWindow::restore), &IAccessible::get_accName)
+                        .find("Restore")
+                    != std::string::npos);
+
+        // Tab from the table reaches Edit code, Restore and the code.
+        driver.keyWith(VK_MENU, 'O');
+        driver.waitForFocus(trace.control(TraceWindow::loops));
+        driver.key(VK_TAB);
+        driver.waitForFocus(trace.control(TraceWindow::table));
+        driver.key(VK_TAB);
+        driver.waitForFocus(toggle);
+        driver.key(VK_TAB);
+        driver.waitForFocus(trace.control(TraceWindow::restore));
+        driver.key(VK_TAB);
+        driver.waitForFocus(edit);
+
+        // Edit code: the source alone, editable, its line numbers beside it.
+        driver.keyWith(VK_MENU, 'E');
+        driver.waitFor("Edit code to make the code editable",
+                       [&] { return !(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY); });
+        EXPECT_EQ(SendMessageW(toggle, BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(driver.wideText(edit), crLf(original));
+        EXPECT_TRUE(IsWindowVisible(trace.control(TraceWindow::codeLines)));
+        driver.onWindowThread([&] { expectLaidOut(trace.hwnd(), true); });
+
+        // Typed over the text of the prime's line, as a student types.
+        const auto select = [&](std::wstring_view what, std::size_t from, std::size_t length) {
+            driver.onWindowThread([&] {
+                const std::wstring text = TextOf(edit);
+                const std::size_t at = text.find(what);
+                ASSERT_NE(at, std::wstring::npos);
+                SendMessageW(edit, EM_SETSEL, at + from, LPARAM(at + from + length));
+            });
+        };
+        driver.keyWith(VK_MENU, 'D');
+        driver.waitForFocus(edit);
+        select(L" is a prime\"", 0, 11);
+        driver.type(L" is prime, changed");
+        // Enter makes a line rather than press a button; Backspace takes it back.
+        driver.key(VK_RETURN);
+        driver.waitFor("Enter to make a new line", [&] {
+            return driver.wideText(edit).find(L"changed\r\n\"") != std::wstring::npos;
+        });
+        EXPECT_TRUE(trace.Shown());
+        driver.key(VK_BACK);
+        driver.waitFor("the change to reach the browser", [&] {
+            return trace.browser().Edits().Changed(PrimeExercise)
+                && trace.browser().CodeText().find("\" is prime, changed\");") != std::string::npos;
+        });
+
+        // The button runs it as changed; the prompt says so to a screen reader.
+        driver.click("cmdEj1");
+        const Box prompt = driver.nextBox();
+        EXPECT_EQ(form->annotations().Description(prompt.hwnd), "1: Prime (changed)");
+        driver.answer(prompt, "7");
+        driver.waitUntilIdle("cmdEj1");
+        EXPECT_EQ(driver.panelLines(), Lines({"Number 7 is prime, changed"}));
+        TraceView seen = view(driver);
+        EXPECT_EQ(seen.heading, "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)");
+        EXPECT_EQ(seen.steps.back(), lastPrimeStep);
+        EXPECT_TRUE(seen.marked.empty()); // the mark stands beside the text
+        EXPECT_EQ(driver.wideText(edit).find(L"\u25BA"), std::wstring::npos);
+
+        // A ')' taken out of the loop's line: the state says so at once, and
+        // the button shows one message, no prompt, and keeps the panel.
+        const Lines changedRun = driver.panelLines();
+        driver.onWindowThread([&] { SetFocus(edit); });
+        select(L"!= 0) {", 4, 1);
+        driver.key(VK_DELETE, false, true);
+        const std::string missing = "Line 30: a ')' is missing before '{'.";
+        driver.waitFor("the state line to say what is wrong",
+                       [&] { return view(driver).state == missing; });
+        driver.click("cmdEj1");
+        const Box message = driver.nextBox();
+        EXPECT_EQ(message.seen(), "message: " + missing);
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj1");
+        EXPECT_EQ(driver.panelLines(), changedRun);
+        EXPECT_EQ(trace.browser().MarkedLine(), 30);
+
+        // Restore: the exercise as written, here and on the button.
+        driver.click(trace.control(TraceWindow::restore));
+        driver.waitFor("Restore to bring the original back",
+                       [&] { return driver.wideText(edit) == crLf(original); });
+        EXPECT_FALSE(trace.browser().Edits().Changed(PrimeExercise));
+        EXPECT_NE(view(driver).state, missing);
+        // The code view's own select-all and copy keep the student's code.
+        driver.keyWith(VK_MENU, 'D');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.keyWith(VK_CONTROL, 'C');
+        driver.waitFor("Ctrl+A and Ctrl+C to copy the code",
+                       [&] { return clipboardText() == Narrow(crLf(original)); });
+        driver.click(toggle);
+        driver.waitFor("Edit code off to show the marked code again",
+                       [&] { return GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY; });
+        EXPECT_EQ(view(driver).marked.size(), 1u);
+        EXPECT_FALSE(IsWindowVisible(trace.control(TraceWindow::codeLines)));
+        driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
+        driver.click("cmdEj1");
+        driver.answer(driver.nextBox(), "9");
+        driver.waitUntilIdle("cmdEj1");
+        EXPECT_EQ(driver.panelLines(), before);
+        EXPECT_EQ(view(driver).heading, "Loop trace of PrimeExercise (prime_exercise.cpp)");
+    });
+}
+
+// A loop that never ends, made so in the code: the run stops with a message
+// naming the loop's line, in seconds, and the window answers again.
+TEST_F(Win32Trace, StopsALoopThatNeverEnds)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        HWND edit = trace.control(TraceWindow::code);
+        driver.click(trace.control(TraceWindow::editCode));
+        driver.waitFor("the code to be editable",
+                       [&] { return !(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY); });
+        driver.onWindowThread([&] {
+            const std::wstring text = TextOf(edit);
+            const std::size_t at = text.find(L"d = d + 1;");
+            ASSERT_NE(at, std::wstring::npos);
+            SetFocus(edit);
+            SendMessageW(edit, EM_SETSEL, at, LPARAM(at + 10));
+        });
+        driver.type(L"d = d;");
+        driver.waitFor("the change to reach the browser", [&] {
+            return trace.browser().CodeText().find("{\n        d = d;\n    }") != std::string::npos;
+        });
+
+        const auto start = std::chrono::steady_clock::now();
+        driver.click("cmdEj1");
+        driver.answer(driver.nextBox(), "9");
+        driver.waitFor(
+            "the run to be stopped", [&] { return driver.openBoxes().size() == 1; }, 60s);
+        const auto took = std::chrono::steady_clock::now() - start;
+        const Box message = driver.nextBox();
+        EXPECT_LT(took, 10s);
+        EXPECT_TRUE(message.text.starts_with("Line 30: the loop ran ")) << message.text;
+        EXPECT_TRUE(message.text.ends_with(" passes without ending, so the run was stopped."))
+            << message.text;
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj1");
+        // The window paints and the next click works.
+        driver.waitFor("the trace window to repaint", [&] {
+            return !GetUpdateRect(trace.hwnd(), nullptr, FALSE)
+                && !GetUpdateRect(form->hwnd(), nullptr, FALSE);
+        });
+        driver.click("cmdEj2");
+        driver.answer(driver.nextBox(), "0");
+        driver.waitUntilIdle("cmdEj2");
+        std::cout << "[          ] the loop was stopped after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+    });
 }
 
 TEST_F(Win32Trace, LaysItselfOutAgainForANewDpiAndKeepsTheStepShown)
@@ -459,7 +702,7 @@ TEST_F(Win32Trace, TableShowsEightPassesOnALaptopScreen)
             ScreenRect main = ToScreenRect(VisibleFrame(form->hwnd()));
             main.left = (screen.width - main.width) / 2;
             main.top = (screen.height - main.height) / 2;
-            frame = trace.FirstFrame(main, screen);
+            frame = trace.FirstFrame(main, screen).beside;
             SetVisibleFrame(trace.hwnd(), frame);
             frame = ToScreenRect(VisibleFrame(trace.hwnd()));
             EXPECT_LE(frame.bottom(), screen.bottom());
