@@ -30,26 +30,7 @@ MISSING = "Line 30: a ')' is missing before '{'."
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    base.require_desktop(PACKAGES)
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi, GLib  # noqa: F401
-    except (ImportError, ValueError):
-        base.skip("the AT-SPI Python bindings are not installed", PACKAGES)
-
-    session = base.Session()
-    try:
-        session.enter()
-        return run_checks(session, sys.argv[1])
-    except base.Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    finally:
-        session.close()
+    return base.run_atspi_test(run_checks, PACKAGES, __doc__)
 
 
 def run_checks(session, program):

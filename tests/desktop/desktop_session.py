@@ -41,6 +41,33 @@ def require_desktop(packages):
         skip("the AT-SPI bus (at-spi2-core) is not installed", packages)
 
 
+def run_atspi_test(run_checks, packages, usage):
+    """The main of a test that reads the program through AT-SPI: one argument,
+    the program; skips without the desktop or the bindings; runs
+    run_checks(session, program) on a private desktop and returns its exit
+    status."""
+    if len(sys.argv) != 2:
+        print(usage)
+        return 2
+    require_desktop(packages)
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib  # noqa: F401
+    except (ImportError, ValueError):
+        skip("the AT-SPI Python bindings are not installed", packages)
+
+    session = Session()
+    try:
+        session.enter()
+        return run_checks(session, sys.argv[1])
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        session.close()
+
+
 def read_line(stream_fd, what):
     """Reads the one line a daemon prints when it is ready, or fails in time."""
     data = b""
