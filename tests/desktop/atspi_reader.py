@@ -17,11 +17,11 @@ class AtspiReader:
         self.GLib = GLib
         self.context = GLib.MainContext.default()
 
-    def wait_for(self, what, probe, seen=None):
+    def wait_for(self, what, probe, seen=None, timeout=TIMEOUT):
         """Pumps AT-SPI events until probe() gives something, or fails.
 
         seen(), if given, says what there was instead when time runs out."""
-        deadline = time.monotonic() + TIMEOUT
+        deadline = time.monotonic() + timeout
         while True:
             while self.context.iteration(False):
                 pass

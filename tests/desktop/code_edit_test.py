@@ -26,6 +26,9 @@ TRACE_TITLE = "Tarvelo: Loop trace"
 F2_KEYSYM = 0xFFBF
 MARK = "\u25BA"
 ENDLESS = "Line 30: the loop ran 1,000,000 passes without ending, so the run was stopped."
+# How long a loop that never ends may take to be stopped, traced: a student
+# waits no more than this; a build with the sanitizers runs ten times slower.
+ENDLESS_LIMIT = 300 if "ASAN_OPTIONS" in os.environ else 30
 MISSING = "Line 30: a ')' is missing before '{'."
 
 
@@ -60,7 +63,7 @@ def run_checks(session, program):
         dialog = find(app, "dialog", "Tarvelo")
         return dialog if dialog and find(dialog, "text") else None
 
-    def run(button, answers, message=None):
+    def run(button, answers, message=None, limit=base.TIMEOUT):
         """Presses the button, answers its prompts, and reads its message, if
         one; gives the seconds from the last answer to the message."""
         press(find(window, "push button", button))
@@ -72,7 +75,8 @@ def run_checks(session, program):
             answered = time.monotonic()
             wait_for("the prompt to close", lambda: find(app, "dialog") is not dialog)
         if message is not None:
-            alert = wait_for(f"a message box reading {message!r}", lambda: find(app, "alert"))
+            alert = wait_for(f"a message box reading {message!r}", lambda: find(app, "alert"),
+                             timeout=limit)
             shown = time.monotonic() - answered
             label = find(alert, "label", message)
             texts = [n.get_name() for n in reader.descendants(alert)
@@ -157,8 +161,8 @@ def run_checks(session, program):
     # Mended, and the loop made endless.
     edit("while (n % d != 0 {", "while (n % d != 0) {")
     edit("d = d + 1;", "d = d;")
-    took = run("1: Prime", ["9"], message=ENDLESS)
-    check(took < 30, f"the endless loop took {took:.1f} s to stop")
+    took = run("1: Prime", ["9"], message=ENDLESS, limit=ENDLESS_LIMIT)
+    check(took < ENDLESS_LIMIT, f"the endless loop took {took:.1f} s to stop")
     print(f"a loop that never ends: stopped with a message naming line 30 {took:.1f} s after "
           "the answer")
     run("2: Square", ["4", "0"])
