@@ -131,6 +131,16 @@ private:
         std::optional<std::size_t> leftOutStep = {};
         int firstTailPass = 0; // the pass that tailPasses.front() starts
     };
+    // A test's step in passes that may yet be left out: what its text is
+    // made of, so that the text is written only for a step that is kept.
+    struct PendingTest {
+        std::size_t step;
+        int statement;
+        std::vector<Event> facts; // the operations and numeric tests worked out
+        std::vector<std::string> shown; // the values of the variables it reads
+        bool outcome;
+        int pass; // the pass that begins, or 0 when the loop ends
+    };
 
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
     bool testDone(int statement) const;
@@ -150,6 +160,10 @@ private:
     std::string endLabel(std::size_t outerRuns) const;
     std::vector<std::string> rowValues(const TraceTable &table) const;
     void trimTail(Run &run, std::size_t keep);
+    bool mayBeLeftOut() const;
+    std::string testText(const CodeStatement &s, std::span<const Event> facts,
+                         std::span<const std::string> shown, bool outcome, int pass) const;
+    void writePendingTexts();
     void pause();
     std::string valueOf(const std::string &name) const;
 
@@ -158,6 +172,7 @@ private:
     std::vector<TraceTable> tables_;
     std::vector<std::string> values_;
     std::vector<Run> runs_; // the loops running now, outermost first
+    std::vector<PendingTest> pending_; // in the order of their steps
     int nextRun_ = 1;
     int cursor_ = -1; // the statement that ran last
     bool consumed_ = false; // its work is done: the next step is further on
