@@ -618,24 +618,30 @@ void LoopTrace::trimTail(Run &run, std::size_t keep)
 
     // Rows follow their steps: the loop's own dropped rows become one row,
     // those of loops inside it go.
+    // In place: the one row that stands for the passes left out takes the
+    // place of the first row it stands for.
     for (std::size_t t = 0; t < tables_.size(); ++t) {
-        std::vector<TraceRow> kept;
-        for (TraceRow &row : tables_[t].rows) {
+        std::vector<TraceRow> &rows = tables_[t].rows;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            TraceRow &row = rows[i];
             if (row.firstStep >= from && row.firstStep < to) {
-                if (t == run.table && markerAt == from && (kept.empty() || !kept.back().leftOut)) {
+                if (t == run.table && markerAt == from && (kept == 0 || !rows[kept - 1].leftOut)) {
                     TraceRow leftOut;
                     leftOut.values.resize(tables_[t].variables.size());
                     leftOut.firstStep = from;
                     leftOut.leftOut = true;
-                    kept.push_back(std::move(leftOut));
+                    rows[kept++] = std::move(leftOut);
                 }
                 continue;
             }
             if (row.firstStep >= to)
                 row.firstStep -= removed;
-            kept.push_back(std::move(row));
+            if (kept != i)
+                rows[kept] = std::move(row);
+            ++kept;
         }
-        tables_[t].rows = std::move(kept);
+        rows.erase(rows.begin() + std::ptrdiff_t(kept), rows.end());
     }
     for (TraceRow &row : tables_[run.table].rows) {
         if (row.leftOut && row.firstStep == markerAt) {
