@@ -338,7 +338,7 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
         if (mayBeLeftOut())
             pending_.push_back(PendingTest{.step = steps_.size() - 1,
                                            .statement = statement,
-                                           .facts = {events.begin(), events.end()},
+                                           .events = {events.begin(), events.end()},
                                            .shown = std::move(shown),
                                            .outcome = outcome,
                                            .pass = pass});
@@ -438,7 +438,7 @@ void LoopTrace::writePendingTexts()
 {
     const auto &statements = code_.Statements();
     for (const PendingTest &test : pending_)
-        steps_[test.step].text = testText(statements[std::size_t(test.statement)], test.facts,
+        steps_[test.step].text = testText(statements[std::size_t(test.statement)], test.events,
                                           test.shown, test.outcome, test.pass);
     pending_.clear();
 }

@@ -132,11 +132,13 @@ private:
         int firstTailPass = 0; // the pass that tailPasses.front() starts
     };
     // A test's step in passes that may yet be left out: what its text is
-    // made of, so that the text is written only for a step that is kept.
+    // made of. The text is written when the run pauses, where a user may
+    // see it, and so only for the steps still kept then: a loop that runs
+    // on writes almost none of the texts of the passes it leaves out.
     struct PendingTest {
         std::size_t step;
         int statement;
-        std::vector<Event> facts; // the operations and numeric tests worked out
+        std::vector<Event> events; // what the test worked out
         std::vector<std::string> shown; // the values of the variables it reads
         bool outcome;
         int pass; // the pass that begins, or 0 when the loop ends
@@ -161,7 +163,7 @@ private:
     std::vector<std::string> rowValues(const TraceTable &table) const;
     void trimTail(Run &run, std::size_t keep);
     bool mayBeLeftOut() const;
-    std::string testText(const CodeStatement &s, std::span<const Event> facts,
+    std::string testText(const CodeStatement &s, std::span<const Event> events,
                          std::span<const std::string> shown, bool outcome, int pass) const;
     void writePendingTexts();
     void pause();
