@@ -108,6 +108,12 @@ LoopTrace::LoopTrace(const ExerciseCode &code) : code_(code), values_(code.Varia
             = s.kind == Kind::doHead ? statements[std::size_t(code_.LoopEnd(int(i)))] : s;
         table.condition = test.reading.condition;
         table.variables = code_.LoopVariables(int(i));
+        std::vector<std::size_t> columns;
+        const auto &names = code_.Variables();
+        for (const std::string &name : table.variables)
+            columns.push_back(
+                std::size_t(std::find(names.begin(), names.end(), name) - names.begin()));
+        columns_.push_back(std::move(columns));
         tables_.push_back(std::move(table));
     }
 }
@@ -463,13 +469,6 @@ void LoopTrace::change(const std::string &name, std::string value)
         values_[std::size_t(at - names.begin())] = std::move(value);
 }
 
-std::string LoopTrace::valueOf(const std::string &name) const
-{
-    const auto &names = Variables();
-    const auto at = std::find(names.begin(), names.end(), name);
-    return at == names.end() ? std::string() : values_[std::size_t(at - names.begin())];
-}
-
 // ---- Steps, passes and rows -------------------------------------------------
 
 TraceStep &LoopTrace::record(TraceStep::Kind kind, int statement, std::string text, int line)
@@ -546,8 +545,8 @@ void LoopTrace::startRun(int head)
 std::vector<std::string> LoopTrace::rowValues(const TraceTable &table) const
 {
     std::vector<std::string> values;
-    for (const std::string &name : table.variables)
-        values.push_back(valueOf(name));
+    for (const std::size_t column : columns_[std::size_t(&table - tables_.data())])
+        values.push_back(column < values_.size() ? values_[column] : std::string());
     return values;
 }
 

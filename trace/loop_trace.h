@@ -167,11 +167,12 @@ private:
                          std::span<const std::string> shown, bool outcome, int pass) const;
     void writePendingTexts();
     void pause();
-    std::string valueOf(const std::string &name) const;
 
     const ExerciseCode &code_;
     std::vector<TraceStep> steps_;
     std::vector<TraceTable> tables_;
+    // Where each table's variables are in values_ (past its end when not).
+    std::vector<std::vector<std::size_t>> columns_;
     std::vector<std::string> values_;
     std::vector<Run> runs_; // the loops running now, outermost first
     std::vector<PendingTest> pending_; // in the order of their steps
