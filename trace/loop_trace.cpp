@@ -108,6 +108,12 @@ LoopTrace::LoopTrace(const ExerciseCode &code) : code_(code), values_(code.Varia
             = s.kind == Kind::doHead ? statements[std::size_t(code_.LoopEnd(int(i)))] : s;
         table.condition = test.reading.condition;
         table.variables = code_.LoopVariables(int(i));
+        std::vector<std::size_t> columns;
+        const auto &names = code_.Variables();
+        for (const std::string &name : table.variables)
+            columns.push_back(
+                std::size_t(std::find(names.begin(), names.end(), name) - names.begin()));
+        columns_.push_back(std::move(columns));
         tables_.push_back(std::move(table));
     }
 }
@@ -316,39 +322,38 @@ void LoopTrace::flush()
 void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events, bool forLoop)
 {
     const int statement = int(&s - code_.Statements().data());
-
-    // What was worked out on the way, then the variables it read as they are.
-    std::vector<std::string> facts;
-    std::vector<bool> atoms;
-    for (const Event &e : events) {
-        if (e.kind == Event::Kind::operated)
-            facts.push_back(operationText(TracedOperation(e.what), e.a, e.b) + " = "
-                            + valueText(e.result));
-        else if (e.kind == Event::Kind::numeric)
-            facts.push_back("IsNumericText(" + quoted(e.text) + ") is "
-                            + (e.outcome ? "true" : "false"));
-        if (e.kind == Event::Kind::compared || e.kind == Event::Kind::numeric)
-            atoms.push_back(e.outcome);
-    }
     const StatementReading &reading = s.reading;
-    for (const std::size_t variable : reading.shown)
-        facts.push_back(Variables()[variable] + " is " + values_[variable]);
+    std::size_t atom = 0;
     bool outcome = true;
-    for (std::size_t i = 0; i < atoms.size(); ++i)
-        outcome
-            = outcome && (i < reading.negated.size() && reading.negated[i] ? !atoms[i] : atoms[i]);
-
-    std::string text = Joined(facts, ", ");
-    text += (text.empty() ? "" : ", so ") + reading.condition + " is "
-        + (outcome ? "true" : "false");
+    for (const Event &e : events) {
+        if (e.kind != Event::Kind::compared && e.kind != Event::Kind::numeric)
+            continue;
+        const bool holds
+            = atom < reading.negated.size() && reading.negated[atom] ? !e.outcome : e.outcome;
+        outcome = outcome && holds;
+        ++atom;
+    }
+    // Read before the step is recorded, which may end loops and so clear
+    // the variables of their heads.
+    std::vector<std::string> shown;
+    for (const std::size_t variable : reading.shown)
+        shown.push_back(values_[variable]);
+    // The text waits while the step may yet be left out with its pass.
+    const auto recordTest = [&](int pass) {
+        record(TraceStep::Kind::test, statement, {});
+        if (mayBeLeftOut())
+            pending_.push_back(PendingTest{.step = steps_.size() - 1,
+                                           .statement = statement,
+                                           .events = {events.begin(), events.end()},
+                                           .shown = std::move(shown),
+                                           .outcome = outcome,
+                                           .pass = pass});
+        else
+            steps_.back().text = testText(s, events, shown, outcome, pass);
+    };
 
     if (s.kind == Kind::ifHead) {
-        const bool hasElse
-            = s.partner >= 0 && code_.Statements()[std::size_t(s.partner)].kind == Kind::elseHead;
-        text += outcome ? ": its block runs"
-            : hasElse   ? ": the else block runs"
-                        : ": its block is skipped";
-        record(TraceStep::Kind::test, statement, text);
+        recordTest(0);
     } else if (s.kind == Kind::whileHead || forLoop) {
         auto run = std::find_if(runs_.begin(), runs_.end(),
                                 [&](const Run &r) { return r.head == statement; });
@@ -360,11 +365,9 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
             startPass(*run);
             TraceTable &table = tables_[run->table];
             table.rows.back().condition = "true";
-            text += ": pass " + std::to_string(run->pass) + " begins";
-            record(TraceStep::Kind::test, statement, text);
+            recordTest(run->pass);
         } else {
-            text += ": the loop ends";
-            record(TraceStep::Kind::test, statement, text);
+            recordTest(0);
             TraceTable &table = tableFor(statement);
             table.rows.push_back(
                 TraceRow{.pass = endLabel(runs_.size() - (run != runs_.end() ? 1 : 0)),
@@ -378,10 +381,7 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
         enterLoopsAt(statement);
         auto run = std::find_if(runs_.begin(), runs_.end(),
                                 [&](const Run &r) { return r.head == s.partner; });
-        text += outcome
-            ? ": pass " + std::to_string(run == runs_.end() ? 1 : run->pass + 1) + " begins"
-            : ": the loop ends";
-        record(TraceStep::Kind::test, statement, text);
+        recordTest(outcome ? (run == runs_.end() ? 1 : run->pass + 1) : 0);
         if (run != runs_.end()) {
             TraceTable &table = tables_[run->table];
             if (!table.rows.empty()) {
@@ -395,6 +395,58 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
         }
     }
     jumpAfterTest(statement, outcome);
+}
+
+// What was worked out on the way, then the variables it read as they were,
+// and what the outcome does: `pass` is the pass that begins, 0 when the loop
+// ends.
+std::string LoopTrace::testText(const CodeStatement &s, std::span<const Event> events,
+                                std::span<const std::string> shown, bool outcome, int pass) const
+{
+    std::vector<std::string> facts;
+    for (const Event &e : events) {
+        if (e.kind == Event::Kind::operated)
+            facts.push_back(operationText(TracedOperation(e.what), e.a, e.b) + " = "
+                            + valueText(e.result));
+        else if (e.kind == Event::Kind::numeric)
+            facts.push_back("IsNumericText(" + quoted(e.text) + ") is "
+                            + (e.outcome ? "true" : "false"));
+    }
+    const StatementReading &reading = s.reading;
+    for (std::size_t i = 0; i < reading.shown.size(); ++i)
+        facts.push_back(Variables()[reading.shown[i]] + " is " + shown[i]);
+
+    std::string text = Joined(facts, ", ");
+    text += (text.empty() ? "" : ", so ") + reading.condition + " is "
+        + (outcome ? "true" : "false");
+    if (s.kind == Kind::ifHead) {
+        const bool hasElse
+            = s.partner >= 0 && code_.Statements()[std::size_t(s.partner)].kind == Kind::elseHead;
+        text += outcome ? ": its block runs"
+            : hasElse   ? ": the else block runs"
+                        : ": its block is skipped";
+    } else if (pass > 0) {
+        text += ": pass " + std::to_string(pass) + " begins";
+    } else {
+        text += ": the loop ends";
+    }
+    return text;
+}
+
+// A step may be left out while a loop it is in runs past its first passes.
+bool LoopTrace::mayBeLeftOut() const
+{
+    return std::any_of(runs_.begin(), runs_.end(),
+                       [](const Run &run) { return !run.tailPasses.empty(); });
+}
+
+void LoopTrace::writePendingTexts()
+{
+    const auto &statements = code_.Statements();
+    for (const PendingTest &test : pending_)
+        steps_[test.step].text = testText(statements[std::size_t(test.statement)], test.events,
+                                          test.shown, test.outcome, test.pass);
+    pending_.clear();
 }
 
 void LoopTrace::jumpAfterTest(int statement, bool outcome)
@@ -415,13 +467,6 @@ void LoopTrace::change(const std::string &name, std::string value)
     const auto at = std::find(names.begin(), names.end(), name);
     if (at != names.end())
         values_[std::size_t(at - names.begin())] = std::move(value);
-}
-
-std::string LoopTrace::valueOf(const std::string &name) const
-{
-    const auto &names = Variables();
-    const auto at = std::find(names.begin(), names.end(), name);
-    return at == names.end() ? std::string() : values_[std::size_t(at - names.begin())];
 }
 
 // ---- Steps, passes and rows -------------------------------------------------
@@ -500,8 +545,8 @@ void LoopTrace::startRun(int head)
 std::vector<std::string> LoopTrace::rowValues(const TraceTable &table) const
 {
     std::vector<std::string> values;
-    for (const std::string &name : table.variables)
-        values.push_back(valueOf(name));
+    for (const std::size_t column : columns_[std::size_t(&table - tables_.data())])
+        values.push_back(column < values_.size() ? values_[column] : std::string());
     return values;
 }
 
@@ -572,24 +617,30 @@ void LoopTrace::trimTail(Run &run, std::size_t keep)
 
     // Rows follow their steps: the loop's own dropped rows become one row,
     // those of loops inside it go.
+    // In place: the one row that stands for the passes left out takes the
+    // place of the first row it stands for.
     for (std::size_t t = 0; t < tables_.size(); ++t) {
-        std::vector<TraceRow> kept;
-        for (TraceRow &row : tables_[t].rows) {
+        std::vector<TraceRow> &rows = tables_[t].rows;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            TraceRow &row = rows[i];
             if (row.firstStep >= from && row.firstStep < to) {
-                if (t == run.table && markerAt == from && (kept.empty() || !kept.back().leftOut)) {
+                if (t == run.table && markerAt == from && (kept == 0 || !rows[kept - 1].leftOut)) {
                     TraceRow leftOut;
                     leftOut.values.resize(tables_[t].variables.size());
                     leftOut.firstStep = from;
                     leftOut.leftOut = true;
-                    kept.push_back(std::move(leftOut));
+                    rows[kept++] = std::move(leftOut);
                 }
                 continue;
             }
             if (row.firstStep >= to)
                 row.firstStep -= removed;
-            kept.push_back(std::move(row));
+            if (kept != i)
+                rows[kept] = std::move(row);
+            ++kept;
         }
-        tables_[t].rows = std::move(kept);
+        rows.erase(rows.begin() + std::ptrdiff_t(kept), rows.end());
     }
     for (TraceRow &row : tables_[run.table].rows) {
         if (row.leftOut && row.firstStep == markerAt) {
@@ -598,6 +649,16 @@ void LoopTrace::trimTail(Run &run, std::size_t keep)
             row.printed = std::to_string(passes) + " passes left out";
         }
     }
+
+    const auto pendingFrom = std::lower_bound(
+        pending_.begin(), pending_.end(), from,
+        [](const PendingTest &test, std::size_t step) { return test.step < step; });
+    const auto pendingTo = std::lower_bound(
+        pendingFrom, pending_.end(), to,
+        [](const PendingTest &test, std::size_t step) { return test.step < step; });
+    for (auto test = pendingTo; test != pending_.end(); ++test)
+        test->step -= removed;
+    pending_.erase(pendingFrom, pendingTo);
 
     run.tailPasses.erase(run.tailPasses.begin(), run.tailPasses.begin() + std::ptrdiff_t(dropped));
     for (std::size_t &start : run.tailPasses)
@@ -617,6 +678,7 @@ void LoopTrace::pause()
 {
     for (Run &run : runs_)
         trimTail(run, keptPasses);
+    writePendingTexts();
     if (onPause_)
         onPause_();
 }

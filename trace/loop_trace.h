@@ -131,6 +131,18 @@ private:
         std::optional<std::size_t> leftOutStep = {};
         int firstTailPass = 0; // the pass that tailPasses.front() starts
     };
+    // A test's step in passes that may yet be left out: what its text is
+    // made of. The text is written when the run pauses, where a user may
+    // see it, and so only for the steps still kept then: a loop that runs
+    // on writes almost none of the texts of the passes it leaves out.
+    struct PendingTest {
+        std::size_t step;
+        int statement;
+        std::vector<Event> events; // what the test worked out
+        std::vector<std::string> shown; // the values of the variables it reads
+        bool outcome;
+        int pass; // the pass that begins, or 0 when the loop ends
+    };
 
     int resolve(const std::function<bool(const CodeStatement &)> &matches) const;
     bool testDone(int statement) const;
@@ -150,14 +162,20 @@ private:
     std::string endLabel(std::size_t outerRuns) const;
     std::vector<std::string> rowValues(const TraceTable &table) const;
     void trimTail(Run &run, std::size_t keep);
+    bool mayBeLeftOut() const;
+    std::string testText(const CodeStatement &s, std::span<const Event> events,
+                         std::span<const std::string> shown, bool outcome, int pass) const;
+    void writePendingTexts();
     void pause();
-    std::string valueOf(const std::string &name) const;
 
     const ExerciseCode &code_;
     std::vector<TraceStep> steps_;
     std::vector<TraceTable> tables_;
+    // Where each table's variables are in values_ (past its end when not).
+    std::vector<std::vector<std::size_t>> columns_;
     std::vector<std::string> values_;
     std::vector<Run> runs_; // the loops running now, outermost first
+    std::vector<PendingTest> pending_; // in the order of their steps
     int nextRun_ = 1;
     int cursor_ = -1; // the statement that ran last
     bool consumed_ = false; // its work is done: the next step is further on
