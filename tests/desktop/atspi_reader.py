@@ -60,6 +60,16 @@ class AtspiReader:
                 return node
         return None
 
+    def top_level(self, app, role, name=None):
+        """A window of the program, such as a prompt or a message box, looked
+        for among its windows alone: quick however many items a list holds."""
+        for i in range(app.get_child_count()):
+            child = app.get_child_at_index(i)
+            if child is not None and child.get_role_name() == role and (
+                    name is None or child.get_name() == name):
+                return child
+        return None
+
     def press(self, node):
         Action = self.Atspi.Action
         with warnings.catch_warnings():

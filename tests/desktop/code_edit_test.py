@@ -27,8 +27,8 @@ F2_KEYSYM = 0xFFBF
 MARK = "\u25BA"
 ENDLESS = "Line 30: the loop ran 1,000,000 passes without ending, so the run was stopped."
 # How long a loop that never ends may take to be stopped, traced: a student
-# waits no more than this; a build with the sanitizers runs ten times slower.
-ENDLESS_LIMIT = 300 if "ASAN_OPTIONS" in os.environ else 30
+# waits no more than this.
+ENDLESS_LIMIT = 30
 MISSING = "Line 30: a ')' is missing before '{'."
 
 
@@ -60,7 +60,7 @@ def run_checks(session, program):
     code = wait_for("the trace's text named 'Code'", lambda: find(trace, "text", "Code"))
 
     def prompt():
-        dialog = find(app, "dialog", "Tarvelo")
+        dialog = reader.top_level(app, "dialog", "Tarvelo")
         return dialog if dialog and find(dialog, "text") else None
 
     def run(button, answers, message=None, limit=base.TIMEOUT):
@@ -73,9 +73,9 @@ def run_checks(session, program):
             Atspi.EditableText.set_text_contents(find(dialog, "text"), answer)
             press(find(dialog, "push button", "OK"))
             answered = time.monotonic()
-            wait_for("the prompt to close", lambda: find(app, "dialog") is not dialog)
+            wait_for("the prompt to close", lambda: reader.top_level(app, "dialog") is not dialog)
         if message is not None:
-            alert = wait_for(f"a message box reading {message!r}", lambda: find(app, "alert"),
+            alert = wait_for(f"a message box reading {message!r}", lambda: reader.top_level(app, "alert"),
                              timeout=limit)
             shown = time.monotonic() - answered
             label = find(alert, "label", message)
@@ -83,8 +83,9 @@ def run_checks(session, program):
                      if n.get_role_name() == "label"]
             check(label is not None, f"the message box reads {texts}")
             press(find(alert, "push button", "OK"))
-            wait_for("the message box to close", lambda: not find(app, "alert"))
-        wait_for("no box open", lambda: not find(app, "dialog") and not find(app, "alert"))
+            wait_for("the message box to close", lambda: not reader.top_level(app, "alert"))
+        wait_for("no box open", lambda: not reader.top_level(app, "dialog")
+                 and not reader.top_level(app, "alert"))
         return shown if message is not None else None
 
     def edit(old, new):
@@ -149,11 +150,11 @@ def run_checks(session, program):
     wait_for("the changed Prime source in the code", lambda: "is prime, changed" in text_of(code))
     edit("while (n % d != 0) {", "while (n % d != 0 {")
     press(find(window, "push button", "1: Prime"))
-    alert = wait_for("the message box", lambda: find(app, "alert") or prompt())
+    alert = wait_for("the message box", lambda: reader.top_level(app, "alert") or prompt())
     check(alert.get_role_name() == "alert", "a prompt opened for code that cannot run")
     check(find(alert, "label", MISSING) is not None, f"the message box does not read {MISSING!r}")
     press(find(alert, "push button", "OK"))
-    wait_for("the message box to close", lambda: not find(app, "alert"))
+    wait_for("the message box to close", lambda: not reader.top_level(app, "alert"))
     check(not prompt(), "a prompt opened after the message")
     panel_reads(["Number 9 is not a prime", "First divisor: 3"])
     print("code that cannot run: one message naming line 30, no prompt, the panel kept")
