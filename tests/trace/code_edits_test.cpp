@@ -120,9 +120,9 @@ TEST_F(Edits, ALoopThatNeverEndsIsStoppedAndTheNextRunWorks)
     EXPECT_EQ(rows.size(), 2 * LoopTrace::keptPasses + 2);
     EXPECT_EQ(rows.back().condition, "stopped");
 #ifdef NDEBUG
-    // Optimised, recording a million passes takes about a second (more
-    // under Wine on a busy machine), far within the 30 s a user may wait;
-    // a sanitised build takes many times that.
+    // Optimised, recording a million passes takes about a third of a second
+    // (more under Wine on a busy machine), far within the 30 s a user may
+    // wait; a sanitised build takes many times that.
     EXPECT_LT(took, std::chrono::seconds(10));
 #else
     (void)took;

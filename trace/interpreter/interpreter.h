@@ -43,8 +43,8 @@ public:
 
 class InterpretedProcedure {
 public:
-    // About a second's work on a slow machine, traced: a loop that would
-    // never end is stopped well before a user thinks the program hangs.
+    // A third of a second's work, traced (30 ms untraced): a loop that
+    // would never end is stopped well before a user thinks the program hangs.
     static constexpr std::int64_t defaultPassBudget = 1'000'000;
     // How deep expressions and blocks may nest.
     static constexpr int deepestNesting = 200;

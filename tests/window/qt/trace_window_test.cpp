@@ -708,12 +708,13 @@ void TraceWindowTest::aLoopThatNeverEndsIsStoppedWithinASecond()
                             "so the run was stopped."));
     qInfo("A traced endless loop held the window for %lld ms (%lld ms of processor time)", wall,
           used);
-    // Traced, a million passes cost a little over a second; a sanitized
-    // build is several times slower.
+    // Traced, a million passes cost about 0.4 s of processor time, so the
+    // window is never held for a second; a sanitized build is many times
+    // slower.
 #if defined(__SANITIZE_ADDRESS__)
     constexpr qint64 most = 15000;
 #else
-    constexpr qint64 most = 1500;
+    constexpr qint64 most = 1000;
 #endif
     QVERIFY2(used < most, qPrintable(QString::number(used)));
     QCOMPARE(panel()->lines(), QStringList{}); // Prime clears the panel, then prints nothing
