@@ -27,6 +27,22 @@ bool sameRun(const TraceStep &a, int run, int depth)
     return a.depth >= depth && a.passes[std::size_t(depth - 1)].run == run;
 }
 
+std::size_t firstOfPass(const std::vector<TraceStep> &steps, std::size_t step, int depth)
+{
+    std::size_t first = step;
+    while (first > 0 && samePass(steps[first - 1], steps[step], depth))
+        --first;
+    return first;
+}
+
+std::size_t lastOfPass(const std::vector<TraceStep> &steps, std::size_t step, int depth)
+{
+    std::size_t last = step;
+    while (last + 1 < steps.size() && samePass(steps[last + 1], steps[step], depth))
+        ++last;
+    return last;
+}
+
 } // namespace
 
 std::size_t StartOfPass(const LoopTrace &trace, std::size_t step)
@@ -38,17 +54,12 @@ std::size_t StartOfPass(const LoopTrace &trace, std::size_t step)
     const int depth = steps[step].depth;
     if (depth == 0)
         return step;
-    std::size_t start = step;
-    while (start > 0 && samePass(steps[start - 1], steps[step], depth))
-        --start;
+    const std::size_t start = firstOfPass(steps, step, depth);
     if (start != step || step == 0
         || !sameRun(steps[step - 1], steps[step].passes[std::size_t(depth - 1)].run, depth))
         return start;
     // Already at the start: the start of the pass before.
-    start = step - 1;
-    while (start > 0 && samePass(steps[start - 1], steps[step - 1], depth))
-        --start;
-    return start;
+    return firstOfPass(steps, step - 1, depth);
 }
 
 std::size_t EndOfPass(const LoopTrace &trace, std::size_t step)
@@ -60,17 +71,12 @@ std::size_t EndOfPass(const LoopTrace &trace, std::size_t step)
     const int depth = steps[step].depth;
     if (depth == 0)
         return step;
-    std::size_t end = step;
-    while (end + 1 < steps.size() && samePass(steps[end + 1], steps[step], depth))
-        ++end;
+    const std::size_t end = lastOfPass(steps, step, depth);
     if (end != step || step + 1 == steps.size()
         || !sameRun(steps[step + 1], steps[step].passes[std::size_t(depth - 1)].run, depth))
         return end;
     // Already at the end: the end of the pass after.
-    end = step + 1;
-    while (end + 1 < steps.size() && samePass(steps[end + 1], steps[step + 1], depth))
-        ++end;
-    return end;
+    return lastOfPass(steps, step + 1, depth);
 }
 
 std::size_t EndOfLoop(const LoopTrace &trace, std::size_t step)
