@@ -3,6 +3,7 @@
 #include "code_characters.h"
 
 #include "number_text.h"
+#include "plain_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -239,7 +240,7 @@ std::vector<Token> tokenize(std::string_view code)
             continue;
         }
         // One character, all of its UTF-8 bytes.
-        for (++i; i < code.size() && (static_cast<unsigned char>(code[i]) & 0xC0) == 0x80;)
+        for (++i; i < code.size() && !StartsCharacter(code[i]);)
             ++i;
         invalid(start, i,
                 "the character " + quoted(code.substr(start, i - start)) + " has no meaning here.");
