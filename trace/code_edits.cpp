@@ -53,15 +53,14 @@ void CodeEdits::Change(Exercise exercise, std::string_view text)
         edits_.erase(exercise);
         return;
     }
-    text = plain;
     Edit edit;
     edit.text = plain;
     auto procedure
-        = std::make_shared<InterpretedProcedure>(original->FileName(), text, original->Function());
+        = std::make_shared<InterpretedProcedure>(original->FileName(), plain, original->Function());
     edit.error = procedure->Error();
     try {
         edit.code
-            = std::make_shared<ExerciseCode>(original->FileName(), text, original->Function());
+            = std::make_shared<ExerciseCode>(original->FileName(), plain, original->Function());
     } catch (const std::invalid_argument &) {
         // The trace finds the procedure by a head on one line.
         if (!edit.error)
