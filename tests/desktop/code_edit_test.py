@@ -19,12 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_session as base  # noqa: E402  the private desktop the tests share
 from atspi_reader import AtspiReader  # noqa: E402
-
-PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
-TITLE = "Tarvelo: While and Do-Loop"
-TRACE_TITLE = "Tarvelo: Loop trace"
-F2_KEYSYM = 0xFFBF
-MARK = "\u25BA"
+from trace_screen_reader_test import F2_KEYSYM, MARK, PACKAGES, TITLE, TRACE_TITLE  # noqa: E402
 ENDLESS = "Line 30: the loop ran 1,000,000 passes without ending, so the run was stopped."
 # How long a loop that never ends may take to be stopped, traced: a student
 # waits no more than this.
@@ -41,8 +36,7 @@ def run_checks(session, program):
 
     reader = AtspiReader()
     wait_for, find, press, text_of = reader.wait_for, reader.find, reader.press, reader.text_of
-    tarvelo = session.start(
-        [program], env=dict(base.program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    tarvelo = session.start([program], env=base.accessible_environment())
 
     def check(condition, message):
         if not condition:

@@ -112,6 +112,12 @@ def program_environment():
     return env
 
 
+def accessible_environment():
+    """program_environment() with Qt's AT-SPI bridge on, without a screen
+    reader running to ask for it."""
+    return dict(program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+
 class Session:
     """Xvfb, a D-Bus session bus and whatever a test starts on them."""
 

@@ -275,6 +275,20 @@ class Student:
             if repeated:
                 self.faults.append(f"after the student {what}, Orca said {repeated} again: {said}")
 
+    def finish(self, program, hung):
+        """Once the student has closed the program: it must end, with 0
+        (else the fault hung); then every fault of the run is reported at
+        once."""
+        try:
+            code = program.wait(timeout=TIMEOUT)
+            if code != 0:
+                self.faults.append(f"the program ended with {code}")
+        except subprocess.TimeoutExpired:
+            self.faults.append(hung)
+        if self.faults:
+            raise Failure("\n  ".join(["what the student heard or did was not right:"]
+                                       + self.faults))
+
 
 def start_speech(session):
     """PulseAudio with a null sink, and speech-dispatcher (espeak-ng) on it."""
@@ -403,15 +417,7 @@ def run_checks(session, program, log, outputs):
 
     student.step("tabs to Quit", ["Tab"], button("Quit"))
     student.press(["space"], paced=False)  # the program ends, perhaps before Orca sees the key
-    try:
-        code = tarvelo.wait(timeout=TIMEOUT)
-        if code != 0:
-            student.faults.append(f"the program ended with {code}")
-    except subprocess.TimeoutExpired:
-        student.faults.append("Quit did not end the program")
-    if student.faults:
-        raise Failure("\n  ".join(["what the student heard or did was not right:"]
-                                   + student.faults))
+    student.finish(tarvelo, "Quit did not end the program")
     print("PASS")
     return 0
 

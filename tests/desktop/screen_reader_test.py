@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 from atspi_reader import AtspiReader
-from desktop_session import TIMEOUT, Failure, Session, program_environment, require_desktop, skip
+from desktop_session import TIMEOUT, Failure, Session, accessible_environment, require_desktop, skip
 
 PACKAGES = "xvfb dbus-x11 at-spi2-core python3-pyatspi"
 
@@ -69,8 +69,7 @@ def run_checks(session, program):
     listener.register("object:text-changed:insert")
     listener.register("object:text-changed:delete")
 
-    env = dict(program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    tarvelo = session.start([program], env=env)
+    tarvelo = session.start([program], env=accessible_environment())
 
     def application():
         return reader.application(tarvelo)

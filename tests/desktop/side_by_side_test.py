@@ -146,7 +146,7 @@ def check_screen(session, program, name, screen, window_manager, scale, pictures
 
     reader = AtspiReader()
     wait_for, find = reader.wait_for, reader.find
-    env = dict(base.program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env = base.accessible_environment()
     if scale:
         env["QT_SCALE_FACTOR"] = scale
     tarvelo = session.start([program], env=env)

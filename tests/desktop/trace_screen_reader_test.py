@@ -29,18 +29,13 @@ def main():
     return base.run_atspi_test(run_checks, PACKAGES, __doc__)
 
 
-def program_environment():
-    """As screen_reader_test.py starts the program, with accessibility on."""
-    return dict(base.program_environment(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-
-
 def run_checks(session, program):
     from gi.repository import Atspi
 
     reader = AtspiReader()
     wait_for, find, press, text_of = reader.wait_for, reader.find, reader.press, reader.text_of
 
-    tarvelo = session.start([program], env=program_environment())
+    tarvelo = session.start([program], env=base.accessible_environment())
 
     def application():
         return reader.application(tarvelo)

@@ -126,15 +126,7 @@ def run_checks(session, program, log, outputs, runs):
               f"{heard_step} runs of {runs}", flush=True)
 
     subprocess.run(["xdotool", "key", "alt+F4"], check=True)
-    try:
-        code = tarvelo.wait(timeout=TIMEOUT)
-        if code != 0:
-            student.faults.append(f"the program ended with {code}")
-    except subprocess.TimeoutExpired:
-        student.faults.append("closing the main window did not end the program")
-    if student.faults:
-        raise Failure("\n  ".join(["what the student heard or did was not right:"]
-                                   + student.faults))
+    student.finish(tarvelo, "closing the main window did not end the program")
     print("PASS")
     return 0
 

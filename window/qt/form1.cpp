@@ -5,8 +5,8 @@
 #include "results_panel.h"
 #include "trace_text.h"
 #include "trace_window.h"
+#include "window_accessible.h"
 
-#include <QAccessibleWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
@@ -25,15 +25,6 @@ QRect fromTwips(layout::Twips twips)
 {
     return {layout::ToPixels(twips.left), layout::ToPixels(twips.top),
             layout::ToPixels(twips.width), layout::ToPixels(twips.height)};
-}
-
-// A plain QWidget is announced as a pane inside some other window; screen
-// readers look for a frame to name the program by its title.
-QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("tarvelo::Form1") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
 }
 
 // How much wider than its room the caption is in `font`; 1 or less fits.
@@ -55,11 +46,7 @@ Form1::Form1(QWidget *parent)
       cmdEj5(addButton("cmdEj5")), pctRes(new ResultsPanel(clientArea)),
       cmdSalir(addButton(layout::quitControl)), dialogue(*this, *pctRes)
 {
-    static const bool accessibleAsWindow = [] {
-        QAccessible::installFactory(windowAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleAsWindow);
+    AnnounceAsWindows();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(layout::windowTitle));
     // Its size is fixed: a maximise button would do nothing.

@@ -5,8 +5,9 @@
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
 #include "trace_text.h"
+#include "window_accessible.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -36,15 +37,6 @@ namespace {
 
 // The passes the trace table shows at once where the window is tall enough.
 constexpr int tableRows = 8;
-
-// A plain QWidget is announced as a pane of some other window; screen
-// readers look for a frame to name the trace window by its title.
-QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("tarvelo::TraceWindow") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
 
 constexpr int narrowestTrace = TraceBrowser::narrowest;
 constexpr int shortestTrace = TraceBrowser::shortest;
@@ -135,7 +127,7 @@ QString codeText(const LoopTrace &trace, int markedLine)
 } // namespace
 
 TraceWindow::TraceWindow(QWidget *parent)
-    : QWidget(parent, Qt::Dialog), announcedAsWindow_(announceAsWindow()),
+    : QWidget(parent, Qt::Dialog), announcedAsWindow_(AnnounceAsWindows()),
       stepsModel_(new TraceStepsModel(&browser_, this)),
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
       status_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
@@ -343,15 +335,6 @@ TraceWindow::TraceWindow(QWidget *parent)
     const QSize screen = this->screen()->availableSize();
     resize(std::min(TraceBrowser::wantedWidth, screen.width()),
            std::min(TraceBrowser::wantedHeight, screen.height()));
-}
-
-bool TraceWindow::announceAsWindow()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(windowAccessible);
-        return true;
-    }();
-    return installed;
 }
 
 TraceWindow::~TraceWindow()

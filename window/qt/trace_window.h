@@ -50,7 +50,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static bool announceAsWindow();
     void giveTheTableItsRows();
     QWidget *control(TraceBrowser::Control control) const;
     // Fills the window from the browser: all of it after the trace changed,
