@@ -822,7 +822,9 @@ void TraceWindow::showLine(int line, bool select)
     if (start < 0)
         return;
     const auto length = select ? Send(edit, EM_LINELENGTH, WPARAM(start)) : 0;
-    Send(edit, EM_SETSEL, WPARAM(start), start + length);
+    // The caret at the line's start, so that the view keeps the line numbers
+    // in sight rather than scrolling to the end of a long line.
+    Send(edit, EM_SETSEL, WPARAM(start + length), start);
     RECT rect{};
     Send(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
     const int rowHeight = int(MetricsOf(edit, codeFont_.get()).tmHeight);
