@@ -91,18 +91,7 @@ constexpr std::array<Made, 15> madeInTabOrder{{
     {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
 }};
 
-// An EDIT's text with CR LF line ends, and back to LF.
-std::wstring withCrLf(std::string_view text)
-{
-    std::wstring wide;
-    for (wchar_t c : Widen(text)) {
-        if (c == L'\n')
-            wide += L'\r';
-        wide += c;
-    }
-    return wide;
-}
-
+// An EDIT's text with LF line ends, as WidenLines made it.
 std::string withLf(const std::wstring &text)
 {
     std::wstring lf;
@@ -709,7 +698,7 @@ void TraceWindow::setEditing(bool editing)
 void TraceWindow::showCodeText()
 {
     settingCode_ = true;
-    SetWindowTextW(control(code), withCrLf(browser_.CodeText()).c_str());
+    SetWindowTextW(control(code), WidenLines(browser_.CodeText()).c_str());
     settingCode_ = false;
     codeFirstLine_ = -1;
     codeScrolled();
