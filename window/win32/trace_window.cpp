@@ -487,13 +487,11 @@ TraceMetrics TraceWindow::metrics() const
     RECT box{};
     GetWindowRect(control(loops), &box);
     m.comboHeight = box.bottom - box.top;
-    for (Id id :
-         {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy, loopLabel})
+    for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
+                  loopLabel, editCode, restore})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     m.passWidth
         = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
-    for (Id id : {editCode, restore})
-        m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     const auto labelFont = reinterpret_cast<HFONT>(Send(control(codeLabel), WM_GETFONT));
     m.textWidth(codeLabel) = int(
         TextSize(hwnd_, labelFont ? labelFont : font_.get(), TextOf(control(codeLabel)).c_str())
