@@ -15,9 +15,7 @@ bool CopyToClipboard(HWND owner, std::string_view text)
         Sleep(10);
     if (!opened)
         return false;
-    std::wstring lines;
-    for (wchar_t c : Widen(text))
-        lines += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    const std::wstring lines = WidenLines(text);
     EmptyClipboard();
     const std::size_t bytes = (lines.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);

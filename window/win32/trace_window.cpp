@@ -91,18 +91,7 @@ constexpr std::array<Made, 15> madeInTabOrder{{
     {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
 }};
 
-// An EDIT's text with CR LF line ends, and back to LF.
-std::wstring withCrLf(std::string_view text)
-{
-    std::wstring wide;
-    for (wchar_t c : Widen(text)) {
-        if (c == L'\n')
-            wide += L'\r';
-        wide += c;
-    }
-    return wide;
-}
-
+// An EDIT's text with LF line ends, as WidenLines made it.
 std::string withLf(const std::wstring &text)
 {
     std::wstring lf;
@@ -498,13 +487,11 @@ TraceMetrics TraceWindow::metrics() const
     RECT box{};
     GetWindowRect(control(loops), &box);
     m.comboHeight = box.bottom - box.top;
-    for (Id id :
-         {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy, loopLabel})
+    for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
+                  loopLabel, editCode, restore})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     m.passWidth
         = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
-    for (Id id : {editCode, restore})
-        m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     const auto labelFont = reinterpret_cast<HFONT>(Send(control(codeLabel), WM_GETFONT));
     m.textWidth(codeLabel) = int(
         TextSize(hwnd_, labelFont ? labelFont : font_.get(), TextOf(control(codeLabel)).c_str())
@@ -709,7 +696,7 @@ void TraceWindow::setEditing(bool editing)
 void TraceWindow::showCodeText()
 {
     settingCode_ = true;
-    SetWindowTextW(control(code), withCrLf(browser_.CodeText()).c_str());
+    SetWindowTextW(control(code), WidenLines(browser_.CodeText()).c_str());
     settingCode_ = false;
     codeFirstLine_ = -1;
     codeScrolled();

@@ -27,4 +27,15 @@ std::string Narrow(std::wstring_view utf16)
     return narrow;
 }
 
+std::wstring WidenLines(std::string_view utf8)
+{
+    std::wstring wide;
+    for (wchar_t c : Widen(utf8)) {
+        if (c == L'\n')
+            wide += L'\r';
+        wide += c;
+    }
+    return wide;
+}
+
 } // namespace tarvelo::win32
