@@ -368,13 +368,18 @@ void LoopTrace::flushTest(const CodeStatement &s, std::span<const Event> events,
             recordTest(run->pass);
         } else {
             recordTest(0);
+            // Recording the step may enter loops that changed code nests oddly:
+            // the loop's run is found anew rather than through `run`.
+            const auto ended = std::find_if(runs_.begin(), runs_.end(),
+                                            [&](const Run &r) { return r.head == statement; });
+            const bool running = ended != runs_.end();
             TraceTable &table = tableFor(statement);
-            table.rows.push_back(
-                TraceRow{.pass = endLabel(runs_.size() - (run != runs_.end() ? 1 : 0)),
-                         .values = rowValues(table),
-                         .condition = "false",
-                         .firstStep = steps_.size() - 1});
-            if (run != runs_.end())
+            table.rows.push_back(TraceRow{
+                .pass = endLabel(running ? std::size_t(ended - runs_.begin()) : runs_.size()),
+                .values = rowValues(table),
+                .condition = "false",
+                .firstStep = steps_.size() - 1});
+            if (running)
                 endInnermostRun();
         }
     } else if (s.kind == Kind::doTail) {
