@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The MSI as school IT uses it, under Wine, in a throwaway prefix of its own:
+# a silent install over an older version (one copy left, the newer), the
+# files, the Start menu shortcut and the Apps & features entry, the program
+# started from Program Files; a rebuild of the same version replacing it; an
+# older version refused; a silent removal that leaves nothing of it.
+#
+#   tests/window/win32/msi_test.sh [MSI]   (default: script/package-windows's)
+#
+# Needs the windows build (build/windows) and its MSI. The prefix is a copy of
+# a clean one, build/wine-msi-base, set up once by script/wine-prefix.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+cd "$root"
+source script/lib/msi.sh
+
+if [ "${1-}" != --inside ]; then
+  started=$SECONDS
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+  msi=$(realpath "${1:-dist/tarvelo-$version-x64.msi}")
+  cmake --build --preset windows --target win32_program_check >/dev/null
+
+  work=$root/build/msi-test
+  rm -rf "$work"
+  mkdir -p "$work/files"
+  # Two more packages from the same .wxs and files: an older version, and
+  # another build of this one (a new ProductCode, as every build has).
+  msiextract --directory "$work/files" "$msi" >/dev/null
+  older=0.99.0
+  current=$(msi_version "$version")
+  if [ "$(printf '%s\n' "$older" "$current" | sort -V | head -n1)" != "$older" ] \
+    || [ "$older" = "$current" ]; then
+    echo "msi_test: $older is not older than $current" >&2
+    exit 1
+  fi
+  make_msi "$work/files/Tarvelo" build/windows/window/win32/tarvelo.ico "$older" "$work/older.msi"
+  make_msi "$work/files/Tarvelo" build/windows/window/win32/tarvelo.ico "$current" "$work/rebuilt.msi"
+
+  base=$root/build/wine-msi-base
+  TARVELO_WINEPREFIX=$base script/wine-prefix
+  prefix=$root/build/wine-msi
+  rm -rf "$prefix"
+  cp -a "$base" "$prefix"
+  echo "msi_test: packages and a fresh prefix in $((SECONDS - started)) s"
+
+  # No Linux menu entries for the shortcut: Wine's menu builder would write
+  # them into this machine's home folder, outside the prefix.
+  status=0
+  TARVELO_WINEPREFIX=$prefix WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
+    MSI_TEST_MSI=$msi MSI_TEST_WORK=$work MSI_TEST_OLDER=$older MSI_TEST_CURRENT=$current \
+    script/under-wine "$0" --inside || status=$?
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$prefix" "$work"
+    echo "msi_test: passed in $((SECONDS - started)) s"
+  else
+    echo "msi_test: FAILED; the prefix and msiexec's logs are kept in $prefix and $work" >&2
+  fi
+  exit "$status"
+fi
+
+# Under Wine, on script/under-wine's display.
+source script/lib/wine.sh
+msi=$MSI_TEST_MSI
+work=$MSI_TEST_WORK
+older=$MSI_TEST_OLDER
+current=$MSI_TEST_CURRENT
+drive_c=$WINEPREFIX/drive_c
+folder="$drive_c/Program Files/Tarvelo"
+failures=0
+
+check() {
+  if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
+}
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# msiexec OPTION PACKAGE-OR-CODE LOG: silently, with a full log; its exit code.
+msiexec() {
+  local code=0
+  timeout 120 "$wine" msiexec "$1" "$2" /qn /l*v "$(windows_path "$work/$3")" || code=$?
+  echo "$code"
+}
+
+# Each Tarvelo in Apps & features, a line each: product code, version, publisher.
+entries() {
+  "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
+    | tr -d '\r' | awk '
+      /^HKEY_/ { if (name == "Tarvelo") print key, version, publisher
+                 n = split($0, parts, /\\/); key = parts[n]; name = version = publisher = "" }
+      $1 == "DisplayName" { name = substr($0, index($0, "REG_SZ") + 10) }
+      $1 == "DisplayVersion" { version = $3 }
+      $1 == "Publisher" { publisher = substr($0, index($0, "REG_SZ") + 10) }
+      END { if (name == "Tarvelo") print key, version, publisher }'
+}
+# The value NAME of the uninstall entry CODE.
+entry_value() {
+  "$wine" reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v "$2" \
+    2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
+}
+# Wine puts a per-machine shortcut in the user's Start menu, Windows in the
+# one for all users: either will do here (docs/windows.md).
+shortcuts() {
+  find "$drive_c/ProgramData/Microsoft/Windows/Start Menu" \
+    "$drive_c"/users/*/AppData/Roaming/Microsoft/Windows/Start\ Menu \
+    -iname 'Tarvelo*.lnk' 2>/dev/null || true
+}
+
+echo "== an older version, $older, then this one, $current"
+check "$(msiexec /i "$(windows_path "$work/older.msi")" older.log)" "msiexec /i older.msi /qn"
+read -r older_code older_version _ <<<"$(entries)"
+check "$([ "$(entries | wc -l)" = 1 ] && [ "$older_version" = "$older" ]; echo $?)" \
+  "one entry, $older_version"
+check "$(msiexec /i "$(windows_path "$msi")" install.log)" "msiexec /i $(basename "$msi") /qn"
+echo "  $(entries)"
+read -r code version publisher <<<"$(entries)"
+check "$([ "$(entries | wc -l)" = 1 ] && [ "$code" != "$older_code" ]; echo $?)" \
+  "one entry in Apps & features, the older one gone"
+check "$([ "$version" = "$current" ]; echo $?)" "its version: $version"
+check "$([ "$publisher" = "The Tarvelo developers" ]; echo $?)" "its publisher: $publisher"
+location=$(entry_value "$code" InstallLocation)
+check "$([ "$location" = 'C:\Program Files\Tarvelo\' ]; echo $?)" "its location: $location"
+check "$(cmp -s "$folder/tarvelo.exe" build/windows/window/win32/tarvelo.exe; echo $?)" \
+  "Program Files\\Tarvelo\\tarvelo.exe, the one built"
+check "$([ "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "LICENSE README.txt tarvelo.exe " ]; echo $?)" \
+  "Program Files\\Tarvelo holds: $(cd "$folder" && ls | sort | tr '\n' ' ')"
+shortcut=$(shortcuts)
+check "$([ "$(printf '%s' "$shortcut" | grep -c .)" = 1 ]; echo $?)" \
+  "a Start menu shortcut: ${shortcut#"$drive_c/"}"
+
+echo "== the program, started from Program Files"
+started=0
+timeout 120 "$wine" build/windows/tests/window/win32/win32_program_check.exe \
+  'C:\Program Files\Tarvelo\tarvelo.exe' | tr -d '\r' | sed 's/^/  /' || started=$?
+check "$started" "it starts, shows its window and ends when closed"
+
+echo "== another build of $current, then $older again"
+check "$(msiexec /i "$(windows_path "$work/rebuilt.msi")" rebuilt.log)" "msiexec /i rebuilt.msi /qn"
+read -r rebuilt_code rebuilt_version _ <<<"$(entries)"
+check "$([ "$(entries | wc -l)" = 1 ] && [ "$rebuilt_code" != "$code" ] \
+  && [ "$rebuilt_version" = "$current" ]; echo $?)" "it replaced the first: one entry, $rebuilt_version"
+refused=$(msiexec /i "$(windows_path "$work/older.msi")" downgrade.log)
+check "$([ "$refused" = 1603 ]; echo $?)" "the older one is refused (exit code $refused)"
+check "$(grep -q 'A newer version of Tarvelo is already installed' "$work/downgrade.log"; echo $?)" \
+  "with \"A newer version of Tarvelo is already installed.\" in its log"
+read -r kept_code kept_version _ <<<"$(entries)"
+check "$([ "$(entries | wc -l)" = 1 ] && [ "$kept_code" = "$rebuilt_code" ]; echo $?)" \
+  "and $kept_version stays"
+
+echo "== removed by its product code, as from Apps & features"
+check "$(msiexec /x "$rebuilt_code" uninstall.log)" "msiexec /x $rebuilt_code /qn"
+check "$([ ! -e "$folder" ]; echo $?)" "no Program Files\\Tarvelo"
+check "$([ -z "$(shortcuts)" ]; echo $?)" "no shortcut"
+check "$([ -z "$(entries)" ]; echo $?)" "no entry in Apps & features"
+left=$(find "$drive_c" -iname '*tarvelo*' | sed "s|^$drive_c/||")
+check "$([ -z "$left" ]; echo $?)" "no file of that name on C: ${left:+($left)}"
+# Windows Installer keeps what it knows of a product under packed GUIDs, which
+# name neither Tarvelo nor its codes as written: the UpgradeCode, packed.
+upgrade=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' window/win32/package/tarvelo.wxs)
+hex=${upgrade//-/}
+packed=$(rev <<<"${hex:0:8}")$(rev <<<"${hex:8:4}")$(rev <<<"${hex:12:4}")
+for i in 16 18 20 22 24 26 28 30; do packed+=${hex:i+1:1}${hex:i:1}; done
+for hive in HKLM HKCU; do
+  "$wine" reg export "$hive\\Software" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1
+  found=$(iconv -f UTF-16 -t UTF-8 "$work/$hive.reg" | grep -i -e tarvelo -e "$packed" | head -n3 || true)
+  check "$([ -z "$found" ]; echo $?)" "$hive\\Software mentions neither Tarvelo nor its UpgradeCode ${found:+($found)}"
+done
+
+[ "$failures" = 0 ]
