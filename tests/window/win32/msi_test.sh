@@ -137,10 +137,18 @@ check "$(msiexec /i "$(windows_path "$work/rebuilt.msi")" rebuilt.log)" "msiexec
 read -r rebuilt_code rebuilt_version _ <<<"$(entries)"
 check "$([ "$(entries | wc -l)" = 1 ] && [ "$rebuilt_code" != "$code" ] \
   && [ "$rebuilt_version" = "$current" ]; echo $?)" "it replaced the first: one entry, $rebuilt_version"
+# Linux sees the low byte of msiexec's exit code: 1603, the install failed,
+# is 67.
 refused=$(msiexec /i "$(windows_path "$work/older.msi")" downgrade.log)
-check "$([ "$refused" = 1603 ]; echo $?)" "the older one is refused (exit code $refused)"
-check "$(grep -q 'A newer version of Tarvelo is already installed' "$work/downgrade.log"; echo $?)" \
-  "with \"A newer version of Tarvelo is already installed.\" in its log"
+check "$([ "$refused" = $((1603 % 256)) ]; echo $?)" "the older one is refused (exit code $refused)"
+# Wine's log leaves out the launch condition's message, which Windows shows:
+# the newer Tarvelo found, and the message in the package.
+check "$(grep -aq "NEWER_TARVELO_FOUND = $rebuilt_code" "$work/downgrade.log"; echo $?)" \
+  "as it found the newer one installed"
+condition=$'NOT NEWER_TARVELO_FOUND\tA newer version of Tarvelo is already installed.'
+check "$(msiinfo export "$work/older.msi" LaunchCondition | tr -d '\r' | grep -xF "$condition" >/dev/null
+  echo $?)" \
+  "whose message is \"A newer version of Tarvelo is already installed.\""
 read -r kept_code kept_version _ <<<"$(entries)"
 check "$([ "$(entries | wc -l)" = 1 ] && [ "$kept_code" = "$rebuilt_code" ]; echo $?)" \
   "and $kept_version stays"
@@ -151,7 +159,7 @@ check "$([ ! -e "$folder" ]; echo $?)" "no Program Files\\Tarvelo"
 check "$([ -z "$(shortcuts)" ]; echo $?)" "no shortcut"
 check "$([ -z "$(entries)" ]; echo $?)" "no entry in Apps & features"
 left=$(find "$drive_c" -iname '*tarvelo*' | sed "s|^$drive_c/||")
-check "$([ -z "$left" ]; echo $?)" "no file of that name on C: ${left:+($left)}"
+check "$([ -z "$left" ]; echo $?)" "no file of that name on C:${left:+ ($left)}"
 # Windows Installer keeps what it knows of a product under packed GUIDs, which
 # name neither Tarvelo nor its codes as written: the UpgradeCode, packed.
 upgrade=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' window/win32/package/tarvelo.wxs)
@@ -161,7 +169,7 @@ for i in 16 18 20 22 24 26 28 30; do packed+=${hex:i+1:1}${hex:i:1}; done
 for hive in HKLM HKCU; do
   "$wine" reg export "$hive\\Software" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1
   found=$(iconv -f UTF-16 -t UTF-8 "$work/$hive.reg" | grep -i -e tarvelo -e "$packed" | head -n3 || true)
-  check "$([ -z "$found" ]; echo $?)" "$hive\\Software mentions neither Tarvelo nor its UpgradeCode ${found:+($found)}"
+  check "$([ -z "$found" ]; echo $?)" "$hive\\Software mentions neither Tarvelo nor its UpgradeCode${found:+ ($found)}"
 done
 
 [ "$failures" = 0 ]
