@@ -118,6 +118,9 @@ check "$([ "$version" = "$current" ]; echo $?)" "its version: $version"
 check "$([ "$publisher" = "The Tarvelo developers" ]; echo $?)" "its publisher: $publisher"
 location=$(entry_value "$code" InstallLocation)
 check "$([ "$location" = 'C:\Program Files\Tarvelo\' ]; echo $?)" "its location: $location"
+# The icon of Apps & features (ProductIcon) and of the shortcut.
+check "$(cmp -s "$drive_c/windows/Installer/$code/tarvelo.ico" build/windows/window/win32/tarvelo.ico
+  echo $?)" "its icon: the program's, in C:\\windows\\Installer\\$code"
 check "$(cmp -s "$folder/tarvelo.exe" build/windows/window/win32/tarvelo.exe; echo $?)" \
   "Program Files\\Tarvelo\\tarvelo.exe, the one built"
 check "$([ "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "LICENSE README.txt tarvelo.exe " ]; echo $?)" \
@@ -158,7 +161,7 @@ check "$(msiexec /x "$rebuilt_code" uninstall.log)" "msiexec /x $rebuilt_code /q
 check "$([ ! -e "$folder" ]; echo $?)" "no Program Files\\Tarvelo"
 check "$([ -z "$(shortcuts)" ]; echo $?)" "no shortcut"
 check "$([ -z "$(entries)" ]; echo $?)" "no entry in Apps & features"
-left=$(find "$drive_c" -iname '*tarvelo*' | sed "s|^$drive_c/||")
+left=$(find "$drive_c" -iname '*tarvelo*' | sed "s|^$drive_c/||" | paste -sd ' ')
 check "$([ -z "$left" ]; echo $?)" "no file of that name on C:${left:+ ($left)}"
 # Windows Installer keeps what it knows of a product under packed GUIDs, which
 # name neither Tarvelo nor its codes as written: the UpgradeCode, packed.
@@ -168,7 +171,7 @@ packed=$(rev <<<"${hex:0:8}")$(rev <<<"${hex:8:4}")$(rev <<<"${hex:12:4}")
 for i in 16 18 20 22 24 26 28 30; do packed+=${hex:i+1:1}${hex:i:1}; done
 for hive in HKLM HKCU; do
   "$wine" reg export "$hive\\Software" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1
-  found=$(iconv -f UTF-16 -t UTF-8 "$work/$hive.reg" | grep -i -e tarvelo -e "$packed" | head -n3 || true)
+  found=$(iconv -f UTF-16 -t UTF-8 "$work/$hive.reg" | grep -i -e tarvelo -e "$packed" | head -n1 || true)
   check "$([ -z "$found" ]; echo $?)" "$hive\\Software mentions neither Tarvelo nor its UpgradeCode${found:+ ($found)}"
 done
 
