@@ -2,7 +2,7 @@
 # The MSI as school IT uses it, under Wine, in a throwaway prefix of its own:
 # a silent install over an older version (one copy left, the newer), the
 # files, the Start menu shortcut and the Apps & features entry, the program
-# started from Program Files; a rebuild of the same version replacing it; an
+# started from Program Files and from the shortcut; a rebuild of the same version replacing it; an
 # older version refused; a silent removal that leaves nothing of it.
 #
 #   tests/window/win32/msi_test.sh [MSI]   (default: script/package-windows's)
@@ -134,6 +134,18 @@ started=0
 timeout 120 "$wine" build/windows/tests/window/win32/win32_program_check.exe \
   'C:\Program Files\Tarvelo\tarvelo.exe' | tr -d '\r' | sed 's/^/  /' || started=$?
 check "$started" "it starts, shows its window and ends when closed"
+
+echo "== the program, from its Start menu shortcut"
+# The window's title as X sees it (Wine gives each top-level window inside
+# its desktop an X window of its own); closed as a user would, by WM_CLOSE.
+title='Tarvelo: While and Do-Loop'
+window_count() { xwininfo -root -tree | grep -cF "\"$title\"" || true; }
+"$wine" start /unix "$shortcut"
+for _ in $(seq 200); do [ "$(window_count)" = 1 ] && break; sleep 0.1; done
+check "$([ "$(window_count)" = 1 ]; echo $?)" "it opens the window \"$title\""
+"$wine" taskkill /im tarvelo.exe >/dev/null
+for _ in $(seq 200); do [ "$(window_count)" = 0 ] && break; sleep 0.1; done
+check "$([ "$(window_count)" = 0 ]; echo $?)" "which closes"
 
 echo "== another build of $current, then $older again"
 check "$(msiexec /i "$(windows_path "$work/rebuilt.msi")" rebuilt.log)" "msiexec /i rebuilt.msi /qn"
