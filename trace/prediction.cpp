@@ -465,9 +465,11 @@ std::optional<std::vector<std::string>> DrawAnswers(const Procedure &procedure,
     constexpr int fewest = Prediction::fewestNewPasses;
     constexpr int most = Prediction::mostNewPasses;
     // The passes aimed for first, so that a loop that can run any number of
-    // passes runs each as often; after `aiming` runs, any in the range will do.
+    // passes runs each as often; failing that, any number in the range.
     const int wanted = Uniform(fewest, most)(engine);
     constexpr int aiming = 40;
+    constexpr int smallRuns = 60;
+    static_assert(smallRuns > aiming && Prediction::newAnswerRuns > smallRuns + aiming);
 
     // A number of `digits` digits, the first not 0.
     const auto number = [&engine](int digits) {
@@ -480,39 +482,55 @@ std::optional<std::vector<std::string>> DrawAnswers(const Procedure &procedure,
     std::optional<std::vector<std::string>> inRange;
     std::optional<std::vector<std::string>> fewestAbove;
     int fewestAbovePasses = 0;
-    for (int attempt = 0; attempt < Prediction::newAnswerRuns; ++attempt) {
-        if (inRange && attempt >= aiming)
-            return inRange;
-        // Mostly numbers of one or two digits, which a student works out in
-        // the head; now and then longer ones, which loops over digits need.
-        // Each ends with 0, which ends the loops that read until 0; an
-        // exercise that asks once takes the first.
-        const int widest = Uniform(0, 4)(engine) < 3 ? 2 : Uniform(3, 9)(engine);
+    // One draw: numbers a student works out in the head, mostly of one or
+    // two digits, or (`small` false) of three to nine, which loops over
+    // digits need. Whether the loop ran the passes wanted.
+    const auto draw = [&](bool small) {
+        const auto digits = [&] {
+            const int die = Uniform(0, 19)(engine);
+            return !small ? Uniform(3, 9)(engine) : die < 8 ? 1 : die < 19 ? 2 : 3;
+        };
+        // Each set ends with 0, which ends the loops that read until 0; an
+        // exercise that asks once takes the first answer only.
         const int count = Uniform(fewest, most)(engine);
-        std::vector<std::string> answers;
-        for (int i = 1; i < count; ++i)
-            answers.push_back(number(Uniform(1, widest)(engine)));
-        answers.emplace_back("0");
-
         SilentRun run;
-        run.answers = std::move(answers);
+        for (int i = 1; i < count; ++i)
+            run.answers.push_back(number(digits()));
+        run.answers.emplace_back("0");
         const bool whole = runSilently(procedure, run, std::make_shared<OwnedTrace>(code), table);
         if (!whole || run.ranOut || !run.messages.empty())
-            continue;
+            return false;
         const LoopCount loop = CountLoop(*run.trace, table);
         if (!loop.complete || loop.stopped)
-            continue;
+            return false;
         run.answers.resize(std::min(run.answers.size(), run.asked));
-        if (loop.passes == wanted)
-            return run.answers;
-        if (loop.passes >= fewest && loop.passes <= most && !inRange)
+        if (loop.passes >= fewest && loop.passes <= most && (!inRange || loop.passes == wanted))
             inRange = run.answers;
         if (loop.passes > most && loop.passes <= Prediction::mostPasses
             && (!fewestAbove || loop.passes < fewestAbovePasses)) {
             fewestAbove = run.answers;
             fewestAbovePasses = loop.passes;
         }
-    }
+        return loop.passes == wanted;
+    };
+
+    int runs = 0;
+    for (; runs < aiming; ++runs)
+        if (draw(true))
+            return inRange;
+    for (; runs < smallRuns && !inRange; ++runs)
+        if (draw(true))
+            return inRange;
+    // A loop that runs more passes than wanted even for small numbers runs
+    // as few as it can with them.
+    if (!inRange && fewestAbove)
+        return fewestAbove;
+    for (int aimed = 0; aimed < aiming; ++aimed, ++runs)
+        if (draw(false))
+            return inRange;
+    for (; runs < Prediction::newAnswerRuns && !inRange; ++runs)
+        if (draw(false))
+            return inRange;
     return inRange ? inRange : fewestAbove;
 }
 
