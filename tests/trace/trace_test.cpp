@@ -694,9 +694,8 @@ TEST(LoopTrace, MovesByPassAndLoop)
     // outside a pass is its own start and end.
     const Traced prime(PrimeExercise, {"9"});
     const Lines primeLines = stepsOf(prime.trace);
-    EXPECT_EQ(
-        primeLines[EndOfLoop(prime.trace, 0)],
-        "while (n % d != 0) { | pass 1 | 9 % 3 = 0, so n % d != 0 is false: the loop ends");
+    EXPECT_EQ(primeLines[EndOfLoop(prime.trace, 0)],
+              "while (n % d != 0) { | pass 1 | 9 % 3 = 0, so n % d != 0 is false: the loop ends");
     EXPECT_EQ(StartOfPass(prime.trace, 2), 2u);
     EXPECT_EQ(EndOfPass(prime.trace, 2), 2u);
 }
@@ -819,12 +818,7 @@ TEST(ExerciseCode, ReadsEachStatementOnce)
         std::vector<bool> negated;
         const char *loop;
     } cases[] = {
-        {PrimeExercise,
-         "if (!IsNumericText(answer)) {",
-         "!IsNumericText(answer)",
-         {},
-         {true},
-         ""},
+        {PrimeExercise, "if (!IsNumericText(answer)) {", "!IsNumericText(answer)", {}, {true}, ""},
         {PrimeExercise, "while (n % d != 0) {", "n % d != 0", {}, {false}, "while (n % d != 0)"},
         {PrimeExercise, "if (d == n) {", "d == n", {"d", "n"}, {false}, ""},
         {EvenSumExercise,

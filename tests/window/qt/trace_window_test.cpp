@@ -215,12 +215,10 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
     const QStringList steps = stepsRead();
     QCOMPARE(steps.size(), 15);
     QCOMPARE(steps[0], QStringLiteral("Line 11: Clears the results panel"));
-    QCOMPARE(
-        steps[8],
-        QStringLiteral("Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"));
-    QCOMPARE(
-        steps[10],
-        QStringLiteral("Line 30, pass 1: 9 % 3 = 0, so n % d != 0 is false: the loop ends"));
+    QCOMPARE(steps[8],
+             QStringLiteral("Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"));
+    QCOMPARE(steps[10],
+             QStringLiteral("Line 30, pass 1: 9 % 3 = 0, so n % d != 0 is false: the loop ends"));
     QCOMPARE(steps[13], QStringLiteral("Line 38: Prints \"First divisor: 3\""));
 
     // The trace follows the run to its end.
@@ -427,9 +425,8 @@ void TraceWindowTest::traceTableReadsRowByRow()
     // Choosing a row shows the step that starts it.
     auto *view = inTrace<QTableView>("traceTable");
     emit view->activated(view->model()->index(0, 0));
-    QCOMPARE(
-        selectedStepRead(),
-        QStringLiteral("Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"));
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"));
 }
 
 // Answers Square's prompts from a list, with no boxes: the trace window on
