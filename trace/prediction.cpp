@@ -337,16 +337,20 @@ std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
 
 std::optional<std::string> Prediction::NewAnswers()
 {
-    // A few draws more, for answers other than those the student has.
+    // A few draws more, for answers other than those the student has; a
+    // loop that only a few answers fit may have to keep them.
     for (int tries = 0; tries < 4; ++tries) {
         const auto answers = DrawAnswers(procedure_, code_, table_, engine_);
         if (!answers)
             break;
-        if (run_ && run_->answers == *answers)
+        if (run_ && run_->answers == *answers) {
+            if (tries == 3)
+                return std::nullopt;
             continue;
+        }
         SilentRun run = RunSilently(procedure_, code_, *answers);
         if (refusal(run))
-            break; // a draw the full run refuses: do not offer it
+            break; // a draw the whole run refuses: not offered
         take(std::move(run));
         return std::nullopt;
     }

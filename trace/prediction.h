@@ -88,7 +88,9 @@ struct RowMark {
 };
 
 struct CheckResult {
-    std::vector<RowMark> rows; // the student's rows, then any the run had beyond them
+    // The student's rows (blank ones at the end left out: Tab adds one), then
+    // any the run had beyond them.
+    std::vector<RowMark> rows;
     int right = 0;
     int cells = 0; // counted cells, in every row shown
     int passesRun = 0;
@@ -99,7 +101,8 @@ struct CheckResult {
 };
 
 // A prediction of one loop of one exercise, as its code runs now (the
-// compiled exercise, or the code as changed).
+// compiled exercise, or the code as changed): code changed later is
+// predicted by a new Prediction.
 class Prediction {
 public:
     // The loop may run at most this many passes to be written by hand.
@@ -110,8 +113,9 @@ public:
     static constexpr int newAnswerRuns = 160;
 
     // `table` numbers the loop as LoopTrace numbers its tables (the loops in
-    // the order of their heads). `seed` starts New answers' random draws; a
-    // front end seeds from std::random_device, a test with a number.
+    // the order of their heads); std::out_of_range when the code has no such
+    // loop. `seed` starts New answers' random draws; a front end seeds from
+    // std::random_device, a test with a number.
     Prediction(Procedure procedure, std::shared_ptr<const ExerciseCode> code, std::size_t table,
                std::uint32_t seed);
 
