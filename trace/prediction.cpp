@@ -94,8 +94,8 @@ struct OwnedTrace {
     explicit OwnedTrace(std::shared_ptr<const ExerciseCode> c) : code(std::move(c)), trace(*code) {}
 };
 
-// Runs as RunTraced does; with `cut`, the numbers report through it. Whether
-// the run went to its end.
+// Runs as RunTraced does; with `cutTable`, the numbers report through a
+// CuttingObserver watching that loop. Whether the run went to its end.
 bool runSilently(const Procedure &procedure, SilentRun &run,
                  const std::shared_ptr<OwnedTrace> &owned, std::optional<std::size_t> cutTable)
 {

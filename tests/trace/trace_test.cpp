@@ -863,6 +863,25 @@ TEST(ExerciseCode, ReadsEachStatementOnce)
     EXPECT_EQ(readingOf(TableExercise, "for (Integer i = 1; i <= 9; i = i + 1) {").step, "i + 1");
 }
 
+// Conditions and values are written in the code's own notation, one blank
+// where clang-format puts one, whatever blanks the student typed.
+TEST(ExerciseCode, WritesTokensAsTheCodeDoes)
+{
+    const struct {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        {"n%d!=0", "n % d != 0"},
+        {"x % 2 == 0 && x > 0", "x % 2 == 0 && x > 0"},
+        {"!IsNumericText( answer )", "!IsNumericText(answer)"},
+        {"!(x > 0) || x == 1", "!(x > 0) || x == 1"},
+        {"TenToThe(TenToThe(TenToThe(k))) <= x", "TenToThe(TenToThe(TenToThe(k))) <= x"},
+        {"answer + \" is\"", "answer + \" is\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AsWritten(Tokenize(c.typed)), c.written) << c.typed;
+}
+
 void notAnExercise(Dialogue &) {}
 
 TEST(LoopTrace, KnowsTheSourceOfTheFiveExercisesOnly)
