@@ -314,13 +314,10 @@ std::optional<std::string> Prediction::refusal(const SilentRun &run) const
 
 void Prediction::take(SilentRun run)
 {
-    const bool same = run_ && run_->answers == run.answers;
     run_ = std::move(run);
     forgetCheck();
-    if (!same) {
-        cells_.assign(1, std::vector<std::string>(columns_.size()));
-        cells_[0][0] = PassLabel(0);
-    }
+    cells_.assign(1, std::vector<std::string>(columns_.size()));
+    cells_[0][0] = PassLabel(0);
 }
 
 std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
@@ -328,6 +325,8 @@ std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
     std::vector<std::string> answers = ParseAnswers(typed);
     if (answers.empty())
         return std::string(prediction_text::noAnswers);
+    if (run_ && run_->answers == answers)
+        return std::nullopt; // the same again, as when the field loses focus: the check stays
     SilentRun run = RunSilently(procedure_, code_, std::move(answers));
     if (auto why = refusal(run))
         return why;

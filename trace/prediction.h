@@ -129,8 +129,9 @@ public:
     static bool Editable(std::size_t column) { return column != 0; }
 
     // The answers, checked at once by a silent run. Nothing when they are
-    // taken; otherwise the one sentence that says why not, and the answers,
-    // the table and the run stay as they were.
+    // taken (or are those taken already, which changes nothing); otherwise
+    // the one sentence that says why not, and the answers, the table and the
+    // run stay as they were.
     std::optional<std::string> GiveAnswers(std::string_view typed);
     // Draws answers with which the loop runs 2 to 8 passes (or as few as it
     // can) and the exercise ends normally, other than those it has, and

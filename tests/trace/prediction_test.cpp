@@ -451,8 +451,17 @@ TEST(Prediction, NewAnswersAreTakenAndDifferEachTime)
     EXPECT_NE(square.AnswersText(), first);
     EXPECT_EQ(square.Cell(0, 1), ""); // other answers, a blank table
     EXPECT_EQ(square.RowCount(), 1u);
-    // What New answers gave, typed again, is taken as it is.
+    // What New answers gave, typed again, changes nothing: not the table,
+    // not its check.
     const std::string second = square.AnswersText();
-    EXPECT_EQ(square.GiveAnswers(second), std::nullopt);
+    square.SetCell(0, 1, "5");
+    ASSERT_TRUE(square.Check().has_value());
+    EXPECT_EQ(square.GiveAnswers(" " + second + " "), std::nullopt);
     EXPECT_EQ(square.AnswersText(), second);
+    EXPECT_EQ(square.Cell(0, 1), "5");
+    EXPECT_TRUE(square.Checked().has_value());
+    // Other answers start a blank table.
+    ASSERT_EQ(square.GiveAnswers("12 7 0"), std::nullopt);
+    EXPECT_EQ(square.Cell(0, 1), "");
+    EXPECT_FALSE(square.Checked().has_value());
 }
