@@ -192,44 +192,18 @@ std::vector<CodeToken> Tokenize(std::string_view line)
     return tokens;
 }
 
-namespace {
-
-// Changed code may nest TenToThe without end: past a few levels it stays
-// as written, so that no text can exhaust the stack.
-constexpr int deepestPowerInWords = 8;
-
-std::string inWords(const std::vector<CodeToken> &tokens, int depth)
+std::string AsWritten(const std::vector<CodeToken> &tokens)
 {
     std::string out;
     std::string previous;
     bool previousIsWord = false;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const CodeToken &token = tokens[i];
-        std::string piece;
-        bool isWord = token.kind == CodeToken::Kind::word;
-        if (is(token, "TenToThe") && i + 1 < tokens.size() && is(tokens[i + 1], "(")
-            && depth < deepestPowerInWords) {
-            std::size_t close = i + 1;
-            piece = "10 to the power " + inWords(inParentheses(tokens, i + 1, &close), depth + 1);
-            i = close;
-            isWord = true;
-        } else if (token.kind == CodeToken::Kind::text) {
-            piece = "\"" + token.spelling + "\"";
-        } else if (token.kind == CodeToken::Kind::symbol) {
-            const std::string &s = token.spelling;
-            piece = s == "%" ? "mod"
-                : s == "!="  ? "<>"
-                : s == "=="  ? "="
-                : s == "&&"  ? "and"
-                : s == "||"  ? "or"
-                : s == "!"   ? "not"
-                             : s;
-        } else {
-            piece = token.spelling;
-        }
+    for (const CodeToken &token : tokens) {
+        const bool isWord = token.kind == CodeToken::Kind::word;
+        const std::string piece
+            = token.kind == CodeToken::Kind::text ? "\"" + token.spelling + "\"" : token.spelling;
         const bool tight = out.empty() || previous == "(" || previous == "." || previous == "::"
-            || piece == ")" || piece == "," || piece == "." || piece == "::" || piece == ";"
-            || (piece == "(" && previousIsWord);
+            || previous == "!" || piece == ")" || piece == "," || piece == "." || piece == "::"
+            || piece == ";" || (piece == "(" && previousIsWord);
         if (!tight)
             out += ' ';
         out += piece;
@@ -237,13 +211,6 @@ std::string inWords(const std::vector<CodeToken> &tokens, int depth)
         previousIsWord = isWord;
     }
     return out;
-}
-
-} // namespace
-
-std::string InWords(const std::vector<CodeToken> &tokens)
-{
-    return inWords(tokens, 0);
 }
 
 ExerciseCode::ExerciseCode(std::string_view fileName, std::string_view text,
@@ -337,10 +304,10 @@ StatementReading ExerciseCode::readingOf(int statement) const
     const CodeStatement &s = statements_[std::size_t(statement)];
     StatementReading reading;
     const auto &condition = s.condition;
-    reading.condition = InWords(condition);
-    reading.value = InWords(s.value);
+    reading.condition = AsWritten(condition);
+    reading.value = AsWritten(s.value);
     if (s.forStep.size() > 2)
-        reading.step = InWords({s.forStep.begin() + 2, s.forStep.end()});
+        reading.step = AsWritten({s.forStep.begin() + 2, s.forStep.end()});
     if (s.IsLoopHead())
         reading.loop = loopHead(statement);
 

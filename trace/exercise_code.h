@@ -1,6 +1,6 @@
 // An exercise's source as a loop trace reads it: its lines, the statements of
 // its procedure with what each one is (an assignment, an if, the head of a
-// loop...) and what its steps say in words, the loops and the variables.
+// loop...) and what its steps say, the loops and the variables.
 //
 // It reads only the plain shape the exercises are written in, one statement
 // or block head per line (clang-formatted): it is a map of the code for the
@@ -23,9 +23,9 @@ struct CodeToken {
 // What the steps of a statement say that does not change from run to run,
 // worked out once when the code is mapped.
 struct StatementReading {
-    std::string condition; // of an if, while, do tail or for, in words
-    std::string value; // what a declaration or assignment sets, in words
-    std::string step; // what a for loop's step assigns, in words
+    std::string condition; // of an if, while, do tail or for, as written
+    std::string value; // what a declaration or assignment sets, as written
+    std::string step; // what a for loop's step assigns, as written
     std::string loop; // a loop's head as written, e.g. "while (n % d != 0)"
     std::vector<std::size_t> shown; // the variables a test shows as they are, by index
     std::vector<bool> negated; // for each test joined by &&
@@ -103,8 +103,8 @@ private:
 // Splits one line of code into tokens; a comment ends it.
 std::vector<CodeToken> Tokenize(std::string_view line);
 
-// Tokens as the trace writes them for a reader: % as mod, != as <>, == as =,
-// && as and, ! as not, TenToThe(k) as 10 to the power k.
-std::string InWords(const std::vector<CodeToken> &tokens);
+// Tokens as the code writes them, one blank between two where the code's
+// formatting puts one: "n % d != 0", "!IsNumericText(answer)".
+std::string AsWritten(const std::vector<CodeToken> &tokens);
 
 } // namespace tarvelo

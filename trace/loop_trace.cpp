@@ -68,14 +68,9 @@ const char *comparisonSymbol(TracedComparison comparison)
 
 std::string operationText(TracedOperation operation, const TracedValue &a, const TracedValue &b)
 {
-    switch (operation) {
-    case TracedOperation::mod:
-        return valueText(a) + " mod " + valueText(b);
-    case TracedOperation::tenToThe:
-        return "10 to the power " + valueText(b);
-    default:
-        return valueText(a) + " " + operationSymbol(operation) + " " + valueText(b);
-    }
+    if (operation == TracedOperation::tenToThe)
+        return "TenToThe(" + valueText(b) + ")";
+    return valueText(a) + " " + operationSymbol(operation) + " " + valueText(b);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ struct TraceRow {
 struct TraceTable {
     int line = 0; // the loop's head
     std::string loop; // its head as written, e.g. "while (n % d != 0)"
-    std::string condition; // in words, e.g. "n mod d <> 0"
+    std::string condition; // as written, e.g. "n % d != 0"
     std::vector<std::string> variables;
     std::vector<TraceRow> rows;
 };

@@ -46,7 +46,7 @@ inline constexpr std::string_view editCodeHint
     = "Change this exercise's code; its button then runs the code as changed";
 inline constexpr std::string_view restoreHint = "Bring back the exercise as written";
 
-// "Line 12, pass 3: 9 mod 2 = 1, so ...": complete when read out on its own.
+// "Line 12, pass 3: 9 % 2 = 1, so ...": complete when read out on its own.
 std::string Step(const TraceStep &step);
 // "Step 4 of 11. " and the step.
 std::string Position(const LoopTrace &trace, std::size_t step);

@@ -93,9 +93,9 @@ def run_checks(session, program):
              seen=selected)
     read = step_names(steps)
     check(len(read) == 15, f"the trace has {len(read)} steps: {read}")
-    check(read[8] == "Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins",
+    check(read[8] == "Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins",
           f"the ninth step reads {read[8]!r}")
-    check(read[10] == "Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends",
+    check(read[10] == "Line 30, pass 1: 9 % 3 = 0, so n % d != 0 is false: the loop ends",
           f"the eleventh step reads {read[10]!r}")
     check(marked() == f"{MARK} 40  }}", f"the marked line reads {marked()!r}")
     print(f"the trace reads {len(read)} steps, the last selected, and marks line 40")

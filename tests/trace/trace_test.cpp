@@ -135,15 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"dialogue.ClearResults(); | Clears the results panel",
                     "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | Asks \"Introduce a positive number\" and waits for the answer",
                     "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The answer is \"9\", so answer becomes \"9\"",
-                    "if (!IsNumericText(answer)) { | IsNumericText(\"9\") is true, so not IsNumericText(answer) is false: its block is skipped",
+                    "if (!IsNumericText(answer)) { | IsNumericText(\"9\") is true, so !IsNumericText(answer) is false: its block is skipped",
                     "const Integer n = TextToInteger(answer); | TextToInteger(\"9\") = 9, so n becomes 9",
                     "if (n <= 0) { | n is 9, so n <= 0 is false: its block is skipped",
-                    "if (n == 1) { | n is 9, so n = 1 is false: its block is skipped",
+                    "if (n == 1) { | n is 9, so n == 1 is false: its block is skipped",
                     "Integer d = 2; | d becomes 2",
-                    "while (n % d != 0) { | pass 1 | 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins",
+                    "while (n % d != 0) { | pass 1 | 9 % 2 = 1, so n % d != 0 is true: pass 1 begins",
                     "d = d + 1; | pass 1 | d + 1 = 2 + 1 = 3, so d becomes 3",
-                    "while (n % d != 0) { | pass 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends",
-                    "if (d == n) { | d is 3, n is 9, so d = n is false: the else block runs",
+                    "while (n % d != 0) { | pass 1 | 9 % 3 = 0, so n % d != 0 is false: the loop ends",
+                    "if (d == n) { | d is 3, n is 9, so d == n is false: the else block runs",
                     "dialogue.PrintLine(\"Number \" + NumberText(n) + \" is not a prime\"); | Prints \"Number 9 is not a prime\"",
                     "dialogue.PrintLine(\"First divisor: \" + NumberText(d)); | Prints \"First divisor: 3\"",
                     "} | The exercise ends"},
@@ -153,14 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"dialogue.ClearResults(); | Clears the results panel",
                     "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | Asks \"Introduce a positive number\" and waits for the answer",
                     "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The answer is \"40000\", so answer becomes \"40000\"",
-                    "if (!IsNumericText(answer)) { | IsNumericText(\"40000\") is true, so not IsNumericText(answer) is false: its block is skipped",
+                    "if (!IsNumericText(answer)) { | IsNumericText(\"40000\") is true, so !IsNumericText(answer) is false: its block is skipped",
                     "const Integer n = TextToInteger(answer); | Stops with the message: \"40000\" is beyond the range of whole numbers from -32768 to 32767."},
                    {}},
         Transcript{"cancel", PrimeExercise, {""},
                    {"dialogue.ClearResults(); | Clears the results panel",
                     "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | Asks \"Introduce a positive number\" and waits for the answer",
                     "const std::string answer = dialogue.AskText(\"Introduce a positive number\"); | The answer is \"\" (nothing typed, or Cancel), so answer becomes \"\"",
-                    "if (!IsNumericText(answer)) { | IsNumericText(\"\") is false, so not IsNumericText(answer) is true: its block runs",
+                    "if (!IsNumericText(answer)) { | IsNumericText(\"\") is false, so !IsNumericText(answer) is true: its block runs",
                     "dialogue.ShowMessage(answer + \" does not have a numeric value\"); | Shows the message:  does not have a numeric value",
                     "} | The exercise ends"},
                    {}}),
@@ -174,20 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"12\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"12\") = 12, so x becomes 12",
-                    "if (x != 0) { | pass 1 | x is 12, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 1 | x is 12, so x != 0 is true: its block runs",
                     "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 1 | Prints \"12 * 12 = 144\"",
-                    "} while (x != 0); | pass 1 | x is 12, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 12, so x != 0 is true: pass 2 begins",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | The answer is \"-3\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | TextToLong(\"-3\") = -3, so x becomes -3",
-                    "if (x != 0) { | pass 2 | x is -3, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 2 | x is -3, so x != 0 is true: its block runs",
                     "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 2 | Prints \"-3 * -3 = 9\"",
-                    "} while (x != 0); | pass 2 | x is -3, so x <> 0 is true: pass 3 begins",
+                    "} while (x != 0); | pass 2 | x is -3, so x != 0 is true: pass 3 begins",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 3 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 3 | The answer is \"0\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 3 | TextToLong(\"0\") = 0, so x becomes 0",
-                    "if (x != 0) { | pass 3 | x is 0, so x <> 0 is false: its block is skipped",
-                    "} while (x != 0); | pass 3 | x is 0, so x <> 0 is false: the loop ends",
+                    "if (x != 0) { | pass 3 | x is 0, so x != 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 3 | x is 0, so x != 0 is false: the loop ends",
                     "} | The exercise ends"},
                    {"do ... while (x != 0): 1 | 12 | true | 12 * 12 = 144",
                     "do ... while (x != 0): 2 | -3 | true | -3 * -3 = 9",
@@ -197,13 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"3\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"3\") = 3, so x becomes 3",
-                    "if (x != 0) { | pass 1 | x is 3, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 1 | x is 3, so x != 0 is true: its block runs",
                     "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 1 | Prints \"3 * 3 = 9\"",
-                    "} while (x != 0); | pass 1 | x is 3, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 3, so x != 0 is true: pass 2 begins",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | The answer is \"46341\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | TextToLong(\"46341\") = 46341, so x becomes 46341",
-                    "if (x != 0) { | pass 2 | x is 46341, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 2 | x is 46341, so x != 0 is true: its block runs",
                     "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 2 | Stops with the message: The result of 46341 * 46341 is beyond the range of whole numbers from -2147483648 to 2147483647."},
                    {"do ... while (x != 0): 1 | 3 | true | 3 * 3 = 9",
                     "do ... while (x != 0): 2 | 46341 | stopped"}},
@@ -212,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"4\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"4\") = 4, so x becomes 4",
-                    "if (x != 0) { | pass 1 | x is 4, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 1 | x is 4, so x != 0 is true: its block runs",
                     "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + NumberText(x * x)); | pass 1 | Prints \"4 * 4 = 16\"",
-                    "} while (x != 0); | pass 1 | x is 4, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 4, so x != 0 is true: pass 2 begins",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | The answer is \"\" (nothing typed, or Cancel)",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | Stops with the message: No number was entered."},
@@ -231,27 +231,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"2\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 2\"",
-                    "} while (x != 0); | pass 1 | x is 2, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 2, so x != 0 is true: pass 2 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"3\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | TextToInteger(\"3\") = 3, so x becomes 3",
-                    "if (x % 2 == 0 && x > 0) { | pass 2 | 3 mod 2 = 1, so x mod 2 = 0 and x > 0 is false: its block is skipped",
-                    "} while (x != 0); | pass 2 | x is 3, so x <> 0 is true: pass 3 begins",
+                    "if (x % 2 == 0 && x > 0) { | pass 2 | 3 % 2 = 1, so x % 2 == 0 && x > 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 2 | x is 3, so x != 0 is true: pass 3 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | The answer is \"4\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | TextToInteger(\"4\") = 4, so x becomes 4",
-                    "if (x % 2 == 0 && x > 0) { | pass 3 | 4 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 3 | 4 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 3 | sum + x = 2 + 4 = 6, so sum becomes 6",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 3 | Prints \"+ 4\"",
-                    "} while (x != 0); | pass 3 | x is 4, so x <> 0 is true: pass 4 begins",
+                    "} while (x != 0); | pass 3 | x is 4, so x != 0 is true: pass 4 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | The answer is \"0\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | TextToInteger(\"0\") = 0, so x becomes 0",
-                    "if (x % 2 == 0 && x > 0) { | pass 4 | 0 mod 2 = 0, so x mod 2 = 0 and x > 0 is false: its block is skipped",
-                    "} while (x != 0); | pass 4 | x is 0, so x <> 0 is false: the loop ends",
+                    "if (x % 2 == 0 && x > 0) { | pass 4 | 0 % 2 = 0, so x % 2 == 0 && x > 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 4 | x is 0, so x != 0 is false: the loop ends",
                     "dialogue.PrintLine(\"=\\r\\n\" + NumberText(sum)); | Prints \"=\" and \"6\"",
                     "} | The exercise ends"},
                    {"do ... while (x != 0): 1 | 2 | 2 | true | + 2",
@@ -264,14 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"32766\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"32766\") = 32766, so x becomes 32766",
-                    "if (x % 2 == 0 && x > 0) { | pass 1 | 32766 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 32766 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 1 | sum + x = 0 + 32766 = 32766, so sum becomes 32766",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 32766\"",
-                    "} while (x != 0); | pass 1 | x is 32766, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 32766, so x != 0 is true: pass 2 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"2\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "if (x % 2 == 0 && x > 0) { | pass 2 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 2 | 2 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 2 | Stops with the message: The result of 32766 + 2 is beyond the range of whole numbers from -32768 to 32767."},
                    {"do ... while (x != 0): 1 | 32766 | 32766 | true | + 32766",
                     "do ... while (x != 0): 2 | 32766 | 2 | stopped"}},
@@ -281,10 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"2\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 mod 2 = 0, so x mod 2 = 0 and x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 2\"",
-                    "} while (x != 0); | pass 1 | x is 2, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 2, so x != 0 is true: pass 2 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"\" (nothing typed, or Cancel)",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Stops with the message: No number was entered."},
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"7\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"7\") = 7, so x becomes 7",
-                    "if (x != 0) { | pass 1 | x is 7, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 1 | x is 7, so x != 0 is true: its block runs",
                     "dialogue.ClearResults(); | pass 1 | Clears the results panel",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1 | i becomes 1",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
@@ -330,12 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.9 | Prints \"7 x 9 = 63\"",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i + 1 = 9 + 1 = 10, so i becomes 10",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i is 10, so i <= 9 is false: the loop ends",
-                    "} while (x != 0); | pass 1 | x is 7, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 7, so x != 0 is true: pass 2 begins",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | The answer is \"0\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | TextToDouble(\"0\") = 0, so x becomes 0",
-                    "if (x != 0) { | pass 2 | x is 0, so x <> 0 is false: its block is skipped",
-                    "} while (x != 0); | pass 2 | x is 0, so x <> 0 is false: the loop ends",
+                    "if (x != 0) { | pass 2 | x is 0, so x != 0 is false: its block is skipped",
+                    "} while (x != 0); | pass 2 | x is 0, so x != 0 is false: the loop ends",
                     "} | The exercise ends"},
                    {"do ... while (x != 0): 1 | 7 | true | 7 x 1 = 7; 7 x 2 = 14; 7 x 3 = 21; 7 x 4 = 28; 7 x 5 = 35; 7 x 6 = 42; 7 x 7 = 49; 7 x 8 = 56; 7 x 9 = 63",
                     "do ... while (x != 0): 2 | 0 | false",
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"1e308\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"1e308\") = 1e+308, so x becomes 1e+308",
-                    "if (x != 0) { | pass 1 | x is 1e+308, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 1 | x is 1e+308, so x != 0 is true: its block runs",
                     "dialogue.ClearResults(); | pass 1 | Clears the results panel",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1 | i becomes 1",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"7\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"7\") = 7, so x becomes 7",
-                    "if (x != 0) { | pass 1 | x is 7, so x <> 0 is true: its block runs",
+                    "if (x != 0) { | pass 1 | x is 7, so x != 0 is true: its block runs",
                     "dialogue.ClearResults(); | pass 1 | Clears the results panel",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1 | i becomes 1",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.1 | i is 1, so i <= 9 is true: pass 1 begins",
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "dialogue.PrintLine(NumberText(x) + \" x \" + NumberText(i) + \" = \" | pass 1.9 | Prints \"7 x 9 = 63\"",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i + 1 = 9 + 1 = 10, so i becomes 10",
                     "for (Integer i = 1; i <= 9; i = i + 1) { | pass 1.9 | i is 10, so i <= 9 is false: the loop ends",
-                    "} while (x != 0); | pass 1 | x is 7, so x <> 0 is true: pass 2 begins",
+                    "} while (x != 0); | pass 1 | x is 7, so x != 0 is true: pass 2 begins",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | The answer is \"\" (nothing typed, or Cancel)",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 2 | Stops with the message: No number was entered."},
@@ -426,11 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | The answer is \"123\"",
                     "const Double x = TextToDouble(dialogue.AskText(\"Introduce a natural number \")); | TextToDouble(\"123\") = 123, so x becomes 123",
                     "Integer k = 1; | k becomes 1",
-                    "while (TenToThe(k) <= x) { | pass 1 | 10 to the power 1 = 10, x is 123, so 10 to the power k <= x is true: pass 1 begins",
+                    "while (TenToThe(k) <= x) { | pass 1 | TenToThe(1) = 10, x is 123, so TenToThe(k) <= x is true: pass 1 begins",
                     "k = k + 1; | pass 1 | k + 1 = 1 + 1 = 2, so k becomes 2",
-                    "while (TenToThe(k) <= x) { | pass 2 | 10 to the power 2 = 100, x is 123, so 10 to the power k <= x is true: pass 2 begins",
+                    "while (TenToThe(k) <= x) { | pass 2 | TenToThe(2) = 100, x is 123, so TenToThe(k) <= x is true: pass 2 begins",
                     "k = k + 1; | pass 2 | k + 1 = 2 + 1 = 3, so k becomes 3",
-                    "while (TenToThe(k) <= x) { | pass 2 | 10 to the power 3 = 1000, x is 123, so 10 to the power k <= x is false: the loop ends",
+                    "while (TenToThe(k) <= x) { | pass 2 | TenToThe(3) = 1000, x is 123, so TenToThe(k) <= x is false: the loop ends",
                     "dialogue.PrintLine(\"Number \" + NumberText(x) + \" has \" + NumberText(k) + \" digits\"); | Prints \"Number 123 has 3 digits\"",
                     "} | The exercise ends"},
                    {"while (TenToThe(k) <= x): 1 | 123 | 1 | true",
@@ -542,7 +542,7 @@ TEST(LoopTrace, AtEachPromptShowsEverythingUpToIt)
     EXPECT_EQ(seen[1][5],
               "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + "
               "NumberText(x * x)); | pass 1 | Prints \"5 * 5 = 25\"");
-    EXPECT_EQ(seen[1][6], "} while (x != 0); | pass 1 | x is 5, so x <> 0 is true: pass 2 begins");
+    EXPECT_EQ(seen[1][6], "} while (x != 0); | pass 1 | x is 5, so x != 0 is true: pass 2 begins");
     EXPECT_EQ(seen[1][7],
               "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | "
               "Asks \"Introduce a number (0 to finish)\" and waits for the answer");
@@ -586,10 +586,10 @@ TEST(LoopTrace, ALongLoopKeepsItsFirstAndLastPasses)
               "Passes 101 to 32647 left out: 32547 passes, 65094 steps");
     EXPECT_EQ(lines[8 + 2 * kept + 1],
               "while (n % d != 0) { | pass 32648 | "
-              "32749 mod 32649 = 100, so n mod d <> 0 is true: pass 32648 begins");
+              "32749 % 32649 = 100, so n % d != 0 is true: pass 32648 begins");
     EXPECT_EQ(lines[steps.size() - 4],
               "while (n % d != 0) { | pass 32747 | "
-              "32749 mod 32749 = 0, so n mod d <> 0 is false: the loop ends");
+              "32749 % 32749 = 0, so n % d != 0 is false: the loop ends");
     EXPECT_EQ(lines.back(), "} | The exercise ends");
     // The step for the passes left out shows where they left the variables.
     EXPECT_EQ(steps[8 + 2 * kept].values, (Lines{"\"32749\"", "32749", "32649"}));
@@ -607,7 +607,7 @@ TEST(LoopTrace, ALongLoopKeepsItsFirstAndLastPasses)
     EXPECT_EQ(FindPass(run.trace, "20000"), 8u + 2 * kept);
     EXPECT_EQ(lines[*FindPass(run.trace, "32700")],
               "while (n % d != 0) { | pass 32700 | "
-              "32749 mod 32701 = 48, so n mod d <> 0 is true: pass 32700 begins");
+              "32749 % 32701 = 48, so n % d != 0 is true: pass 32700 begins");
     EXPECT_EQ(FindPass(run.trace, "32748"), std::nullopt);
 }
 
@@ -666,9 +666,9 @@ TEST(LoopTrace, MovesByPassAndLoop)
     const std::size_t innerEnd
         = at(forHead + " | pass 2.9 | i is 10, so i <= 9 is false: the loop ends");
     const std::size_t outerEnd
-        = at("} while (x != 0); | pass 3 | x is 0, so x <> 0 is false: the loop ends");
+        = at("} while (x != 0); | pass 3 | x is 0, so x != 0 is false: the loop ends");
     const std::size_t outer2
-        = at("if (x != 0) { | pass 2 | x is 2.5, so x <> 0 is true: its block runs");
+        = at("if (x != 0) { | pass 2 | x is 2.5, so x != 0 is true: its block runs");
 
     EXPECT_EQ(StartOfPass(trace, print23), test23);
     EXPECT_EQ(StartOfPass(trace, test23), test22); // already there: the pass before
@@ -694,9 +694,8 @@ TEST(LoopTrace, MovesByPassAndLoop)
     // outside a pass is its own start and end.
     const Traced prime(PrimeExercise, {"9"});
     const Lines primeLines = stepsOf(prime.trace);
-    EXPECT_EQ(
-        primeLines[EndOfLoop(prime.trace, 0)],
-        "while (n % d != 0) { | pass 1 | 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends");
+    EXPECT_EQ(primeLines[EndOfLoop(prime.trace, 0)],
+              "while (n % d != 0) { | pass 1 | 9 % 3 = 0, so n % d != 0 is false: the loop ends");
     EXPECT_EQ(StartOfPass(prime.trace, 2), 2u);
     EXPECT_EQ(EndOfPass(prime.trace, 2), 2u);
 }
@@ -730,17 +729,17 @@ TEST(LoopTrace, CopiesAsPlainText)
             line(ask, ": Asks \"Introduce a positive number\" and waits for the answer"),
             line(ask, ": The answer is \"9\", so answer becomes \"9\""),
             line("if (!IsNumericText(answer)) {",
-                 ": IsNumericText(\"9\") is true, so not IsNumericText(answer) is false: its "
+                 ": IsNumericText(\"9\") is true, so !IsNumericText(answer) is false: its "
                  "block is skipped"),
             line("const Integer n = TextToInteger(answer);",
                  ": TextToInteger(\"9\") = 9, so n becomes 9"),
             line("if (n <= 0) {", ": n is 9, so n <= 0 is false: its block is skipped"),
-            line("if (n == 1) {", ": n is 9, so n = 1 is false: its block is skipped"),
+            line("if (n == 1) {", ": n is 9, so n == 1 is false: its block is skipped"),
             line("Integer d = 2;", ": d becomes 2"),
-            line(loop, ", pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"),
+            line(loop, ", pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"),
             line("d = d + 1;", ", pass 1: d + 1 = 2 + 1 = 3, so d becomes 3"),
-            line(loop, ", pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends"),
-            line("if (d == n) {", ": d is 3, n is 9, so d = n is false: the else block runs"),
+            line(loop, ", pass 1: 9 % 3 = 0, so n % d != 0 is false: the loop ends"),
+            line("if (d == n) {", ": d is 3, n is 9, so d == n is false: the else block runs"),
             line(notPrime, ": Prints \"Number 9 is not a prime\"", 2),
             line("dialogue.PrintLine(\"First divisor: \" + NumberText(d));",
                  ": Prints \"First divisor: 3\""),
@@ -748,7 +747,7 @@ TEST(LoopTrace, CopiesAsPlainText)
             "",
             "Trace table of while (n % d != 0), line "
                 + std::to_string(LineOf(PrimeExercise, loop)),
-            "Pass\tn\td\tn mod d <> 0\tPrinted",
+            "Pass\tn\td\tn % d != 0\tPrinted",
             "1\t9\t2\ttrue\t",
             "end\t9\t3\tfalse\t",
         }));
@@ -806,7 +805,7 @@ TEST(LoopTrace, EachLoopHasATableFromTheStart)
 }
 
 // What each statement's steps say that no run changes, read once with the
-// code: a test's condition in words, which variables it shows as they are
+// code: a test's condition as the code writes it, which variables it shows as they are
 // (not those only inside a calculation or a call), which of its tests joined
 // by && are negated, and a loop's head as written.
 TEST(ExerciseCode, ReadsEachStatementOnce)
@@ -819,24 +818,19 @@ TEST(ExerciseCode, ReadsEachStatementOnce)
         std::vector<bool> negated;
         const char *loop;
     } cases[] = {
-        {PrimeExercise,
-         "if (!IsNumericText(answer)) {",
-         "not IsNumericText(answer)",
-         {},
-         {true},
-         ""},
-        {PrimeExercise, "while (n % d != 0) {", "n mod d <> 0", {}, {false}, "while (n % d != 0)"},
-        {PrimeExercise, "if (d == n) {", "d = n", {"d", "n"}, {false}, ""},
+        {PrimeExercise, "if (!IsNumericText(answer)) {", "!IsNumericText(answer)", {}, {true}, ""},
+        {PrimeExercise, "while (n % d != 0) {", "n % d != 0", {}, {false}, "while (n % d != 0)"},
+        {PrimeExercise, "if (d == n) {", "d == n", {"d", "n"}, {false}, ""},
         {EvenSumExercise,
          "if (x % 2 == 0 && x > 0) {",
-         "x mod 2 = 0 and x > 0",
+         "x % 2 == 0 && x > 0",
          {},
          {false, false},
          ""},
         {SquareExercise, "do {", "", {}, {false}, "do ... while (x != 0)"},
         {DigitsExercise,
          "while (TenToThe(k) <= x) {",
-         "10 to the power k <= x",
+         "TenToThe(k) <= x",
          {"x"},
          {false},
          "while (TenToThe(k) <= x)"},
@@ -864,9 +858,28 @@ TEST(ExerciseCode, ReadsEachStatementOnce)
         EXPECT_EQ(reading.negated, c.negated) << c.statement;
         EXPECT_EQ(reading.loop, c.loop) << c.statement;
     }
-    // What an assignment sets, and what a for loop's step does, in words.
+    // What an assignment sets, and what a for loop's step does, as written.
     EXPECT_EQ(readingOf(DigitsExercise, "k = k + 1;").value, "k + 1");
     EXPECT_EQ(readingOf(TableExercise, "for (Integer i = 1; i <= 9; i = i + 1) {").step, "i + 1");
+}
+
+// Conditions and values are written in the code's own notation, one blank
+// where clang-format puts one, whatever blanks the student typed.
+TEST(ExerciseCode, WritesTokensAsTheCodeDoes)
+{
+    const struct {
+        const char *typed;
+        const char *written;
+    } cases[] = {
+        {"n%d!=0", "n % d != 0"},
+        {"x % 2 == 0 && x > 0", "x % 2 == 0 && x > 0"},
+        {"!IsNumericText( answer )", "!IsNumericText(answer)"},
+        {"!(x > 0) || x == 1", "!(x > 0) || x == 1"},
+        {"TenToThe(TenToThe(TenToThe(k))) <= x", "TenToThe(TenToThe(TenToThe(k))) <= x"},
+        {"answer + \" is\"", "answer + \" is\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AsWritten(Tokenize(c.typed)), c.written) << c.typed;
 }
 
 void notAnExercise(Dialogue &) {}

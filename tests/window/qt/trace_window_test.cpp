@@ -215,12 +215,10 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
     const QStringList steps = stepsRead();
     QCOMPARE(steps.size(), 15);
     QCOMPARE(steps[0], QStringLiteral("Line 11: Clears the results panel"));
-    QCOMPARE(
-        steps[8],
-        QStringLiteral("Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"));
-    QCOMPARE(
-        steps[10],
-        QStringLiteral("Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends"));
+    QCOMPARE(steps[8],
+             QStringLiteral("Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"));
+    QCOMPARE(steps[10],
+             QStringLiteral("Line 30, pass 1: 9 % 3 = 0, so n % d != 0 is false: the loop ends"));
     QCOMPARE(steps[13], QStringLiteral("Line 38: Prints \"First divisor: 3\""));
 
     // The trace follows the run to its end.
@@ -240,12 +238,12 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(trace(), Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(selectedStepRead(),
-             QStringLiteral("Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 "
+             QStringLiteral("Line 30, pass 1: 9 % 3 = 0, so n % d != 0 "
                             "is false: the loop ends"));
     QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 30      while (n % d != 0) {"));
     QTest::keyClick(trace(), Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(selectedStepRead(),
-             QStringLiteral("Line 34: d is 3, n is 9, so d = n is false: the else block runs"));
+             QStringLiteral("Line 34: d is 3, n is 9, so d == n is false: the else block runs"));
     QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 34      if (d == n) {"));
     // The list itself moves with the arrow keys.
     auto *list = inTrace<QListView>("steps");
@@ -281,14 +279,14 @@ void TraceWindowTest::movesByPassAndToTheEndOfTheLoop()
 
     inTrace<QPushButton>("endOfPass")->click();
     QCOMPARE(selectedStepRead(),
-             QStringLiteral("Line 18, pass 2: x is 5, so x <> 0 is true: pass 3 begins"));
+             QStringLiteral("Line 18, pass 2: x is 5, so x != 0 is true: pass 3 begins"));
     inTrace<QPushButton>("startOfPass")->click();
     QCOMPARE(selectedStepRead(),
              QStringLiteral("Line 14, pass 2: Asks \"Introduce a number (0 "
                             "to finish)\" and waits for the answer"));
     inTrace<QPushButton>("endOfLoop")->click();
     QCOMPARE(selectedStepRead(),
-             QStringLiteral("Line 18, pass 3: x is 0, so x <> 0 is false: the loop ends"));
+             QStringLiteral("Line 18, pass 3: x is 0, so x != 0 is false: the loop ends"));
     QCOMPARE(markedLineRead(), QStringLiteral("\u25BA 18      } while (x != 0);"));
 
     // A pass the run does not have leaves the step shown and says so.
@@ -296,7 +294,7 @@ void TraceWindowTest::movesByPassAndToTheEndOfTheLoop()
     number->setText("9");
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(selectedStepRead(),
-             QStringLiteral("Line 18, pass 3: x is 0, so x <> 0 is false: the loop ends"));
+             QStringLiteral("Line 18, pass 3: x is 0, so x != 0 is false: the loop ends"));
     QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("This run has no pass 9."));
     // One it has goes there, and the state is the run's again.
     number->setText("2");
@@ -421,15 +419,14 @@ void TraceWindowTest::traceTableReadsRowByRow()
             cellsRead << cells->cellAt(row, column)->text(QAccessible::Name);
         rows << cellsRead.join(QStringLiteral(" | "));
     }
-    QCOMPARE(header, QStringList({"Pass", "n", "d", "n mod d <> 0", "Printed"}));
+    QCOMPARE(header, QStringList({"Pass", "n", "d", "n % d != 0", "Printed"}));
     QCOMPARE(rows, QStringList({"1 | 9 | 2 | true | ", "end | 9 | 3 | false | "}));
 
     // Choosing a row shows the step that starts it.
     auto *view = inTrace<QTableView>("traceTable");
     emit view->activated(view->model()->index(0, 0));
-    QCOMPARE(
-        selectedStepRead(),
-        QStringLiteral("Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins"));
+    QCOMPARE(selectedStepRead(),
+             QStringLiteral("Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins"));
 }
 
 // Answers Square's prompts from a list, with no boxes: the trace window on
@@ -508,7 +505,7 @@ void TraceWindowTest::copiesThePlainTextTrace()
     QVERIFY(
         copied.startsWith(QStringLiteral("Loop trace of DigitsExercise (digits_exercise.cpp)\n")));
     QVERIFY(copied.contains(QStringLiteral("Line 19: Prints \"Number 12 has 2 digits\"\n")));
-    QVERIFY(copied.contains(QStringLiteral("Pass\tx\tk\t10 to the power k <= x\tPrinted\n"
+    QVERIFY(copied.contains(QStringLiteral("Pass\tx\tk\tTenToThe(k) <= x\tPrinted\n"
                                            "1\t12\t1\ttrue\t\n"
                                            "end\t12\t2\tfalse\t\n")));
 }

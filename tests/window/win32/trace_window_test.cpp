@@ -174,9 +174,9 @@ protected:
 
 const std::string lastPrimeStep = "Line 40: The exercise ends";
 const std::string primeLoopEnds
-    = "Line 30, pass 1: 9 mod 3 = 0, so n mod d <> 0 is false: the loop ends";
+    = "Line 30, pass 1: 9 % 3 = 0, so n % d != 0 is false: the loop ends";
 const std::string primePassBegins
-    = "Line 30, pass 1: 9 mod 2 = 1, so n mod d <> 0 is true: pass 1 begins";
+    = "Line 30, pass 1: 9 % 2 = 1, so n % d != 0 is true: pass 1 begins";
 
 TEST_F(Win32Trace, OpensWithF2BesideTheMainWindowAndClosesWithEscape)
 {
@@ -268,7 +268,7 @@ TEST_F(Win32Trace, FollowsARunOfPrimeWithNineStepByStep)
         EXPECT_EQ(ended.selectedCode, "\u25BA 40  }");
 
         EXPECT_EQ(ended.loop, "line 30: while (n % d != 0)");
-        EXPECT_EQ(ended.columns, Lines({"Pass", "n", "d", "n mod d <> 0", "Printed"}));
+        EXPECT_EQ(ended.columns, Lines({"Pass", "n", "d", "n % d != 0", "Printed"}));
         EXPECT_EQ(
             ended.rows,
             (std::vector<Lines>{{"1", "9", "2", "true", ""}, {"end", "9", "3", "false", ""}}));
@@ -748,7 +748,7 @@ TEST_F(Win32Trace, CopiesThePlainTextTrace)
         EXPECT_NE(copied.find("Steps\r\nLine 11: Clears the results panel\r\n"), std::string::npos)
             << copied;
         EXPECT_NE(copied.find("\r\nTrace table of while (n % d != 0), line 30\r\n"
-                              "Pass\tn\td\tn mod d <> 0\tPrinted\r\n"
+                              "Pass\tn\td\tn % d != 0\tPrinted\r\n"
                               "1\t9\t2\ttrue\t\r\n"
                               "end\t9\t3\tfalse\t\r\n"),
                   std::string::npos)

@@ -1,0 +1,625 @@
+#include "prediction.h"
+
+#include "number_text.h"
+#include "trace_hooks.h"
+#include "trace_text.h"
+#include "traced_run.h"
+#include "tracing_dialogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace tarvelo {
+
+namespace {
+
+// Ends a silent run early, out of the dialogue or the number hooks; only this
+// file throws and catches it.
+struct RunCut {};
+
+// The dialogue of a silent run: it answers from the script and keeps what
+// the exercise showed, and nobody sees any of it.
+class AnsweringDialogue final : public Dialogue {
+public:
+    explicit AnsweringDialogue(SilentRun &run) : run_(run) {}
+
+    void ClearResults() override {}
+    void PrintLine(std::string_view) override {}
+    std::string AskText(std::string_view) override
+    {
+        ++run_.asked;
+        if (next_ < run_.answers.size())
+            return run_.answers[next_++];
+        // Cancel's empty answer once; code that asks on regardless is cut short.
+        if (run_.ranOut)
+            throw RunCut{};
+        run_.ranOut = true;
+        return {};
+    }
+    void ShowMessage(std::string_view text) override { run_.messages.emplace_back(text); }
+    void EndProgram() override {}
+
+private:
+    SilentRun &run_;
+    std::size_t next_ = 0;
+};
+
+// Passes the trace what the numbers report, and cuts the run short once the
+// loop has run more rows than a draw of new answers could use, or the run
+// has compared more than any of them needs: changed code may loop long.
+class CuttingObserver final : public NumberObserver {
+public:
+    CuttingObserver(LoopTrace &trace, std::size_t table, std::size_t mostRows)
+        : trace_(trace), table_(table), mostRows_(mostRows)
+    {
+    }
+
+    void Made(TracedValue value, CodeLocation where) override { trace_.Made(value, where); }
+    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
+                  TracedValue result) override
+    {
+        trace_.Operated(operation, a, b, result);
+    }
+    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
+    {
+        trace_.Compared(comparison, a, b, outcome);
+        if (++comparisons_ > mostComparisons || trace_.Tables()[table_].rows.size() > mostRows_)
+            throw RunCut{};
+    }
+    void TestedNumeric(std::string_view text, bool numeric) override
+    {
+        trace_.TestedNumeric(text, numeric);
+    }
+    void Converting(std::string_view function, std::string_view text) override
+    {
+        trace_.Converting(function, text);
+    }
+    void Converted(TracedValue value) override { trace_.Converted(value); }
+    void Raised(std::string_view message) override { trace_.Raised(message); }
+
+private:
+    static constexpr int mostComparisons = 5000;
+    LoopTrace &trace_;
+    std::size_t table_;
+    std::size_t mostRows_;
+    int comparisons_ = 0;
+};
+
+// A trace that owns the code it reads.
+struct OwnedTrace {
+    std::shared_ptr<const ExerciseCode> code;
+    LoopTrace trace;
+
+    explicit OwnedTrace(std::shared_ptr<const ExerciseCode> c) : code(std::move(c)), trace(*code) {}
+};
+
+// Runs as RunTraced does; with `cutTable`, the numbers report through a
+// CuttingObserver watching that loop. Whether the run went to its end.
+bool runSilently(const Procedure &procedure, SilentRun &run,
+                 const std::shared_ptr<OwnedTrace> &owned, std::optional<std::size_t> cutTable)
+{
+    AnsweringDialogue answering(run);
+    LoopTrace &trace = owned->trace;
+    bool whole = true;
+    if (!cutTable) {
+        try {
+            RunTraced(procedure, answering, trace);
+        } catch (const RunCut &) {
+            whole = false; // RunTraced ended the trace
+        }
+    } else {
+        CuttingObserver cutting(trace, *cutTable, 2 * std::size_t(Prediction::mostPasses) + 2);
+        TracingDialogue tracing(answering, trace);
+        try {
+            const ObservingNumbers observing(&cutting);
+            RunExercise(procedure, tracing);
+        } catch (const RunCut &) {
+            whole = false;
+        }
+        trace.Ended();
+    }
+    run.trace = std::shared_ptr<const LoopTrace>(owned, &owned->trace);
+    return whole;
+}
+
+std::string trimmed(std::string_view text)
+{
+    return std::string(WithoutBlanksAround(text));
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+// The printed lines of a cell: split where the table joins them ("; ") or
+// where the student started a new line, each without blanks around it.
+std::vector<std::string> printedLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ';' && text[i] != '\n' && text[i] != '\r')
+            continue;
+        std::string line = trimmed(text.substr(start, i - start));
+        if (!line.empty())
+            lines.push_back(std::move(line));
+        start = i + 1;
+    }
+    return lines;
+}
+
+std::string countOf(int count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The loops' heads in the order of their tables.
+std::vector<int> loopHeads(const ExerciseCode &code)
+{
+    std::vector<int> heads;
+    const auto &statements = code.Statements();
+    for (std::size_t i = 0; i < statements.size(); ++i)
+        if (statements[i].IsLoopHead())
+            heads.push_back(int(i));
+    return heads;
+}
+
+bool rowIsBlank(const std::vector<std::string> &row)
+{
+    return std::all_of(row.begin() + 1, row.end(),
+                       [](const std::string &cell) { return trimmed(cell).empty(); });
+}
+
+} // namespace
+
+std::vector<std::string> ParseAnswers(std::string_view text)
+{
+    std::vector<std::string> answers;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool separator = i == text.size() || text[i] == ',' || text[i] == ' '
+            || text[i] == '\t' || text[i] == '\n' || text[i] == '\r';
+        if (!separator)
+            continue;
+        if (i > start)
+            answers.emplace_back(text.substr(start, i - start));
+        start = i + 1;
+    }
+    return answers;
+}
+
+std::string AnswersText(std::span<const std::string> answers)
+{
+    std::string text;
+    for (const std::string &answer : answers)
+        (text += text.empty() ? "" : " ") += answer;
+    return text;
+}
+
+SilentRun RunSilently(const Procedure &procedure, std::shared_ptr<const ExerciseCode> code,
+                      std::vector<std::string> answers)
+{
+    SilentRun run;
+    run.answers = std::move(answers);
+    runSilently(procedure, run, std::make_shared<OwnedTrace>(std::move(code)), std::nullopt);
+    return run;
+}
+
+LoopCount CountLoop(const LoopTrace &trace, std::size_t table)
+{
+    LoopCount count;
+    for (const TraceRow &row : trace.Tables().at(table).rows) {
+        if (row.leftOut) {
+            // The last part of "101-32647", or of "3.101-32647" inside pass 3.
+            const std::string_view label = row.pass;
+            const std::string_view range = label.substr(label.rfind('.') + 1);
+            const std::size_t dash = range.find('-');
+            count.passes += std::stoi(std::string(range.substr(dash + 1)))
+                - std::stoi(std::string(range.substr(0, dash))) + 1;
+        } else if (row.pass.ends_with("end")) {
+            ++count.endRows;
+        } else {
+            ++count.passes;
+            count.stopped = count.stopped || row.condition == "stopped";
+        }
+    }
+    // An outer loop's passes left out took this loop's rows in them along.
+    const ExerciseCode &code = trace.Code();
+    const std::vector<int> heads = loopHeads(code);
+    const int head = heads.at(table);
+    for (std::size_t outer = 0; outer < heads.size(); ++outer) {
+        const bool encloses = heads[outer] < head && head <= code.LoopEnd(heads[outer]);
+        const auto &rows = trace.Tables()[outer].rows;
+        if (encloses
+            && std::any_of(rows.begin(), rows.end(), [](const TraceRow &r) { return r.leftOut; }))
+            count.complete = false;
+    }
+    return count;
+}
+
+bool CellMatches(CellKind kind, std::string_view written, std::string_view expected)
+{
+    const std::string w = trimmed(written);
+    const std::string e = trimmed(expected);
+    switch (kind) {
+    case CellKind::condition:
+        return lowered(w) == lowered(e);
+    case CellKind::printed:
+        return printedLines(w) == printedLines(e);
+    case CellKind::value:
+        break;
+    }
+    if (IsNumericText(e)) {
+        // By value, as the run writes it: "3.0" and "3e0" are 3, "3.4" is not.
+        if (!IsNumericText(w))
+            return false;
+        try {
+            return NumberText(TextToDouble(w)) == e;
+        } catch (const NumberFailure &) {
+            return false;
+        }
+    }
+    // A text is shown in quotes; the student may leave them out.
+    if (e.size() >= 2 && e.front() == '"' && e.back() == '"' && w == e.substr(1, e.size() - 2))
+        return true;
+    return w == e;
+}
+
+// ---- The prediction ----------------------------------------------------------
+
+Prediction::Prediction(Procedure procedure, std::shared_ptr<const ExerciseCode> code,
+                       std::size_t table, std::uint32_t seed)
+    : procedure_(std::move(procedure)), code_(std::move(code)), table_(table), engine_(seed)
+{
+    const LoopTrace none(*code_);
+    blank_ = none.Tables().at(table_);
+    columns_ = trace_text::Columns(blank_);
+    cells_.assign(1, std::vector<std::string>(columns_.size()));
+    cells_[0][0] = PassLabel(0);
+}
+
+CellKind Prediction::KindOf(std::size_t column) const
+{
+    if (column + 2 == columns_.size())
+        return CellKind::condition;
+    if (column + 1 == columns_.size())
+        return CellKind::printed;
+    return CellKind::value;
+}
+
+std::optional<std::string> Prediction::refusal(const SilentRun &run) const
+{
+    const std::string answers = ShownText(tarvelo::AnswersText(run.answers), 40);
+    if (run.answers.empty())
+        return std::string(prediction_text::noAnswers);
+    if (run.ranOut)
+        return prediction_text::AsksForMore(answers, run.answers.size());
+    const bool several = run.asked > 1;
+    if (run.trace->Tables()[table_].rows.empty() && !run.messages.empty())
+        return prediction_text::StopsBeforeTheLoop(answers, run.messages.front(), several);
+    const LoopCount count = CountLoop(*run.trace, table_);
+    if (count.passes == 0)
+        return prediction_text::NoPass(answers, several);
+    if (count.passes > mostPasses || !count.complete)
+        return prediction_text::TooManyPasses(answers, count.passes, count.complete, several);
+    if (run.asked < run.answers.size())
+        return prediction_text::AsksForFewer(answers, run.asked, run.answers.size());
+    return std::nullopt;
+}
+
+void Prediction::take(SilentRun run)
+{
+    run_ = std::move(run);
+    forgetCheck();
+    cells_.assign(1, std::vector<std::string>(columns_.size()));
+    cells_[0][0] = PassLabel(0);
+}
+
+std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
+{
+    std::vector<std::string> answers = ParseAnswers(typed);
+    if (answers.empty())
+        return std::string(prediction_text::noAnswers);
+    if (run_ && run_->answers == answers)
+        return std::nullopt; // the same again, as when the field loses focus: the check stays
+    SilentRun run = RunSilently(procedure_, code_, std::move(answers));
+    if (auto why = refusal(run))
+        return why;
+    take(std::move(run));
+    return std::nullopt;
+}
+
+std::optional<std::string> Prediction::NewAnswers()
+{
+    // A few draws more, for answers other than those the student has; a
+    // loop that only a few answers fit may have to keep them.
+    for (int tries = 0; tries < 4; ++tries) {
+        const auto answers = DrawAnswers(procedure_, code_, table_, engine_);
+        if (!answers)
+            break;
+        if (run_ && run_->answers == *answers) {
+            if (tries == 3)
+                return std::nullopt;
+            continue;
+        }
+        SilentRun run = RunSilently(procedure_, code_, *answers);
+        if (refusal(run))
+            break; // a draw the whole run refuses: not offered
+        take(std::move(run));
+        return std::nullopt;
+    }
+    return std::string(prediction_text::noNewAnswers);
+}
+
+std::string Prediction::AnswersText() const
+{
+    return run_ ? tarvelo::AnswersText(run_->answers) : std::string();
+}
+
+std::string Prediction::Cell(std::size_t row, std::size_t column) const
+{
+    if (row >= cells_.size() || column >= columns_.size())
+        return {};
+    return cells_[row][column];
+}
+
+void Prediction::SetCell(std::size_t row, std::size_t column, std::string text)
+{
+    if (row >= cells_.size() || column >= columns_.size() || !Editable(column))
+        return;
+    cells_[row][column] = std::move(text);
+    forgetCheck();
+}
+
+void Prediction::AddRow()
+{
+    cells_.emplace_back(columns_.size());
+    cells_.back()[0] = PassLabel(cells_.size() - 1);
+    forgetCheck();
+}
+
+bool Prediction::RemoveLastRow()
+{
+    if (cells_.empty())
+        return false;
+    cells_.pop_back();
+    forgetCheck();
+    return true;
+}
+
+std::optional<CheckResult> Prediction::Check()
+{
+    if (!run_)
+        return std::nullopt;
+    const TraceTable &table = run_->trace->Tables()[table_];
+    const LoopCount count = CountLoop(*run_->trace, table_);
+
+    // Blank rows at the end are not written: Tab from the last cell adds one.
+    std::size_t written = cells_.size();
+    while (written > 0 && rowIsBlank(cells_[written - 1]))
+        --written;
+
+    CheckResult result;
+    result.passesRun = count.passes;
+    result.passesWritten = std::max(0, int(written) - count.endRows);
+    std::string firstWrong;
+    const std::size_t rows = std::max(written, table.rows.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        RowMark mark;
+        mark.kind = i >= table.rows.size() ? RowMark::Kind::extra
+            : i >= written                 ? RowMark::Kind::missing
+                                           : RowMark::Kind::written;
+        mark.pass = PassLabel(i);
+        const bool extra = mark.kind == RowMark::Kind::extra;
+        std::vector<std::string> expected(columns_.size());
+        if (!extra) {
+            const TraceRow &row = table.rows[i];
+            expected = trace_text::Cells(table, row);
+            mark.runPass = row.pass;
+            mark.step = row.firstStep;
+        }
+        mark.cells.push_back(CellMark{.counted = false,
+                                      .right = true,
+                                      .written = mark.pass,
+                                      .expected = mark.runPass,
+                                      .spoken = "Pass " + mark.pass});
+        for (std::size_t c = 1; c < columns_.size(); ++c) {
+            CellMark cell;
+            cell.written = i < written ? trimmed(cells_[i][c]) : std::string();
+            cell.expected = expected[c];
+            cell.right = mark.kind == RowMark::Kind::written
+                && CellMatches(KindOf(c), cell.written, cell.expected);
+            cell.spoken = prediction_text::SpokenCell(mark.pass, columns_[c], cell.written,
+                                                      cell.right, cell.expected, extra);
+            ++result.cells;
+            if (cell.right)
+                ++result.right;
+            else if (firstWrong.empty())
+                firstWrong = prediction_text::FirstWrongCell(mark.pass, columns_[c], cell.written,
+                                                             cell.expected);
+            mark.cells.push_back(std::move(cell));
+        }
+        result.rows.push_back(std::move(mark));
+    }
+
+    result.summary = prediction_text::CellsRight(result.right, result.cells) + ". ";
+    if (result.passesWritten != result.passesRun || written != table.rows.size())
+        result.summary += prediction_text::PassesDiffer(result.passesRun, result.passesWritten);
+    else if (!firstWrong.empty())
+        result.summary += firstWrong;
+    else
+        result.summary += prediction_text::allRight;
+    checked_ = result;
+    return result;
+}
+
+// ---- New answers -------------------------------------------------------------
+
+std::optional<std::vector<std::string>> DrawAnswers(const Procedure &procedure,
+                                                    std::shared_ptr<const ExerciseCode> code,
+                                                    std::size_t table, std::mt19937 &engine)
+{
+    using Uniform = std::uniform_int_distribution<int>;
+    constexpr int fewest = Prediction::fewestNewPasses;
+    constexpr int most = Prediction::mostNewPasses;
+    // The passes aimed for first, so that a loop that can run any number of
+    // passes runs each as often; failing that, any number in the range.
+    const int wanted = Uniform(fewest, most)(engine);
+    constexpr int aiming = 40;
+    constexpr int smallRuns = 60;
+    static_assert(smallRuns > aiming && Prediction::newAnswerRuns > smallRuns + aiming);
+
+    // A number of `digits` digits, the first not 0.
+    const auto number = [&engine](int digits) {
+        std::string text(1, char('1' + Uniform(0, 8)(engine)));
+        for (int i = 1; i < digits; ++i)
+            text += char('0' + Uniform(0, 9)(engine));
+        return text;
+    };
+
+    std::optional<std::vector<std::string>> inRange;
+    std::optional<std::vector<std::string>> fewestAbove;
+    int fewestAbovePasses = 0;
+    // One draw: numbers a student works out in the head, mostly of one or
+    // two digits, or (`small` false) of three to nine, which loops over
+    // digits need. Whether the loop ran the passes wanted.
+    const auto draw = [&](bool small) {
+        const auto digits = [&] {
+            const int die = Uniform(0, 19)(engine);
+            return !small ? Uniform(3, 9)(engine) : die < 8 ? 1 : die < 19 ? 2 : 3;
+        };
+        // Each set ends with 0, which ends the loops that read until 0; an
+        // exercise that asks once takes the first answer only.
+        const int count = Uniform(fewest, most)(engine);
+        SilentRun run;
+        for (int i = 1; i < count; ++i)
+            run.answers.push_back(number(digits()));
+        run.answers.emplace_back("0");
+        const bool whole = runSilently(procedure, run, std::make_shared<OwnedTrace>(code), table);
+        if (!whole || run.ranOut || !run.messages.empty())
+            return false;
+        const LoopCount loop = CountLoop(*run.trace, table);
+        if (!loop.complete || loop.stopped)
+            return false;
+        run.answers.resize(std::min(run.answers.size(), run.asked));
+        if (loop.passes >= fewest && loop.passes <= most && (!inRange || loop.passes == wanted))
+            inRange = run.answers;
+        if (loop.passes > most && loop.passes <= Prediction::mostPasses
+            && (!fewestAbove || loop.passes < fewestAbovePasses)) {
+            fewestAbove = run.answers;
+            fewestAbovePasses = loop.passes;
+        }
+        return loop.passes == wanted;
+    };
+
+    int runs = 0;
+    for (; runs < aiming; ++runs)
+        if (draw(true))
+            return inRange;
+    for (; runs < smallRuns && !inRange; ++runs)
+        if (draw(true))
+            return inRange;
+    // A loop that runs more passes than wanted even for small numbers runs
+    // as few as it can with them.
+    if (!inRange && fewestAbove)
+        return fewestAbove;
+    for (int aimed = 0; aimed < aiming; ++aimed, ++runs)
+        if (draw(false))
+            return inRange;
+    for (; runs < Prediction::newAnswerRuns && !inRange; ++runs)
+        if (draw(false))
+            return inRange;
+    return inRange ? inRange : fewestAbove;
+}
+
+// ---- The sentences -------------------------------------------------------------
+
+namespace prediction_text {
+
+namespace {
+
+std::string tryAgain(bool several)
+{
+    return several ? " Try other answers." : " Try another number.";
+}
+
+std::string orEmpty(std::string_view text)
+{
+    return text.empty() ? std::string("empty") : std::string(text);
+}
+
+} // namespace
+
+std::string TooManyPasses(std::string_view answers, int passes, bool complete, bool several)
+{
+    return "With " + std::string(answers) + " the loop runs " + (complete ? "" : "more than ")
+        + countOf(passes, "pass", "passes") + ": too many to write. "
+        + (several ? "Try fewer answers." : "Try a smaller number.");
+}
+
+std::string NoPass(std::string_view answers, bool several)
+{
+    return "With " + std::string(answers) + " the loop runs no pass: nothing to write."
+        + tryAgain(several);
+}
+
+std::string StopsBeforeTheLoop(std::string_view answers, std::string_view message, bool several)
+{
+    std::string said = ShownText(WithoutBlanksAround(message), 200);
+    if (!said.empty() && std::string_view(".!?").find(said.back()) == std::string_view::npos)
+        said += '.';
+    return "With " + std::string(answers)
+        + " the exercise stops before the loop with the message: " + said + tryAgain(several);
+}
+
+std::string AsksForMore(std::string_view answers, std::size_t given)
+{
+    return "With " + std::string(answers) + " the exercise asks for more than "
+        + (given == 1 ? std::string("this answer") : "these " + std::to_string(given) + " answers")
+        + ": add the rest.";
+}
+
+std::string AsksForFewer(std::string_view answers, std::size_t asked, std::size_t given)
+{
+    return "With " + std::string(answers) + " the exercise asks for "
+        + countOf(int(asked), "answer", "answers") + ", not " + std::to_string(given)
+        + ": leave out the rest.";
+}
+
+std::string CellsRight(int right, int cells)
+{
+    return std::to_string(right) + " of " + countOf(cells, "cell", "cells") + " right";
+}
+
+std::string PassesDiffer(int run, int written)
+{
+    return "The loop ran " + countOf(run, "pass", "passes") + "; you wrote "
+        + (written == 0 ? std::string("none") : std::to_string(written)) + ".";
+}
+
+std::string FirstWrongCell(std::string_view pass, std::string_view column, std::string_view written,
+                           std::string_view expected)
+{
+    return "Pass " + std::string(pass) + ", " + std::string(column) + ": you wrote "
+        + (written.empty() ? std::string("nothing") : std::string(written)) + ", it was "
+        + orEmpty(expected) + ".";
+}
+
+std::string SpokenCell(std::string_view pass, std::string_view column, std::string_view written,
+                       bool right, std::string_view expected, bool extra)
+{
+    std::string text
+        = "Pass " + std::string(pass) + ", " + std::string(column) + ": " + orEmpty(written);
+    if (right)
+        return text + ", right";
+    return text + (extra ? ", wrong, the loop had ended" : ", wrong, it was " + orEmpty(expected));
+}
+
+} // namespace prediction_text
+
+} // namespace tarvelo
