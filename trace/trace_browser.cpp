@@ -2,7 +2,6 @@
 
 #include "number_text.h"
 #include "trace_text.h"
-#include "traced_run.h"
 
 #include <algorithm>
 #include <charconv>
@@ -165,8 +164,7 @@ TraceBrowser::TraceBrowser(CodeSession &session) : session_(session)
 {
     session_.OnTraceChanged([this] { traceChanged(); });
     // A session that recorded before this browser was made.
-    if (Trace() != nullptr && !Trace()->Steps().empty())
-        step_ = Trace()->Steps().size() - 1;
+    followLatestStep();
     showRunState();
 }
 
@@ -241,7 +239,14 @@ bool TraceBrowser::SourceMustBeReplaced(std::string_view shown) const
 
 void TraceBrowser::traceChanged()
 {
-    // Follow the run: the step shown is the latest.
+    followLatestStep();
+    showRunState();
+    if (onTraceChanged_)
+        onTraceChanged_();
+}
+
+void TraceBrowser::followLatestStep()
+{
     const LoopTrace *trace = Trace();
     step_.reset();
     if (trace != nullptr && !trace->Steps().empty())
@@ -250,9 +255,6 @@ void TraceBrowser::traceChanged()
     table_ = tables == 0 ? -1 : std::clamp(table_, 0, tables - 1);
     if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
         table_ = shown->table;
-    showRunState();
-    if (onTraceChanged_)
-        onTraceChanged_();
 }
 
 void TraceBrowser::showRunState()

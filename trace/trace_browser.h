@@ -8,7 +8,6 @@
 #pragma once
 
 #include "code_session.h"
-#include "exercises.h"
 #include "loop_trace.h"
 #include "trace_text.h"
 
@@ -200,6 +199,9 @@ public:
 
 private:
     void traceChanged();
+    // Follows the run: the step shown is the latest, the table its loop's.
+    void followLatestStep();
+    // The state line says the run's state, or why the changed code cannot run.
     void showRunState();
 
     CodeSession &session_;

@@ -8,7 +8,6 @@
 // this window draws it and hands it the user's clicks and keys.
 #pragma once
 
-#include "exercises.h"
 #include "trace_browser.h"
 
 #include <QWidget>

@@ -21,10 +21,10 @@
 
 namespace tarvelo::win32 {
 
-// The window and its controls keep the names the program was specified
-// with, so that tests, screen readers and the specification speak of the
-// same controls: `cmd` names a command (push) button, `pct` the picture box
-// that shows the results.
+// The window and its controls keep the names the program was specified with
+// (Form1, cmdEj1 to cmdEj5, pctRes, cmdSalir), on purpose, so that the code,
+// its tests and the specification speak of the same controls. `cmd` names a
+// command (push) button, `pct` a picture box: here the results panel.
 class Form1 {
 public:
     // The controls' ids follow their focus order, from this one.

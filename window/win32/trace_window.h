@@ -10,7 +10,6 @@
 #pragma once
 
 #include "box_layout.h"
-#include "exercises.h"
 #include "font.h"
 #include "trace_browser.h"
 #include "trace_geometry.h"
