@@ -8,17 +8,23 @@
 
 namespace tarvelo {
 
+std::string WithLf(std::string_view text)
+{
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n')
+            lf += text[i];
+    return lf;
+}
+
 namespace {
 
 // A text as an edit control may give it back: with CR LF line ends (Win32),
 // and with or without a line end after its last line.
 std::string normalized(std::string_view text)
 {
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n')
-            plain += text[i];
+    std::string plain = WithLf(text);
     while (plain.ends_with('\n'))
         plain.pop_back();
     return plain + '\n';

@@ -18,6 +18,10 @@
 
 namespace tarvelo {
 
+// `text` with each CR LF as LF: the one way a code view's text comes back
+// to the core, whether its control breaks lines at CR LF (Win32) or not.
+std::string WithLf(std::string_view text);
+
 class CodeEdits {
 public:
     // `passBudget`: how many loop passes a changed exercise may run.

@@ -2,7 +2,6 @@
 
 #include "number_text.h"
 #include "trace_text.h"
-#include "traced_run.h"
 
 #include <algorithm>
 #include <charconv>
@@ -142,7 +141,7 @@ std::optional<std::size_t> FindPass(const LoopTrace &trace, std::string_view lab
 
 const TraceStep *TraceBrowser::ShownStep() const
 {
-    return trace_ && step_ ? &trace_->Steps()[*step_] : nullptr;
+    return Trace() != nullptr && step_ ? &Trace()->Steps()[*step_] : nullptr;
 }
 
 int TraceBrowser::MarkedLine() const
@@ -153,99 +152,132 @@ int TraceBrowser::MarkedLine() const
 
 int TraceBrowser::Row() const
 {
-    if (!trace_ || !step_ || table_ < 0)
+    const LoopTrace *trace = Trace();
+    if (trace == nullptr || !step_ || table_ < 0)
         return -1;
-    const TraceStep &shown = trace_->Steps()[*step_];
-    return shown.table == table_ ? trace_text::RowOf(trace_->Tables()[std::size_t(table_)], *step_)
+    const TraceStep &shown = trace->Steps()[*step_];
+    return shown.table == table_ ? trace_text::RowOf(trace->Tables()[std::size_t(table_)], *step_)
                                  : -1;
 }
 
-void TraceBrowser::Run(Exercise exercise, Dialogue &dialogue, bool recording)
+TraceBrowser::TraceBrowser(CodeSession &session) : session_(session)
 {
-    if (!recording || CodeOf(exercise) == nullptr) {
-        edits_.Run(exercise, dialogue);
-        return;
-    }
-    exercise_ = exercise;
-    changedRun_ = edits_.Changed(exercise);
-    std::shared_ptr<const ExerciseCode> code = edits_.Code(exercise);
-    trace_ = std::make_unique<LoopTrace>(*code);
-    code_ = std::move(code); // after the trace that was made from the code before
-    // Brought up to date as each prompt or message opens, and at the end:
-    // while one is open the window can be read.
-    trace_->OnPause([this] { traceChanged(); });
-    traceChanged();
-    edits_.Run(exercise, dialogue, trace_.get());
+    session_.OnTraceChanged([this] { traceChanged(); });
+    // A session that recorded before this browser was made.
+    followLatestStep();
+    showRunState();
+}
+
+TraceBrowser::~TraceBrowser()
+{
+    session_.OnTraceChanged(nullptr);
 }
 
 std::string TraceBrowser::Heading() const
 {
-    return trace_text::Heading(trace_.get(), changedRun_);
+    return trace_text::Heading(Trace(), session_.TraceOfChangedCode());
 }
 
-void TraceBrowser::SetEditing(bool editing)
+void TraceBrowser::SetEditingCode(bool editing)
 {
-    editing_ = editing && exercise_ != nullptr;
+    editing_ = editing && CanEdit();
 }
 
-std::string TraceBrowser::CodeText() const
+bool TraceBrowser::CanRestore() const
 {
-    return exercise_ != nullptr ? edits_.Text(exercise_) : std::string();
+    return CanEdit() && session_.Changed(session_.ShownExercise());
 }
 
-void TraceBrowser::CodeChanged(std::string_view text)
+TraceBrowser::Redraw TraceBrowser::CodeChanged(std::string_view text)
 {
-    if (exercise_ == nullptr)
-        return;
-    edits_.Change(exercise_, text);
-    showState();
+    if (!CanEdit())
+        return {};
+    session_.ChangeShown(text);
+    showRunState();
+    return {.state = true, .buttons = true};
 }
 
-void TraceBrowser::Restore()
+TraceBrowser::Redraw TraceBrowser::Restore()
 {
-    if (exercise_ == nullptr)
-        return;
-    edits_.Restore(exercise_);
-    showState();
+    if (!CanEdit())
+        return {};
+    session_.RestoreShown();
+    showRunState();
+    return {.state = true, .source = editing_, .buttons = true};
+}
+
+TraceBrowser::CodeShown TraceBrowser::CodeViewShows() const
+{
+    if (editing_)
+        return CodeShown::source;
+    if (Trace() == nullptr)
+        return CodeShown::nothing;
+    return step_ ? CodeShown::markedCode : CodeShown::unmarkedCode;
+}
+
+std::string TraceBrowser::CodeViewText() const
+{
+    const CodeShown shown = CodeViewShows();
+    if (shown == CodeShown::nothing)
+        return {};
+    if (shown == CodeShown::source)
+        return CodeText();
+    std::string text;
+    for (const std::string &line :
+         trace_text::MarkedCode(*Trace(), shown == CodeShown::markedCode ? MarkedLine() : 0)) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+bool TraceBrowser::SourceMustBeReplaced(std::string_view shown) const
+{
+    return editing_ && WithLf(shown) != CodeText();
 }
 
 void TraceBrowser::traceChanged()
 {
-    // Follow the run: the step shown is the latest.
-    step_.reset();
-    if (trace_ && !trace_->Steps().empty())
-        step_ = trace_->Steps().size() - 1;
-    const int tables = trace_ ? int(trace_->Tables().size()) : 0;
-    table_ = tables == 0 ? -1 : std::clamp(table_, 0, tables - 1);
-    if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
-        table_ = shown->table;
-    showState();
+    followLatestStep();
+    showRunState();
     if (onTraceChanged_)
         onTraceChanged_();
 }
 
-void TraceBrowser::showState()
+void TraceBrowser::followLatestStep()
+{
+    const LoopTrace *trace = Trace();
+    step_.reset();
+    if (trace != nullptr && !trace->Steps().empty())
+        step_ = trace->Steps().size() - 1;
+    const int tables = trace != nullptr ? int(trace->Tables().size()) : 0;
+    table_ = tables == 0 ? -1 : std::clamp(table_, 0, tables - 1);
+    if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
+        table_ = shown->table;
+}
+
+void TraceBrowser::showRunState()
 {
     // Changed code that cannot run says why until it is mended or restored.
-    const std::optional<CodeError> error
-        = exercise_ != nullptr ? edits_.Error(exercise_) : std::nullopt;
-    status_ = error ? error->Text() : trace_text::State(trace_.get());
+    const std::optional<CodeError> error = session_.ShownError();
+    state_ = error ? error->Text() : trace_text::State(Trace());
 }
 
 bool TraceBrowser::ShowStep(std::size_t step)
 {
-    if (!trace_ || step >= trace_->Steps().size() || step_ == step)
+    if (Trace() == nullptr || step >= Trace()->Steps().size() || step_ == step)
         return false;
     step_ = step;
     // The table of the loop this step is in.
-    if (const int table = trace_->Steps()[step].table; table >= 0)
+    if (const int table = Trace()->Steps()[step].table; table >= 0)
         table_ = table;
     return true;
 }
 
 bool TraceBrowser::Go(Move move)
 {
-    if (!trace_ || trace_->Steps().empty())
+    if (Trace() == nullptr || Trace()->Steps().empty())
         return false;
     const std::size_t from = step_.value_or(0);
     std::size_t to = from;
@@ -254,16 +286,16 @@ bool TraceBrowser::Go(Move move)
         to = from == 0 ? 0 : from - 1;
         break;
     case Move::forward:
-        to = std::min(from + 1, trace_->Steps().size() - 1);
+        to = std::min(from + 1, Trace()->Steps().size() - 1);
         break;
     case Move::startOfPass:
-        to = StartOfPass(*trace_, from);
+        to = StartOfPass(*Trace(), from);
         break;
     case Move::endOfPass:
-        to = EndOfPass(*trace_, from);
+        to = EndOfPass(*Trace(), from);
         break;
     case Move::endOfLoop:
-        to = EndOfLoop(*trace_, from);
+        to = EndOfLoop(*Trace(), from);
         break;
     }
     return ShowStep(to);
@@ -271,46 +303,47 @@ bool TraceBrowser::Go(Move move)
 
 bool TraceBrowser::ShowRow(int row)
 {
-    if (!trace_ || table_ < 0)
+    if (Trace() == nullptr || table_ < 0)
         return false;
-    const TraceTable &shown = trace_->Tables()[std::size_t(table_)];
+    const TraceTable &shown = Trace()->Tables()[std::size_t(table_)];
     if (row < 0 || std::size_t(row) >= shown.rows.size())
         return false;
     return ShowStep(shown.rows[std::size_t(row)].firstStep);
 }
 
-bool TraceBrowser::GoToPass(std::string_view typed)
+TraceBrowser::Redraw TraceBrowser::GoToPass(std::string_view typed)
 {
-    if (!trace_)
-        return false;
-    const std::optional<std::size_t> step = FindPass(*trace_, typed);
+    if (Trace() == nullptr)
+        return {};
+    const std::optional<std::size_t> step = FindPass(*Trace(), typed);
     if (!step) {
-        status_ = trace_text::NoSuchPass(typed);
-        return false;
+        state_ = trace_text::NoSuchPass(typed);
+        return {.state = true};
     }
-    // After a pass that was not there, the run's state again.
-    showState();
+    // After a pass that was not there, the run's state again. Found, whether
+    // or not it is the step already shown: back to the steps.
+    showRunState();
     ShowStep(*step);
-    return true;
+    return {.state = true, .step = true, .focusSteps = true};
 }
 
 void TraceBrowser::ChooseTable(int table)
 {
-    const int tables = trace_ ? int(trace_->Tables().size()) : 0;
+    const int tables = Trace() != nullptr ? int(Trace()->Tables().size()) : 0;
     table_ = table >= 0 && table < tables ? table : -1;
 }
 
 std::string TraceBrowser::TextToCopy() const
 {
-    return trace_ ? trace_text::Text(*trace_) : std::string();
+    return Trace() != nullptr ? trace_text::Text(*Trace()) : std::string();
 }
 
 void TraceBrowser::Copied(bool done)
 {
     if (done)
-        showState();
+        showRunState();
     else
-        status_ = std::string(trace_text::clipboardBusy);
+        state_ = std::string(trace_text::clipboardBusy);
 }
 
 } // namespace tarvelo

@@ -1,12 +1,13 @@
-// How a trace window moves through a run, the same in every front end: the
-// trace shown, the step chosen in it, the loop whose trace table is shown,
-// and the state line. A front end makes the window's controls, fills them
-// from here, and hands the user's clicks and keys to it; what it shows then
-// follows from Step(), Table(), Row() and Status().
+// Every rule of a trace window, the same in every front end: the step chosen
+// in the session's trace, the loop whose trace table is shown, the state
+// line, what the code view holds, when Edit code and Restore can be pressed,
+// the keys and the moves they make. A front end makes the window's controls,
+// fills them from here, and hands the user's clicks and keys to it; what it
+// shows then follows from Step(), Table(), Row(), State(), CodeViewText()
+// and the Redraw a request returns.
 #pragma once
 
-#include "code_edits.h"
-#include "exercises.h"
+#include "code_session.h"
 #include "loop_trace.h"
 #include "trace_text.h"
 
@@ -71,19 +72,66 @@ public:
     };
 
     enum class Move { back, forward, startOfPass, endOfPass, endOfLoop };
+    // The move a button makes; none for a control that is no such button.
+    static constexpr std::optional<Move> MoveOf(Control button)
+    {
+        switch (button) {
+        case Control::back:
+            return Move::back;
+        case Control::forward:
+            return Move::forward;
+        case Control::startOfPass:
+            return Move::startOfPass;
+        case Control::endOfPass:
+            return Move::endOfPass;
+        case Control::endOfLoop:
+            return Move::endOfLoop;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The keys that press a button wherever the keyboard is in the window
+    // (Copy's only in the steps: elsewhere Ctrl+C copies the text selected).
+    enum class Modifier { alt, control };
+    enum class Key { left, right, c };
+    struct Shortcut {
+        Modifier modifier;
+        Key key;
+        Control button;
+    };
+    static constexpr std::array<Shortcut, 3> shortcuts{{
+        {Modifier::alt, Key::left, Control::back},
+        {Modifier::alt, Key::right, Control::forward},
+        {Modifier::control, Key::c, Control::copy},
+    }};
+
+    // What a front end draws anew after a request that changes more than
+    // the step shown.
+    struct Redraw {
+        bool state = false; // the state line
+        bool step = false; // the step shown, and what follows from it
+        bool source = false; // the code view's text, the source to edit
+        bool buttons = false; // Edit code and Restore
+        bool focusSteps = false; // the keyboard back to the list of steps
+    };
+
+    // Shows what `session` holds; the session must outlive the browser,
+    // which is its one listener.
+    explicit TraceBrowser(CodeSession &session);
+    ~TraceBrowser();
+    TraceBrowser(const TraceBrowser &) = delete;
+    TraceBrowser &operator=(const TraceBrowser &) = delete;
 
     // Called whenever the trace itself changed: a run started, paused at a
     // prompt or a message, or ended. The window then fills its list of steps
     // and of loops anew and shows the chosen step, which is the latest.
     void OnTraceChanged(std::function<void()> listener) { onTraceChanged_ = std::move(listener); }
 
-    // Runs `exercise` as RunExercise does, or its code as the student
-    // changed it. While `recording` (the window is shown), its trace is
-    // recorded and followed here as it goes.
-    void Run(Exercise exercise, Dialogue &dialogue, bool recording);
-
+    // What the main window runs, what the student changed, and the trace.
+    const CodeSession &Session() const { return session_; }
     // The trace shown; null before the first traced run.
-    const LoopTrace *Trace() const { return trace_.get(); }
+    const LoopTrace *Trace() const { return session_.Trace(); }
     // "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)".
     std::string Heading() const;
     // The step shown; none while the trace has no steps.
@@ -92,59 +140,75 @@ public:
     const TraceStep *ShownStep() const;
     // The line the code marks: the shown step's, 0 for none.
     int MarkedLine() const;
-    // The trace table shown, -1 for none; and the row of the shown step's
-    // pass in it, -1 when it has none.
+    // The trace table shown, -1 for none: the one of the loop the step
+    // shown is in, else the one chosen; and the row of the shown step's pass
+    // in it, -1 when it has none.
     int Table() const { return table_; }
     int Row() const;
     // The state line: whether the run waits, runs or has ended, or what
-    // went wrong with the last thing asked.
-    const std::string &Status() const { return status_; }
+    // went wrong with the last thing asked or with the changed code.
+    const std::string &State() const { return state_; }
 
     // What the user asks for. Each returns whether the step shown changed.
     bool Go(Move move);
     bool ShowStep(std::size_t step);
     // A row of the table shown, chosen with Enter or a double click.
     bool ShowRow(int row);
-    // The pass typed in "Go to pass": whether the run has it; says so in
-    // Status() when it has not.
-    bool GoToPass(std::string_view typed);
+    // The pass typed in "Go to pass": found, the step and the steps' focus;
+    // else State() says the run has no such pass. Nothing without a trace.
+    Redraw GoToPass(std::string_view typed);
     void ChooseTable(int table);
     // Copy: the text to put on the clipboard, empty without a trace; and
     // whether the clipboard took it.
     std::string TextToCopy() const;
     void Copied(bool done);
 
-    // Changing the code. The exercise edited is the one the trace shows,
-    // the last one run with the window shown; none before that.
-    Exercise Edited() const { return exercise_; }
-    // Whether the code view holds the exercise's source to edit, rather than
-    // the code of the run with its lines numbered and the step's marked.
-    bool Editing() const { return editing_; }
-    // Edit code: on only while there is an exercise to edit.
-    void SetEditing(bool editing);
-    // The source the code view holds while editing, lines ending in LF.
-    std::string CodeText() const;
-    // The student's text, checked at once: Status() says what is wrong.
-    void CodeChanged(std::string_view text);
-    // Brings back the edited exercise as written.
-    void Restore();
-    // Whether an exercise runs as changed; what each button runs.
-    const CodeEdits &Edits() const { return edits_; }
+    // Changing the code of the exercise the trace shows (the session's
+    // ShownExercise). Edit code can be turned on only while there is one.
+    bool CanEdit() const { return session_.ShownExercise() != nullptr; }
+    // Whether Edit code is on: the code view holds the source to edit,
+    // rather than the run's code with its lines numbered and the step's
+    // marked.
+    bool EditingCode() const { return editing_; }
+    void SetEditingCode(bool editing);
+    // Restore: while the exercise shown runs as changed, whether or not the
+    // code view shows its source.
+    bool CanRestore() const;
+    // The source of the exercise shown, lines ending in LF.
+    std::string CodeText() const { return session_.ShownText(); }
+    // The student's text, checked at once: State() says what is wrong.
+    Redraw CodeChanged(std::string_view text);
+    // Brings back the exercise shown as written.
+    Redraw Restore();
+
+    // What the code view holds.
+    enum class CodeShown {
+        nothing, // before the first trace
+        source, // the exercise's source, to edit
+        markedCode, // the run's code, numbered, with the step's line marked
+        unmarkedCode, // the run's code, numbered, while no step is shown
+    };
+    CodeShown CodeViewShows() const;
+    // Its text, lines joined by LF: the source ends in one, the code of the
+    // run does not.
+    std::string CodeViewText() const;
+    // Whether the code view's source, as its control gives it back, must be
+    // put there anew: while editing, when it holds another exercise's
+    // source, as after a run of another one, or the one before Restore.
+    bool SourceMustBeReplaced(std::string_view shown) const;
 
 private:
     void traceChanged();
-    void showState();
+    // Follows the run: the step shown is the latest, the table its loop's.
+    void followLatestStep();
+    // The state line says the run's state, or why the changed code cannot run.
+    void showRunState();
 
-    CodeEdits edits_;
-    Exercise exercise_ = nullptr;
+    CodeSession &session_;
     bool editing_ = false;
-    // The code the trace was made from, which a later change must not free.
-    std::shared_ptr<const ExerciseCode> code_;
-    bool changedRun_ = false;
-    std::unique_ptr<LoopTrace> trace_;
     std::optional<std::size_t> step_;
     int table_ = -1;
-    std::string status_ = trace_text::State(nullptr);
+    std::string state_ = trace_text::State(nullptr);
     std::function<void()> onTraceChanged_;
 };
 

@@ -26,20 +26,21 @@ std::string shown(const TraceBrowser &browser)
 
 TEST(TraceBrowser, RunsUntracedWhileTheWindowIsHidden)
 {
-    TraceBrowser browser;
+    CodeSession session;
+    TraceBrowser browser(session);
     int changes = 0;
     browser.OnTraceChanged([&] { ++changes; });
     ScriptedDialogue dialogue({"9"});
-    browser.Run(PrimeExercise, dialogue, false);
+    session.Run(PrimeExercise, dialogue, false);
 
     EXPECT_EQ(dialogue.panel,
               (std::vector<std::string>{"Number 9 is not a prime", "First divisor: 3"}));
     EXPECT_EQ(browser.Trace(), nullptr);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(browser.Step(), std::nullopt);
-    EXPECT_EQ(browser.Status(), "Run an exercise while this window is open to see its trace.");
+    EXPECT_EQ(browser.State(), "Run an exercise while this window is open to see its trace.");
     EXPECT_FALSE(browser.Go(TraceBrowser::Move::back));
-    EXPECT_FALSE(browser.GoToPass("1"));
+    EXPECT_FALSE(browser.GoToPass("1").step);
     EXPECT_EQ(browser.TextToCopy(), "");
 }
 
@@ -47,16 +48,17 @@ TEST(TraceBrowser, RunsUntracedWhileTheWindowIsHidden)
 // state line says the exercise waits; at the end, the last step.
 TEST(TraceBrowser, FollowsTheLatestStepWhileTheRunRecords)
 {
-    TraceBrowser browser;
+    CodeSession session;
+    TraceBrowser browser(session);
     int changes = 0;
     std::vector<std::string> seen; // at each prompt
     browser.OnTraceChanged([&] {
         ++changes;
         if (browser.Trace()->Waiting())
-            seen.push_back(shown(browser) + " / " + browser.Status());
+            seen.push_back(shown(browser) + " / " + browser.State());
     });
     ScriptedDialogue dialogue({"3", "0"});
-    browser.Run(SquareExercise, dialogue, true);
+    session.Run(SquareExercise, dialogue, true);
 
     ASSERT_EQ(seen.size(), 2u);
     for (const std::string &atPrompt : seen) {
@@ -67,7 +69,7 @@ TEST(TraceBrowser, FollowsTheLatestStepWhileTheRunRecords)
     ASSERT_NE(browser.Trace(), nullptr);
     EXPECT_EQ(*browser.Step(), browser.Trace()->Steps().size() - 1);
     EXPECT_TRUE(shown(browser).ends_with(": The exercise ends")) << shown(browser);
-    EXPECT_EQ(browser.Status(), "The run has ended.");
+    EXPECT_EQ(browser.State(), "The run has ended.");
     EXPECT_GE(changes, 3); // the start, each prompt, the end
 }
 
@@ -76,13 +78,14 @@ TEST(TraceBrowser, FollowsTheLatestStepWhileTheRunRecords)
 // loop the step is in, and its row the step's pass.
 TEST(TraceBrowser, MovesAndTheTableFollows)
 {
-    TraceBrowser browser;
+    CodeSession session;
+    TraceBrowser browser(session);
     ScriptedDialogue dialogue({"7", "0"});
-    browser.Run(TableExercise, dialogue, true);
+    session.Run(TableExercise, dialogue, true);
     const LoopTrace &trace = *browser.Trace();
 
-    ASSERT_TRUE(browser.GoToPass(" 1.3 "));
-    EXPECT_EQ(browser.Status(), "The run has ended.");
+    ASSERT_TRUE(browser.GoToPass(" 1.3 ").step);
+    EXPECT_EQ(browser.State(), "The run has ended.");
     EXPECT_EQ(browser.Table(), 1); // the inner loop's table
     const TraceTable &inner = trace.Tables()[1];
     ASSERT_GE(browser.Row(), 0);
@@ -131,36 +134,38 @@ TEST(TraceBrowser, MovesAndTheTableFollows)
 // clipboard, and then a good Go or Copy.
 TEST(TraceBrowser, SaysWhatWentWrongUntilTheNextGoodRequest)
 {
-    TraceBrowser browser;
+    CodeSession session;
+    TraceBrowser browser(session);
     ScriptedDialogue dialogue({"9"});
-    browser.Run(PrimeExercise, dialogue, true);
+    session.Run(PrimeExercise, dialogue, true);
     const std::size_t last = *browser.Step();
 
-    EXPECT_FALSE(browser.GoToPass("  7 "));
-    EXPECT_EQ(browser.Status(), "This run has no pass 7.");
+    EXPECT_FALSE(browser.GoToPass("  7 ").step);
+    EXPECT_EQ(browser.State(), "This run has no pass 7.");
     EXPECT_EQ(*browser.Step(), last);
-    EXPECT_FALSE(browser.GoToPass("two"));
-    EXPECT_EQ(browser.Status(), "This run has no pass two.");
-    EXPECT_TRUE(browser.GoToPass("1"));
-    EXPECT_EQ(browser.Status(), "The run has ended.");
+    EXPECT_FALSE(browser.GoToPass("two").step);
+    EXPECT_EQ(browser.State(), "This run has no pass two.");
+    EXPECT_TRUE(browser.GoToPass("1").step);
+    EXPECT_EQ(browser.State(), "The run has ended.");
 
     browser.Copied(false);
-    EXPECT_EQ(browser.Status(), "The clipboard is in use by another program; try Copy again.");
+    EXPECT_EQ(browser.State(), "The clipboard is in use by another program; try Copy again.");
     EXPECT_EQ(browser.TextToCopy(), trace_text::Text(*browser.Trace()));
     browser.Copied(true);
-    EXPECT_EQ(browser.Status(), "The run has ended.");
+    EXPECT_EQ(browser.State(), "The run has ended.");
 }
 
 // A new run replaces the trace; the table chosen stays where the new run
 // has one.
 TEST(TraceBrowser, ANewRunStartsAnew)
 {
-    TraceBrowser browser;
+    CodeSession session;
+    TraceBrowser browser(session);
     ScriptedDialogue first({"7", "0"});
-    browser.Run(TableExercise, first, true);
+    session.Run(TableExercise, first, true);
     const LoopTrace *before = browser.Trace();
     ScriptedDialogue second({"9"});
-    browser.Run(PrimeExercise, second, true);
+    session.Run(PrimeExercise, second, true);
 
     ASSERT_NE(browser.Trace(), nullptr);
     EXPECT_NE(browser.Trace(), before);
@@ -187,23 +192,24 @@ TEST(TraceBrowser, TabOrderHasEachControlOnce)
 // exercise back.
 TEST(TraceBrowser, EditsTheExerciseItShows)
 {
-    TraceBrowser browser;
-    browser.SetEditing(true);
-    EXPECT_FALSE(browser.Editing()); // nothing to edit before a run
+    CodeSession session;
+    TraceBrowser browser(session);
+    browser.SetEditingCode(true);
+    EXPECT_FALSE(browser.EditingCode()); // nothing to edit before a run
     ScriptedDialogue first({"7"});
-    browser.Run(PrimeExercise, first, true);
-    browser.SetEditing(true);
-    ASSERT_TRUE(browser.Editing());
-    ASSERT_EQ(browser.Edited(), PrimeExercise);
+    session.Run(PrimeExercise, first, true);
+    browser.SetEditingCode(true);
+    ASSERT_TRUE(browser.EditingCode());
+    ASSERT_EQ(session.ShownExercise(), PrimeExercise);
 
     std::string code = browser.CodeText();
     const auto at = code.find("\" is a prime\"");
     ASSERT_NE(at, std::string::npos);
     code.replace(at, 13, "\" is prime, changed\"");
     browser.CodeChanged(code);
-    EXPECT_EQ(browser.Status(), "The run has ended.");
+    EXPECT_EQ(browser.State(), "The run has ended.");
     ScriptedDialogue changed({"7"});
-    browser.Run(PrimeExercise, changed, true);
+    session.Run(PrimeExercise, changed, true);
     EXPECT_EQ(changed.panel, (std::vector<std::string>{"Number 7 is prime, changed"}));
     EXPECT_EQ(browser.Heading(), "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)");
 
@@ -213,18 +219,18 @@ TEST(TraceBrowser, EditsTheExerciseItShows)
     code.replace(head, 20, "while (n % d != 0 {");
     browser.CodeChanged(code);
     const int line = int(std::count(code.begin(), code.begin() + std::ptrdiff_t(head), '\n')) + 1;
-    EXPECT_TRUE(browser.Status().starts_with("Line " + std::to_string(line) + ": "))
-        << browser.Status();
+    EXPECT_TRUE(browser.State().starts_with("Line " + std::to_string(line) + ": "))
+        << browser.State();
     ScriptedDialogue refused({}, {"kept"});
-    browser.Run(PrimeExercise, refused, true);
+    session.Run(PrimeExercise, refused, true);
     EXPECT_EQ(refused.panel, (std::vector<std::string>{"kept"}));
     ASSERT_EQ(refused.events.size(), 1u);
-    EXPECT_EQ(refused.events[0], "message " + browser.Status());
+    EXPECT_EQ(refused.events[0], "message " + browser.State());
     EXPECT_EQ(browser.MarkedLine(), line);
 
     browser.Restore();
     EXPECT_EQ(browser.CodeText(), CodeEdits::OriginalText(PrimeExercise));
     ScriptedDialogue restored({"7"});
-    browser.Run(PrimeExercise, restored, false);
+    session.Run(PrimeExercise, restored, false);
     EXPECT_EQ(restored.panel, (std::vector<std::string>{"Number 7 is a prime"}));
 }

@@ -3,7 +3,6 @@
 #include "form_layout.h"
 #include "main_menu.h"
 #include "results_panel.h"
-#include "trace_text.h"
 #include "trace_window.h"
 #include "window_accessible.h"
 
@@ -59,7 +58,7 @@ Form1::Form1(QWidget *parent)
     frame->setSpacing(0);
     frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->setMenuBar(CreateMainMenu(*this, [this] {
-        traceWindow = TraceWindow::showBeside(*this, traceWindow);
+        traceWindow = TraceWindow::showBeside(*this, session, traceWindow);
         dialogue.keepClearOf(traceWindow);
     }));
     frame->addWidget(clientArea);
@@ -85,6 +84,12 @@ Form1::Form1(QWidget *parent)
                 [this, exercise, button] { run(exercise, button); });
     }
     connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
+}
+
+Form1::~Form1()
+{
+    // Before the session it draws, which its children would outlive.
+    delete traceWindow;
 }
 
 QPushButton *Form1::addButton(std::string_view name)
@@ -138,15 +143,11 @@ void Form1::fitCaptions()
 void Form1::run(Exercise exercise, QPushButton *button)
 {
     // A screen reader hears on each prompt that the code runs as changed.
-    QString name = button->text();
-    if (traceWindow != nullptr && traceWindow->browser().Edits().Changed(exercise))
-        name += QString::fromUtf8(trace_text::changedSuffix);
-    dialogue.setExerciseName(name);
-    // The trace window holds the changes, shown or not.
-    if (traceWindow != nullptr)
-        traceWindow->run(exercise, dialogue);
-    else
-        RunExercise(exercise, dialogue);
+    dialogue.setExerciseName(
+        QString::fromStdString(session.RunName(button->text().toStdString(), exercise)));
+    // Recorded only while the trace window is shown, which draws the run up
+    // to each prompt while it waits.
+    session.Run(exercise, dialogue, traceWindow != nullptr && traceWindow->isVisible());
     // The last lines were printed after the last prompt closed. Focus comes
     // back to the button only once this click has returned to the event
     // loop, so a screen reader reads them with the button, once.

@@ -1,8 +1,11 @@
 // The main window: five exercise buttons, Quit and the results panel, at
-// fixed places. A click runs its exercise to the end; the exercise talks to
-// the user through the dialogue, which prints on the panel.
+// fixed places. A click runs its exercise to the end through the code
+// session, as the student changed it, traced while the trace window is
+// shown; the exercise talks to the user through the dialogue, which prints
+// on the panel.
 #pragma once
 
+#include "code_session.h"
 #include "exercises.h"
 #include "form_layout.h"
 #include "qt_dialogue.h"
@@ -18,11 +21,19 @@ namespace tarvelo {
 class ResultsPanel;
 class TraceWindow;
 
+// The window and its controls keep the names the program was specified with
+// (Form1, cmdEj1 to cmdEj5, pctRes, cmdSalir), on purpose, so that the code,
+// its tests and the specification speak of the same controls. `cmd` names a
+// command (push) button, `pct` a picture box: here the results panel.
 class Form1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // What each button runs, and the trace the trace window shows.
+    const CodeSession &codeSession() const { return session; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,6 +54,8 @@ private:
     ResultsPanel *pctRes;
     QPushButton *cmdSalir;
     QtDialogue dialogue;
+    CodeSession session;
+    // Made when first asked for; it draws the session.
     TraceWindow *traceWindow = nullptr;
 };
 

@@ -116,21 +116,24 @@ protected:
     }
 };
 
-QString codeText(const LoopTrace &trace, int markedLine)
+QKeySequence sequenceOf(const TraceBrowser::Shortcut &shortcut)
 {
-    QStringList lines;
-    for (const std::string &line : trace_text::MarkedCode(trace, markedLine))
-        lines << QString::fromUtf8(line);
-    return lines.join(QLatin1Char('\n'));
+    using Key = TraceBrowser::Key;
+    const Qt::KeyboardModifier modifier
+        = shortcut.modifier == TraceBrowser::Modifier::alt ? Qt::AltModifier : Qt::ControlModifier;
+    const Qt::Key key = shortcut.key == Key::left ? Qt::Key_Left
+        : shortcut.key == Key::right              ? Qt::Key_Right
+                                                  : Qt::Key_C;
+    return QKeySequence(modifier | key);
 }
 
 } // namespace
 
-TraceWindow::TraceWindow(QWidget *parent)
-    : QWidget(parent, Qt::Dialog), announcedAsWindow_(AnnounceAsWindows()),
+TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
+    : QWidget(parent, Qt::Dialog), announcedAsWindow_(AnnounceAsWindows()), browser_(session),
       stepsModel_(new TraceStepsModel(&browser_, this)),
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
-      status_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
+      state_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
       back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
       forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
@@ -148,8 +151,8 @@ TraceWindow::TraceWindow(QWidget *parent)
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
 
     heading_->setObjectName(QStringLiteral("heading"));
-    status_->setObjectName(QStringLiteral("status"));
-    status_->setWordWrap(true);
+    state_->setObjectName(QStringLiteral("state"));
+    state_->setWordWrap(true);
 
     code_->setObjectName(QStringLiteral("code"));
     code_->setAccessibleName(QString::fromUtf8(trace_text::codeName));
@@ -284,7 +287,7 @@ TraceWindow::TraceWindow(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
-    layout->addWidget(status_);
+    layout->addWidget(state_);
     layout->addWidget(split_, 1);
     layout->addLayout(moves);
 
@@ -293,25 +296,25 @@ TraceWindow::TraceWindow(QWidget *parent)
                              control(TraceBrowser::tabOrder[i]));
     steps_->setFocus();
 
-    using Move = TraceBrowser::Move;
-    for (const auto &[button, move] : {std::pair{back_, Move::back},
-                                       {forward_, Move::forward},
-                                       {startOfPass_, Move::startOfPass},
-                                       {endOfPass_, Move::endOfPass},
-                                       {endOfLoop_, Move::endOfLoop}})
-        connect(button, &QPushButton::clicked, this, [this, move] { go(move); });
+    for (const TraceBrowser::Control button : TraceBrowser::tabOrder)
+        if (const auto move = TraceBrowser::MoveOf(button))
+            connect(static_cast<QPushButton *>(control(button)), &QPushButton::clicked, this,
+                    [this, move = *move] { go(move); });
     connect(goToPass_, &QPushButton::clicked, this, &TraceWindow::goToPass);
     connect(passNumber_, &QLineEdit::returnPressed, this, &TraceWindow::goToPass);
     connect(copy_, &QPushButton::clicked, this, &TraceWindow::copy);
     connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
     connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
     connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
-    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, back_,
-            &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), &QShortcut::activated,
-            forward_, &QPushButton::click);
-    connect(new QShortcut(QKeySequence::Copy, steps_, nullptr, nullptr, Qt::WidgetShortcut),
-            &QShortcut::activated, this, &TraceWindow::copy);
+    // Copy's key only in the steps: elsewhere it copies the text selected.
+    for (const TraceBrowser::Shortcut &shortcut : TraceBrowser::shortcuts) {
+        const bool copies = shortcut.button == TraceBrowser::Control::copy;
+        auto *key
+            = new QShortcut(sequenceOf(shortcut), copies ? steps_ : static_cast<QWidget *>(this),
+                            nullptr, nullptr, copies ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, static_cast<QPushButton *>(control(shortcut.button)),
+                &QPushButton::click);
+    }
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &QWidget::close);
     connect(steps_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -327,7 +330,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     });
     connect(table_, &QTableView::activated, this, [this](const QModelIndex &index) {
         if (browser_.ShowRow(index.row()))
-            follow();
+            selectShownStep();
     });
 
     browser_.OnTraceChanged([this] { refresh(); });
@@ -382,10 +385,10 @@ QWidget *TraceWindow::control(TraceBrowser::Control control) const
     return nullptr;
 }
 
-TraceWindow *TraceWindow::showBeside(QWidget &window, TraceWindow *trace)
+TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, TraceWindow *trace)
 {
     if (trace == nullptr) {
-        trace = new TraceWindow(&window);
+        trace = new TraceWindow(session, &window);
         // Not framed yet: its decoration is taken to be the main window's.
         const QRect frame = window.frameGeometry();
         const QRect screen = window.screen()->availableGeometry();
@@ -458,14 +461,6 @@ void TraceWindow::giveTheTableItsRows()
         split_->setSizes({sizes[0] - given, sizes[1] + given});
 }
 
-void TraceWindow::run(Exercise exercise, Dialogue &dialogue)
-{
-    // Recorded only while the window is shown; the browser calls refresh()
-    // before each prompt or message opens, so the window shows the run up to
-    // it while it waits, and once more at the end.
-    browser_.Run(exercise, dialogue, isVisible());
-}
-
 void TraceWindow::refresh()
 {
     stepsModel_->show(&browser_);
@@ -479,23 +474,25 @@ void TraceWindow::refresh()
     tableModel_->show(&browser_, -1);
     showTable();
 
+    // Called before each prompt or message of a traced run opens, so the
+    // window shows the run up to it while it waits, and once more at the end.
     heading_->setText(QString::fromUtf8(browser_.Heading()));
-    showStatus();
+    showState();
     markedLine_ = -1;
-    showEditState();
-    if (browser_.Editing()) {
+    showEditButtons();
+    if (browser_.EditingCode()) {
         // The exercise run may be another one than the view holds.
-        if (code_->toPlainText().toStdString() != browser_.CodeText())
+        if (browser_.SourceMustBeReplaced(code_->toPlainText().toStdString()))
             showSource();
-        follow();
+        selectShownStep();
         // Where the run stopped, or the line that cannot run.
         goToMarkedLine();
         return;
     }
-    follow();
+    selectShownStep();
 }
 
-void TraceWindow::follow()
+void TraceWindow::selectShownStep()
 {
     const std::optional<std::size_t> step = browser_.Step();
     const QModelIndex index = step ? stepsModel_->index(int(*step), 0) : QModelIndex();
@@ -513,9 +510,9 @@ void TraceWindow::showStep()
     const LoopTrace *trace = browser_.Trace();
     const std::optional<std::size_t> step = browser_.Step();
     if (trace == nullptr || !step) {
-        if (!browser_.Editing()) {
+        if (!browser_.EditingCode()) {
             const QScopedValueRollback filling(fillingCode_, true);
-            code_->setPlainText(trace != nullptr ? codeText(*trace, 0) : QString());
+            code_->setPlainText(QString::fromUtf8(browser_.CodeViewText()));
         }
         current_->clear();
         variables_->clear();
@@ -524,7 +521,7 @@ void TraceWindow::showStep()
     }
 
     // While the student edits, the text is theirs: only the gutter follows.
-    if (browser_.Editing()) {
+    if (browser_.EditingCode()) {
         code_->setMarkedLine(browser_.MarkedLine());
         current_->setText(QString::fromUtf8(trace_text::Position(*trace, *step)));
         variables_->setText(QString::fromUtf8(trace_text::Variables(*trace, *step)));
@@ -537,7 +534,7 @@ void TraceWindow::showStep()
     if (const int line = browser_.MarkedLine(); line != markedLine_) {
         markedLine_ = line;
         const QScopedValueRollback filling(fillingCode_, true);
-        code_->setPlainText(codeText(*trace, line));
+        code_->setPlainText(QString::fromUtf8(browser_.CodeViewText()));
         QTextCursor cursor(code_->document()->findBlockByNumber(std::max(line - 1, 0)));
         QTextEdit::ExtraSelection mark;
         mark.cursor = cursor;
@@ -576,28 +573,34 @@ void TraceWindow::showTable()
     }
 }
 
-void TraceWindow::showStatus()
+void TraceWindow::showState()
 {
-    status_->setText(QString::fromUtf8(browser_.Status()));
+    state_->setText(QString::fromUtf8(browser_.State()));
+}
+
+void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
+{
+    if (redraw.source)
+        showSource();
+    if (redraw.state)
+        showState();
+    if (redraw.buttons)
+        showEditButtons();
+    if (redraw.step)
+        selectShownStep();
+    if (redraw.focusSteps)
+        steps_->setFocus();
 }
 
 void TraceWindow::go(TraceBrowser::Move move)
 {
     if (browser_.Go(move))
-        follow();
+        selectShownStep();
 }
 
 void TraceWindow::goToPass()
 {
-    if (browser_.Trace() == nullptr)
-        return;
-    const bool found = browser_.GoToPass(passNumber_->text().toStdString());
-    showStatus();
-    // Found, whether or not it is the step already shown: back to the steps.
-    if (found) {
-        follow();
-        steps_->setFocus();
-    }
+    redraw(browser_.GoToPass(passNumber_->text().toStdString()));
 }
 
 void TraceWindow::copy()
@@ -609,13 +612,13 @@ void TraceWindow::copy()
     // the text in any case.
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
     browser_.Copied(true);
-    showStatus();
+    showState();
 }
 
 void TraceWindow::edit(bool editing)
 {
-    browser_.SetEditing(editing);
-    editing = browser_.Editing();
+    browser_.SetEditingCode(editing);
+    editing = browser_.EditingCode();
     code_->setReadOnly(!editing);
     code_->setTextInteractionFlags(editing
                                        ? Qt::TextEditorInteraction
@@ -631,7 +634,7 @@ void TraceWindow::edit(bool editing)
         code_->setMarkedLine(0);
         showStep();
     }
-    showEditState();
+    showEditButtons();
 }
 
 void TraceWindow::goToMarkedLine()
@@ -645,38 +648,29 @@ void TraceWindow::goToMarkedLine()
 void TraceWindow::showSource()
 {
     const QScopedValueRollback filling(fillingCode_, true);
-    code_->setPlainText(QString::fromStdString(browser_.CodeText()));
+    code_->setPlainText(QString::fromStdString(browser_.CodeViewText()));
 }
 
 void TraceWindow::codeEdited()
 {
-    if (fillingCode_ || !browser_.Editing())
+    if (fillingCode_ || !browser_.EditingCode())
         return;
-    browser_.CodeChanged(code_->toPlainText().toStdString());
-    showStatus();
-    showEditState();
+    redraw(browser_.CodeChanged(code_->toPlainText().toStdString()));
 }
 
 void TraceWindow::restore()
 {
-    browser_.Restore();
-    if (browser_.Editing())
-        showSource();
-    showStatus();
-    showEditState();
+    redraw(browser_.Restore());
 }
 
-void TraceWindow::showEditState()
+void TraceWindow::showEditButtons()
 {
-    const Exercise edited = browser_.Edited();
-    editCode_->setEnabled(edited != nullptr);
+    editCode_->setEnabled(browser_.CanEdit());
     {
         const QSignalBlocker blocker(editCode_);
-        editCode_->setChecked(browser_.Editing());
+        editCode_->setChecked(browser_.EditingCode());
     }
-    // Something to bring back, in the view that shows it.
-    restore_->setEnabled(browser_.Editing() && edited != nullptr
-                         && browser_.Edits().Changed(edited));
+    restore_->setEnabled(browser_.CanRestore());
 }
 
 } // namespace tarvelo

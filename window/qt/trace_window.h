@@ -1,13 +1,13 @@
 // The "Loop trace" window: the running exercise's code with the line that
 // runs marked, its steps one by one, the variables after the chosen step and
 // a trace table per loop. Opened beside the main window; while it is open,
-// each exercise runs with its trace recorded. Edit code lets the student
-// change the code of the exercise shown, which its button then runs, shown
-// or not, until Restore. What it shows and how it moves is the core's
-// TraceBrowser; this window draws it and hands it the user's clicks and keys.
+// the main window's code session runs each exercise with its trace
+// recorded. Edit code lets the student change the code of the exercise
+// shown, which its button then runs, shown or not, until Restore. What it
+// shows, how it moves and what can be pressed is the core's TraceBrowser;
+// this window draws it and hands it the user's clicks and keys.
 #pragma once
 
-#include "exercises.h"
 #include "trace_browser.h"
 
 #include <QWidget>
@@ -30,17 +30,13 @@ class TraceWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TraceWindow(QWidget *parent = nullptr);
+    // Draws `session`, which must outlive this window.
+    explicit TraceWindow(CodeSession &session, QWidget *parent = nullptr);
     ~TraceWindow() override;
 
-    // Shows `trace`, or a new trace window if it is null, beside `window`;
-    // returns it.
-    static TraceWindow *showBeside(QWidget &window, TraceWindow *trace);
-
-    // Runs the exercise as RunExercise does, or its code as changed here;
-    // while this window is shown, with its trace recorded and shown here as
-    // it goes.
-    void run(Exercise exercise, Dialogue &dialogue);
+    // Shows `trace`, or a new trace window of `session` if it is null,
+    // beside `window`; returns it.
+    static TraceWindow *showBeside(QWidget &window, CodeSession &session, TraceWindow *trace);
 
     // The trace shown, or none before the first traced run.
     const LoopTrace *trace() const { return browser_.Trace(); }
@@ -55,10 +51,14 @@ private:
     // Fills the window from the browser: all of it after the trace changed,
     // what depends on the step shown after a move.
     void refresh();
-    void follow();
+    // Selects the browser's step in the list, which shows it; or shows it
+    // when it is already selected.
+    void selectShownStep();
     void showStep();
     void showTable();
-    void showStatus();
+    void showState();
+    // What the browser says to draw again after a request.
+    void redraw(const TraceBrowser::Redraw &redraw);
     void go(TraceBrowser::Move move);
     void goToPass();
     void copy();
@@ -71,7 +71,8 @@ private:
     void showSource();
     // The cursor to the step's line while editing, in view.
     void goToMarkedLine();
-    void showEditState();
+    // Edit code and Restore, enabled and checked as the browser says.
+    void showEditButtons();
 
     // First, so that it is in place before any child is made: a child's
     // accessibility can ask for this window's, which Qt then keeps.
@@ -80,7 +81,7 @@ private:
     TraceStepsModel *stepsModel_;
     TraceTableModel *tableModel_;
     QLabel *heading_;
-    QLabel *status_;
+    QLabel *state_;
     CodeView *code_;
     QListView *steps_;
     QLabel *current_;

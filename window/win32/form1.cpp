@@ -4,7 +4,6 @@
 #include "dialog_window.h"
 #include "dpi.h"
 #include "exercises.h"
-#include "trace_text.h"
 #include "wide_text.h"
 
 #include <algorithm>
@@ -303,14 +302,10 @@ void Form1::run(std::size_t index)
     running_ = button;
     const Exercise exercise = ExerciseFor(layout::controls[index].name);
     // A screen reader hears on each prompt whether the code runs as changed.
-    std::string name(layout::controls[index].caption);
-    if (trace_ && trace_->browser().Edits().Changed(exercise))
-        name += trace_text::changedSuffix;
-    dialogue_->SetExerciseName(name);
-    if (trace_)
-        trace_->Run(exercise, *dialogue_);
-    else
-        RunExercise(exercise, *dialogue_);
+    dialogue_->SetExerciseName(session_.RunName(layout::controls[index].caption, exercise));
+    // Recorded only while the trace window is shown, which draws the run up
+    // to each prompt while it waits.
+    session_.Run(exercise, *dialogue_, trace_ && trace_->Shown());
     running_ = nullptr;
     if (!hwnd_)
         return;
@@ -329,7 +324,7 @@ void Form1::run(std::size_t index)
 void Form1::showTrace()
 {
     if (!trace_) {
-        trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_);
+        trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_, session_);
         dialogue_->KeepClearOf(trace_->hwnd());
     }
     trace_->Show();

@@ -1,10 +1,12 @@
 // The main window: five exercise buttons, Quit and the results panel, at
 // fixed places given in twips and scaled to the monitor's DPI. A click runs
-// its exercise to the end; the exercise talks to the user through the
-// dialogue, which prints on the panel.
+// its exercise to the end through the code session, as the student changed
+// it, traced while the trace window is shown; the exercise talks to the user
+// through the dialogue, which prints on the panel.
 #pragma once
 
 #include "annotations.h"
+#include "code_session.h"
 #include "font.h"
 #include "form_layout.h"
 #include "results_panel.h"
@@ -19,6 +21,10 @@
 
 namespace tarvelo::win32 {
 
+// The window and its controls keep the names the program was specified with
+// (Form1, cmdEj1 to cmdEj5, pctRes, cmdSalir), on purpose, so that the code,
+// its tests and the specification speak of the same controls. `cmd` names a
+// command (push) button, `pct` a picture box: here the results panel.
 class Form1 {
 public:
     // The controls' ids follow their focus order, from this one.
@@ -45,6 +51,8 @@ public:
     const Annotations &annotations() const { return annotations_; }
     // Once the window is up: hands the annotations to Windows (see Annotations::Connect).
     void ConnectAccessibility() { annotations_.Connect(); }
+    // What each button runs, and the trace the trace window shows.
+    const CodeSession &codeSession() const { return session_; }
     // The loop trace window, made when first asked for (View > Loop trace).
     TraceWindow *traceWindow() const { return trace_.get(); }
 
@@ -73,6 +81,8 @@ private:
     Annotations annotations_;
     std::unique_ptr<ResultsPanel> panel_;
     std::unique_ptr<Win32Dialogue> dialogue_;
+    CodeSession session_;
+    // Draws the session, so made after it and destroyed before it.
     std::unique_ptr<TraceWindow> trace_;
     HACCEL keys_ = nullptr;
     Font buttonFont_;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,15 +36,6 @@ constexpr WPARAM longestCode = 1 << 20;
 // The messages of a modal box's own loop come here first (WH_MSGFILTER), so
 // that the trace window keeps its keyboard while a prompt waits.
 thread_local TraceWindow *filtering = nullptr;
-
-// The code's lines for an EDIT, which breaks lines at CR LF.
-std::wstring codeText(const LoopTrace &trace, int line)
-{
-    std::wstring text;
-    for (const std::string &marked : trace_text::MarkedCode(trace, line))
-        text += (text.empty() ? L"" : L"\r\n") + Widen(marked);
-    return text;
-}
 
 // Whether `font` draws the sign that marks the line of the step.
 bool hasMark(HWND window, HFONT font)
@@ -91,17 +83,6 @@ constexpr std::array<Made, 15> madeInTabOrder{{
     {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
 }};
 
-// An EDIT's text with LF line ends, as WidenLines made it.
-std::string withLf(const std::wstring &text)
-{
-    std::wstring lf;
-    lf.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n'))
-            lf += text[i];
-    return Narrow(lf);
-}
-
 constexpr const Made &madeFor(Control control)
 {
     for (const Made &made : madeInTabOrder)
@@ -110,10 +91,37 @@ constexpr const Made &madeFor(Control control)
     throw std::out_of_range("no such control");
 }
 
+// The control that takes the keyboard made with `id`, if any.
+std::optional<Control> controlOf(int id)
+{
+    for (const Made &made : madeInTabOrder)
+        if (made.id == id)
+            return made.control;
+    return std::nullopt;
+}
+
+// The browser's keys as an accelerator table's rows.
+ACCEL acceleratorOf(const TraceBrowser::Shortcut &shortcut)
+{
+    using Key = TraceBrowser::Key;
+    const BYTE modifier = shortcut.modifier == TraceBrowser::Modifier::alt ? FALT : FCONTROL;
+    const WORD key = shortcut.key == Key::left ? VK_LEFT
+        : shortcut.key == Key::right           ? VK_RIGHT
+                                               : 'C';
+    return {BYTE(FVIRTKEY | modifier), key, WORD(madeFor(shortcut.button).id)};
+}
+
+// The code view's text as the browser gives it, lines ending in LF, from
+// the EDIT's, which breaks them at CR LF.
+std::string codeViewText(HWND edit)
+{
+    return WithLf(Narrow(TextOf(edit)));
+}
+
 } // namespace
 
-TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
-    : owner_(owner), annotations_(annotations)
+TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &session)
+    : owner_(owner), annotations_(annotations), browser_(session)
 {
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     RegisterWindowClass(instance, className, RouteMessages<TraceWindow>);
@@ -127,11 +135,9 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations)
     browser_.OnTraceChanged([this] { fill(); });
     applyDpi(GetDpiForWindow(hwnd_));
 
-    std::array<ACCEL, 3> keys{{
-        {FALT | FVIRTKEY, VK_LEFT, back},
-        {FALT | FVIRTKEY, VK_RIGHT, forward},
-        {FCONTROL | FVIRTKEY, 'C', copy},
-    }};
+    std::array<ACCEL, TraceBrowser::shortcuts.size()> keys{};
+    std::transform(TraceBrowser::shortcuts.begin(), TraceBrowser::shortcuts.end(), keys.begin(),
+                   acceleratorOf);
     keys_ = CreateAcceleratorTableW(keys.data(), int(keys.size()));
     filtering = this;
     filter_ = SetWindowsHookExW(WH_MSGFILTER, filterMessage, nullptr, GetCurrentThreadId());
@@ -371,11 +377,6 @@ SIZE TraceWindow::leastSize() const
     return {least.right - least.left, least.bottom - least.top};
 }
 
-void TraceWindow::Run(Exercise exercise, Dialogue &dialogue)
-{
-    browser_.Run(exercise, dialogue, Shown());
-}
-
 int TraceWindow::CurrentStep() const
 {
     return browser_.Step() ? int(*browser_.Step()) : -1;
@@ -497,7 +498,7 @@ TraceMetrics TraceWindow::metrics() const
         TextSize(hwnd_, labelFont ? labelFont : font_.get(), TextOf(control(codeLabel)).c_str())
             .cx);
     // Room for the mark and a number of four digits.
-    if (browser_.Editing())
+    if (browser_.EditingCode())
         m.codeLinesWidth
             = int(TextSize(hwnd_, codeFont_.get(), L"\u25BA 0000").cx) + Scale(6, dpi_);
     return m;
@@ -514,7 +515,7 @@ void TraceWindow::layOut()
         const int height = id == loops ? geometry.loopsDropped : place.bottom - place.top;
         MoveWindow(control(Id(id)), place.left, place.top, place.right - place.left, height, TRUE);
     }
-    ShowWindow(control(codeLines), browser_.Editing() ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(control(codeLines), browser_.EditingCode() ? SW_SHOWNA : SW_HIDE);
     if (table_)
         table_->FitLastColumn();
 }
@@ -534,17 +535,11 @@ void TraceWindow::command(int id, int notification)
     case forward:
     case startOfPass:
     case endOfPass:
-    case endOfLoop: {
-        using Move = TraceBrowser::Move;
-        const Move move = id == back ? Move::back
-            : id == forward          ? Move::forward
-            : id == startOfPass      ? Move::startOfPass
-            : id == endOfPass        ? Move::endOfPass
-                                     : Move::endOfLoop;
-        browser_.Go(move);
+    case endOfLoop:
+        if (const std::optional<Control> button = controlOf(id))
+            browser_.Go(*TraceBrowser::MoveOf(*button));
         showStep();
         break;
-    }
     case goToPass:
         goToPassNumber();
         break;
@@ -568,22 +563,16 @@ void TraceWindow::command(int id, int notification)
         break;
     case editCode:
         if (notification == BN_CLICKED)
-            setEditing(!browser_.Editing());
+            setEditing(!browser_.EditingCode());
         break;
     case restore:
-        if (notification == BN_CLICKED) {
-            browser_.Restore();
-            if (browser_.Editing())
-                showCodeText();
-            SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
-        }
+        if (notification == BN_CLICKED)
+            redraw(browser_.Restore());
         break;
     case code:
         // Each change checked as it is typed: the state line says what is wrong.
-        if (notification == EN_CHANGE && browser_.Editing() && !settingCode_) {
-            browser_.CodeChanged(withLf(TextOf(control(code))));
-            SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
-        }
+        if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_)
+            redraw(browser_.CodeChanged(codeViewText(control(code))));
         break;
     case IDOK: {
         // Enter in the pass number goes there; on a row of the table, to its pass.
@@ -609,8 +598,7 @@ void TraceWindow::fill()
     const LoopTrace *trace = browser_.Trace();
     SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     // The code to edit is that of the exercise the trace shows.
-    for (Id id : {editCode, restore})
-        EnableWindow(control(id), browser_.Edited() != nullptr);
+    showEditButtons();
 
     HWND list = control(steps);
     Send(list, WM_SETREDRAW, FALSE);
@@ -643,10 +631,38 @@ void TraceWindow::fill()
     showStep();
 }
 
+void TraceWindow::showState()
+{
+    SetWindowTextW(control(state), Widen(browser_.State()).c_str());
+}
+
+void TraceWindow::showEditButtons()
+{
+    // Focus leaves Restore as it is disabled, on to the code, as Qt does.
+    if (!browser_.CanRestore() && GetFocus() == control(restore))
+        Send(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+    EnableWindow(control(editCode), browser_.CanEdit());
+    EnableWindow(control(restore), browser_.CanRestore());
+}
+
+void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
+{
+    if (redraw.source && browser_.EditingCode())
+        showCodeText();
+    if (redraw.step)
+        showStep(); // with the state line
+    else if (redraw.state)
+        showState();
+    if (redraw.buttons)
+        showEditButtons();
+    if (redraw.focusSteps)
+        SetFocus(control(steps));
+}
+
 void TraceWindow::showStep()
 {
     const LoopTrace *trace = browser_.Trace();
-    SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
+    showState();
     const int step = CurrentStep();
     Send(control(steps), LB_SETCURSEL, WPARAM(step));
     Send(control(loops), CB_SETCURSEL, WPARAM(browser_.Table()));
@@ -656,17 +672,17 @@ void TraceWindow::showStep()
     }
     table_->SelectRow(browser_.Row());
     const bool shown = trace && step >= 0;
-    if (browser_.Editing()) {
+    if (browser_.EditingCode()) {
         // The student's text stays as typed, unless another exercise's trace
         // came in; the mark beside it follows the step.
-        if (withLf(TextOf(control(code))) != browser_.CodeText())
+        if (browser_.SourceMustBeReplaced(codeViewText(control(code))))
             showCodeText();
         InvalidateRect(control(codeLines), nullptr, FALSE);
     } else if (shown) {
         markLine(browser_.MarkedLine());
     } else {
         markedLine_ = -1;
-        SetWindowTextW(control(code), trace ? codeText(*trace, 0).c_str() : L"");
+        SetWindowTextW(control(code), WidenLines(browser_.CodeViewText()).c_str());
     }
     SetWindowTextW(control(currentStep),
                    shown ? Widen(trace_text::Position(*trace, std::size_t(step))).c_str() : L"");
@@ -676,8 +692,8 @@ void TraceWindow::showStep()
 
 void TraceWindow::setEditing(bool editing)
 {
-    browser_.SetEditing(editing);
-    editing = browser_.Editing();
+    browser_.SetEditingCode(editing);
+    editing = browser_.EditingCode();
     Send(control(editCode), BM_SETCHECK, editing ? BST_CHECKED : BST_UNCHECKED);
     Send(control(code), EM_SETREADONLY, !editing);
     layOut();
@@ -696,7 +712,7 @@ void TraceWindow::setEditing(bool editing)
 void TraceWindow::showCodeText()
 {
     settingCode_ = true;
-    SetWindowTextW(control(code), WidenLines(browser_.CodeText()).c_str());
+    SetWindowTextW(control(code), WidenLines(browser_.CodeViewText()).c_str());
     settingCode_ = false;
     codeFirstLine_ = -1;
     codeScrolled();
@@ -704,7 +720,7 @@ void TraceWindow::showCodeText()
 
 void TraceWindow::codeScrolled()
 {
-    if (!browser_.Editing())
+    if (!browser_.EditingCode())
         return;
     HWND edit = control(code);
     const int first = int(Send(edit, EM_GETFIRSTVISIBLELINE));
@@ -794,7 +810,7 @@ void TraceWindow::markLine(int line)
     HWND edit = control(code);
     if (line != markedLine_) {
         markedLine_ = line;
-        SetWindowTextW(edit, codeText(*browser_.Trace(), line).c_str());
+        SetWindowTextW(edit, WidenLines(browser_.CodeViewText()).c_str());
     }
     // The line selected as well as marked.
     showLine(line, true);
@@ -822,12 +838,7 @@ void TraceWindow::showLine(int line, bool select)
 
 void TraceWindow::goToPassNumber()
 {
-    if (!browser_.Trace())
-        return;
-    const bool found = browser_.GoToPass(Narrow(TextOf(control(passNumber))));
-    showStep();
-    if (found)
-        SetFocus(control(steps));
+    redraw(browser_.GoToPass(Narrow(TextOf(control(passNumber)))));
 }
 
 void TraceWindow::copyText()
@@ -835,7 +846,7 @@ void TraceWindow::copyText()
     if (!browser_.Trace())
         return;
     browser_.Copied(CopyToClipboard(hwnd_, browser_.TextToCopy()));
-    SetWindowTextW(control(state), Widen(browser_.Status()).c_str());
+    showState();
 }
 
 } // namespace tarvelo::win32

@@ -1,14 +1,15 @@
 // The "Loop trace" window: the running exercise's code with the line that
 // runs marked, its steps one by one in a list, the variables after the
 // chosen step and a trace table per loop. It opens beside the main window,
-// which owns it; while it is shown, each exercise runs with its trace
-// recorded, and the trace can be read while a prompt waits. What it shows
-// and where the user's keys take it is the core's TraceBrowser; this is its
-// Win32 skin.
+// which owns it and the code session it draws; while it is shown, each
+// exercise runs with its trace recorded, and the trace can be read while a
+// prompt waits. Edit code lets the student change the code of the exercise
+// shown, which its button then runs, shown or not, until Restore. What it
+// shows, what can be pressed and where the user's keys take it is the
+// core's TraceBrowser; this is its Win32 skin.
 #pragma once
 
 #include "box_layout.h"
-#include "exercises.h"
 #include "font.h"
 #include "trace_browser.h"
 #include "trace_geometry.h"
@@ -28,9 +29,9 @@ public:
     using Id = TraceGeometry::Id;
     using enum TraceGeometry::Id;
 
-    // Created hidden; `owner` is the main window and `annotations` must
-    // outlive this window.
-    TraceWindow(HWND owner, Annotations &annotations);
+    // Created hidden; `owner` is the main window, and `annotations` and
+    // `session` must outlive this window.
+    TraceWindow(HWND owner, Annotations &annotations, CodeSession &session);
     ~TraceWindow();
     TraceWindow(const TraceWindow &) = delete;
     TraceWindow &operator=(const TraceWindow &) = delete;
@@ -49,11 +50,7 @@ public:
     // the borders Windows adds.
     SideBySide FirstFrame(const ScreenRect &owner, const ScreenRect &work);
 
-    // Runs the exercise as RunExercise does; while this window is shown,
-    // with its trace recorded and shown here as it goes.
-    void Run(Exercise exercise, Dialogue &dialogue);
-
-    // What the window shows and what the student changed in the code.
+    // What the window shows, and the session it shows.
     const TraceBrowser &browser() const { return browser_; }
     // The trace shown, or none before the first traced run.
     const LoopTrace *trace() const { return browser_.Trace(); }
@@ -93,7 +90,14 @@ private:
     // Edit code on or off: the code view editable, with the source alone and
     // its line numbers beside it, or read-only with its lines marked.
     void setEditing(bool editing);
+    // The browser's source to edit, put in the view without counting as a
+    // change.
     void showCodeText();
+    void showState();
+    // Edit code and Restore, enabled as the browser says.
+    void showEditButtons();
+    // What the browser says to draw again after a request.
+    void redraw(const TraceBrowser::Redraw &redraw);
     // The line numbers follow the code's first visible line and its count.
     void codeScrolled();
     void drawCodeLines(const DRAWITEMSTRUCT &item);

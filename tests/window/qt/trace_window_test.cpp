@@ -9,6 +9,7 @@
 #include "trace_window.h"
 
 #include "code_edits.h"
+#include "code_session.h"
 #include "exercises.h"
 
 #include <QAccessible>
@@ -295,12 +296,12 @@ void TraceWindowTest::movesByPassAndToTheEndOfTheLoop()
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(selectedStepRead(),
              QStringLiteral("Line 18, pass 3: x is 0, so x != 0 is false: the loop ends"));
-    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("This run has no pass 9."));
+    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("This run has no pass 9."));
     // One it has goes there, and the state is the run's again.
     number->setText("2");
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(selectedStepRead().left(16), QStringLiteral("Line 14, pass 2:"));
-    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
 }
 
 void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
@@ -308,7 +309,7 @@ void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
     openTrace();
     QStringList atFirstPrompt;
     QStringList atSecondPrompt;
-    QString status;
+    QString state;
     QString marked;
     int prompts = 0;
     ModalScript script;
@@ -320,7 +321,7 @@ void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
         }
         if (prompts == 2) {
             atSecondPrompt = stepsRead();
-            status = inTrace<QLabel>("status")->text();
+            state = inTrace<QLabel>("state")->text();
             marked = markedLineRead();
             return "0";
         }
@@ -341,9 +342,9 @@ void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
              QStringLiteral("Line 15, pass 2: Asks \"Introduce a natural "
                             "number (0 to finish)\" and waits for the "
                             "answer"));
-    QCOMPARE(status, QStringLiteral("The exercise waits for your answer."));
+    QCOMPARE(state, QStringLiteral("The exercise waits for your answer."));
     QVERIFY(marked.startsWith(QStringLiteral("\u25BA 15 ")));
-    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
 }
 
 // The prompt is modal to the main window alone: the trace takes the
@@ -464,13 +465,14 @@ void TraceWindowTest::traceTableRowsAreOneLineHigh()
     QFETCH(QSize, size);
     QFETCH(int, rowsInView);
     // Its own window: its split is made once, at the size it is shown at.
-    TraceWindow standalone;
+    tarvelo::CodeSession session;
+    TraceWindow standalone(session);
     size = size.expandedTo(standalone.minimumSizeHint());
     standalone.resize(size);
     standalone.show();
     QVERIFY(QTest::qWaitForWindowExposed(&standalone));
     SquareAnswers answers(11);
-    standalone.run(tarvelo::SquareExercise, answers);
+    session.Run(tarvelo::SquareExercise, answers, standalone.isVisible());
 
     auto *view = standalone.findChild<QTableView *>("traceTable");
     QCOMPARE(view->model()->rowCount(), 12);
@@ -587,7 +589,7 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
 
     // Typed key by key: the state line keeps up with the text.
     typeOver(QStringLiteral("\" is a prime\""), QStringLiteral("\" is prime, changed\""));
-    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
     QVERIFY(restore->isEnabled());
 
     // Tab reaches Edit code, Restore and the code after the table.
@@ -632,11 +634,20 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     QTRY_VERIFY(window->isActiveWindow());
     openTrace();
 
+    // Restore stays enabled while the code differs from the original, also
+    // with Edit code off.
+    edit->click();
+    QVERIFY(!edit->isChecked());
+    QVERIFY(restore->isEnabled());
+    edit->click();
+    QVERIFY(edit->isChecked());
+    QVERIFY(restore->isEnabled());
+
     // Code that cannot run: one message naming the line, no prompt, the
     // panel kept, the line marked.
     typeOver(QStringLiteral("while (n % d != 0) {"), QStringLiteral("while (n % d != 0 {"));
     const QString error = QStringLiteral("Line 30: a ')' is missing before '{'.");
-    QCOMPARE(inTrace<QLabel>("status")->text(), error);
+    QCOMPARE(inTrace<QLabel>("state")->text(), error);
     ModalScript refused;
     refused.dismiss();
     press("cmdEj1", refused);
@@ -651,7 +662,7 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     QTest::keyClick(restore, Qt::Key_Space);
     QCOMPARE(code()->toPlainText(), original);
     QVERIFY(!restore->isEnabled());
-    QCOMPARE(inTrace<QLabel>("status")->text(), QStringLiteral("The run has ended."));
+    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
     ModalScript restored;
     described.clear();
     restored.inspect = [&described](QWidget *box) {

@@ -500,19 +500,20 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         const Lines before = driver.panelLines();
         EXPECT_TRUE(Accessible(toggle, &IAccessible::get_accName).find("Edit")
                     != std::string::npos);
-        EXPECT_TRUE(Accessible(trace.control(TraceWindow::restore), &IAccessible::get_accName)
-                        .find("Restore")
+        HWND restore = trace.control(TraceWindow::restore);
+        EXPECT_TRUE(Accessible(restore, &IAccessible::get_accName).find("Restore")
                     != std::string::npos);
+        // Restore is enabled while the code differs from the original.
+        EXPECT_FALSE(IsWindowEnabled(restore)); // nothing changed yet
 
-        // Tab from the table reaches Edit code, Restore and the code.
+        // Tab from the table reaches Edit code and the code; Restore once
+        // there is a change to bring back (below).
         driver.keyWith(VK_MENU, 'O');
         driver.waitForFocus(trace.control(TraceWindow::loops));
         driver.key(VK_TAB);
         driver.waitForFocus(trace.control(TraceWindow::table));
         driver.key(VK_TAB);
         driver.waitForFocus(toggle);
-        driver.key(VK_TAB);
-        driver.waitForFocus(trace.control(TraceWindow::restore));
         driver.key(VK_TAB);
         driver.waitForFocus(edit);
 
@@ -546,9 +547,17 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         EXPECT_TRUE(trace.Shown());
         driver.key(VK_BACK);
         driver.waitFor("the change to reach the browser", [&] {
-            return trace.browser().Edits().Changed(PrimeExercise)
+            return trace.browser().Session().Changed(PrimeExercise)
                 && trace.browser().CodeText().find("\" is prime, changed\");") != std::string::npos;
         });
+        EXPECT_TRUE(IsWindowEnabled(restore));
+        // Now Tab from Edit code reaches Restore, then the code.
+        driver.onWindowThread([&] { SetFocus(toggle); });
+        driver.waitForFocus(toggle);
+        driver.key(VK_TAB);
+        driver.waitForFocus(restore);
+        driver.key(VK_TAB);
+        driver.waitForFocus(edit);
 
         // The button runs it as changed; the prompt says so to a screen reader.
         driver.click("cmdEj1");
@@ -580,11 +589,21 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         EXPECT_EQ(driver.panelLines(), changedRun);
         EXPECT_EQ(trace.browser().MarkedLine(), 30);
 
+        // Also with Edit code off, the change can be restored.
+        driver.click(toggle);
+        driver.waitFor("Edit code off",
+                       [&] { return GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY; });
+        EXPECT_TRUE(IsWindowEnabled(restore));
+        driver.click(toggle);
+        driver.waitFor("Edit code on again",
+                       [&] { return !(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY); });
+
         // Restore: the exercise as written, here and on the button.
-        driver.click(trace.control(TraceWindow::restore));
+        driver.click(restore);
         driver.waitFor("Restore to bring the original back",
                        [&] { return driver.wideText(edit) == crLf(original); });
-        EXPECT_FALSE(trace.browser().Edits().Changed(PrimeExercise));
+        EXPECT_FALSE(trace.browser().Session().Changed(PrimeExercise));
+        EXPECT_FALSE(IsWindowEnabled(restore)); // nothing to bring back
         EXPECT_NE(view(driver).state, missing);
         // The code view's own select-all and copy keep the student's code.
         driver.keyWith(VK_MENU, 'D');
