@@ -316,20 +316,19 @@ OpenedCode OpenCodeFile(std::string_view pathText)
     Descriptor file(openForReading(path));
     if (!file.Valid())
         return refuse(openingReason(lastError()));
-    // One byte more than may open, whatever its size was a moment ago.
-    std::string bytes(largestCodeFile + 1, '\0');
-    std::size_t size = 0;
-    while (size < bytes.size()) {
-        const long got = file.Read(bytes.data() + size, bytes.size() - size);
+    // Until one byte more than may open, whatever its size was a moment ago.
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() <= largestCodeFile) {
+        const long got = file.Read(chunk, sizeof chunk);
         if (got < 0)
             return refuse(openingReason(lastError()));
         if (got == 0)
             break;
-        size += static_cast<std::size_t>(got);
+        bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    if (size > largestCodeFile)
+    if (bytes.size() > largestCodeFile)
         return refuse(tooLarge);
-    bytes.resize(size);
     return codeFromBytes(bytes, name);
 }
 
