@@ -1,5 +1,6 @@
 #include "code_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <exception>

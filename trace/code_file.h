@@ -62,13 +62,13 @@ std::error_code RenameOver(const std::filesystem::path &temporary,
 // ':'"; nothing when the name is fine.
 std::optional<std::string> ForbiddenFileName(std::string_view fileName);
 
-// Saves `text` at `path` with LF line ends (any CR LF in it becomes LF) so
-// that no failure loses the file there: the text goes into a new temporary
-// file in the same folder, which is flushed to the disk and then put in the
-// old file's place by `replace`. Nothing when saved. On failure the old file
-// is as it was, the temporary file is gone, and the message names the file
-// and the reason: "loop.cpp was not saved: the disk is full; make room on it
-// or save in another folder."
+// Saves `text` at `path` so that no failure loses the file there: the text
+// goes into a new temporary file in the same folder, which is flushed to the
+// disk and then put in the old file's place by `replace`. Lines end in LF
+// (WithLfLineEnds), whatever the old file had or the editor gives back.
+// Nothing when saved. On failure the old file is as it was, the temporary
+// file is gone, and the message names the file and the reason: "loop.cpp was
+// not saved: the disk is full; make room on it or save in another folder."
 std::optional<std::string> SaveCodeFile(std::string_view path, std::string_view text,
                                         const ReplaceCodeFile &replace = RenameOver);
 
