@@ -28,6 +28,8 @@ FILES = {
     "metainfo": f"share/metainfo/{APP_ID}.metainfo.xml",
     "icon": f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     "licence": "share/doc/tarvelo/copyright",
+    # Where README.md says a teacher finds the examples.
+    "examples": "share/tarvelo/examples/countdown.cpp",
 }
 
 
@@ -85,6 +87,12 @@ def check_desktop_files(prefix):
     release = component.find("releases/release")
     check(release is not None and release.get("version") == "1.00",
           "metainfo does not name release 1.00")
+
+    examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+    installed = os.path.dirname(os.path.join(prefix, FILES["examples"]))
+    wanted = sorted(name for name in os.listdir(examples) if name.endswith(".cpp"))
+    check(sorted(os.listdir(installed)) == wanted,
+          f"the examples installed are {sorted(os.listdir(installed))}, not {wanted}")
 
     icon = ElementTree.parse(os.path.join(prefix, FILES["icon"])).getroot()
     check(icon.tag == "{http://www.w3.org/2000/svg}svg", "the icon is not an SVG image")

@@ -1,0 +1,267 @@
+// The examples a teacher hands out, run as the program runs a student's code:
+// interpreted from their files, with scripted answers, showing exactly these
+// lines and messages. Those the test build also compiles run compiled too,
+// and must show and compute the same.
+#include "exercises.h"
+#include "interpreter.h"
+#include "scripted_dialogue.h"
+#include "trace_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tarvelo {
+// The examples as compiled by the test build (examples/CMakeLists.txt).
+void Countdown(Dialogue &dialogue);
+void Factorial(Dialogue &dialogue);
+void GuessTheNumber(Dialogue &dialogue);
+} // namespace tarvelo
+
+using namespace tarvelo;
+using tarvelo::testing::ScriptedDialogue;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::filesystem::path folder = std::filesystem::path(TARVELO_SOURCE_DIR) / "examples";
+
+struct Example {
+    const char *file;
+    const char *procedure;
+    Exercise compiled; // nullptr until the test build compiles it
+    // It divides, and the language does not divide yet: until it does, it is
+    // refused for its '/' alone.
+    bool divides = false;
+};
+
+const Example examples[] = {
+    {"countdown.cpp", "Countdown", Countdown},
+    {"factorial.cpp", "Factorial", Factorial},
+    {"digit_sum.cpp", "DigitSum", nullptr, true},
+    {"collatz.cpp", "CollatzSteps", nullptr, true},
+    {"guess.cpp", "GuessTheNumber", GuessTheNumber},
+    {"running_average.cpp", "RunningAverage", nullptr, true},
+};
+
+const Example &exampleIn(std::string_view file)
+{
+    const auto *found = std::ranges::find(examples, file, &Example::file);
+    if (found == std::end(examples))
+        throw std::logic_error("no example " + std::string(file));
+    return *found;
+}
+
+std::string source(const Example &example)
+{
+    std::ifstream file(folder / example.file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every number made, operated on and compared, as the trace hears it.
+class NumberLog final : public NumberObserver {
+public:
+    Lines events;
+
+    void Made(TracedValue value, CodeLocation where) override
+    {
+        const std::string_view path = where.file;
+        events.push_back("made " + text(value) + " on line " + std::to_string(where.line) + " of "
+                         + std::string(path.substr(path.find_last_of("/\\") + 1)));
+    }
+    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
+                  TracedValue result) override
+    {
+        events.push_back("operated " + std::to_string(int(operation)) + " " + text(a) + " "
+                         + text(b) + " " + text(result));
+    }
+    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
+    {
+        events.push_back("compared " + std::to_string(int(comparison)) + " " + text(a) + " "
+                         + text(b) + (outcome ? " true" : " false"));
+    }
+    void TestedNumeric(std::string_view tested, bool numeric) override
+    {
+        events.push_back("numeric " + std::string(tested) + (numeric ? " true" : " false"));
+    }
+    void Converting(std::string_view function, std::string_view converted) override
+    {
+        events.push_back("converting " + std::string(function) + " " + std::string(converted));
+    }
+    void Converted(TracedValue value) override { events.push_back("converted " + text(value)); }
+    void Raised(std::string_view message) override
+    {
+        events.push_back("raised " + std::string(message));
+    }
+
+private:
+    static std::string text(const TracedValue &value)
+    {
+        if (const auto *whole = std::get_if<std::int64_t>(&value))
+            return std::to_string(*whole);
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%.17g", std::get<double>(value));
+        return digits;
+    }
+};
+
+struct Seen {
+    Lines events;
+    Lines panel;
+    Lines messages;
+    Lines numbers;
+    bool allAnswered = false;
+};
+
+Seen run(const Procedure &procedure, const Lines &answers)
+{
+    ScriptedDialogue dialogue(answers, {"(earlier line)"});
+    NumberLog log;
+    {
+        const ObservingNumbers observing(&log);
+        RunExercise(procedure, dialogue);
+    }
+    return {dialogue.events, dialogue.panel, dialogue.messages, log.events, dialogue.allAnswered()};
+}
+
+struct Transcript {
+    const char *name;
+    const char *file;
+    Lines answers;
+    Lines panel;
+    Lines messages;
+};
+
+void PrintTo(const Transcript &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+const Lines none;
+const char *const longRange = "whole numbers from -2147483648 to 2147483647.";
+
+const Transcript transcripts[] = {
+    {"countdown", "countdown.cpp", {"3"}, {"3", "2", "1", "Lift-off!"}, none},
+    {"countdown_from_zero", "countdown.cpp", {"0"}, {"Lift-off!"}, none},
+    {"countdown_from_below_zero", "countdown.cpp", {"-4"}, {"Lift-off!"}, none},
+    {"countdown_no_number", "countdown.cpp", {"three"}, {}, {"\"three\" is not a number."}},
+    {"countdown_cancel", "countdown.cpp", {""}, {}, {"No number was entered."}},
+
+    {"factorial",
+     "factorial.cpp",
+     {"5"},
+     {"0! = 1", "1! = 1", "2! = 2", "3! = 6", "4! = 24", "5! = 120"},
+     none},
+    {"factorial_of_zero", "factorial.cpp", {"0"}, {"0! = 1"}, none},
+    {"factorial_of_a_negative", "factorial.cpp", {"-3"}, {}, {"-3 has no factorial"}},
+    {"factorial_beyond_a_long",
+     "factorial.cpp",
+     {"13"},
+     {"0! = 1", "1! = 1", "2! = 2", "3! = 6", "4! = 24", "5! = 120", "6! = 720", "7! = 5040",
+      "8! = 40320", "9! = 362880", "10! = 3628800", "11! = 39916800", "12! = 479001600"},
+     {std::string("The result of 479001600 * 13 is beyond the range of ") + longRange}},
+
+    {"digit_sum", "digit_sum.cpp", {"1234"}, {"The digits of 1234 add up to 10"}, none},
+    {"digit_sum_of_zero", "digit_sum.cpp", {"0"}, {"The digits of 0 add up to 0"}, none},
+    {"digit_sum_of_a_negative",
+     "digit_sum.cpp",
+     {"-907"},
+     {"The digits of -907 add up to 16"},
+     none},
+
+    {"collatz",
+     "collatz.cpp",
+     {"6"},
+     {"6", "3", "10", "5", "16", "8", "4", "2", "1", "1 reached in 8 steps"},
+     none},
+    {"collatz_from_one", "collatz.cpp", {"1"}, {"1", "1 reached in 0 steps"}, none},
+    {"collatz_from_zero", "collatz.cpp", {"0"}, {}, {"0 is not positive"}},
+
+    {"guess_found",
+     "guess.cpp",
+     {"50", "25", "37"},
+     {"50: lower", "25: higher", "37 is my number; you needed 3 of 5 tries"},
+     none},
+    {"guess_at_once", "guess.cpp", {"37"}, {"37 is my number; you needed 1 of 5 tries"}, none},
+    {"guess_found_with_the_last_try",
+     "guess.cpp",
+     {"1", "100", "2", "99", "37"},
+     {"1: higher", "100: lower", "2: higher", "99: lower",
+      "37 is my number; you needed 5 of 5 tries"},
+     none},
+    {"guess_no_tries_left",
+     "guess.cpp",
+     {"50", "40", "30", "35", "36"},
+     {"50: lower", "40: lower", "30: higher", "35: higher", "36: higher",
+      "No tries left: my number was 37"},
+     none},
+    {"guess_no_number",
+     "guess.cpp",
+     {"50", "forty"},
+     {"50: lower"},
+     {"\"forty\" is not a number."}},
+
+    {"running_average",
+     "running_average.cpp",
+     {"4", "8", "3", "2", "0"},
+     {"Numbers so far: 1, average: 4", "Numbers so far: 2, average: 6",
+      "Numbers so far: 3, average: 5", "Numbers so far: 4, average: 4.25"},
+     none},
+    {"running_average_zero_at_once", "running_average.cpp", {"0"}, {}, none},
+};
+
+class ExampleTranscript : public ::testing::TestWithParam<Transcript> {};
+
+TEST_P(ExampleTranscript, ShowsExactlyTheseLinesAndMessages)
+{
+    const Transcript &t = GetParam();
+    const Example &example = exampleIn(t.file);
+    const InterpretedProcedure interpreted(example.file, source(example), example.procedure);
+    if (const auto &error = interpreted.Error()) {
+        if (example.divides && error->message.starts_with("'/' does not take"))
+            GTEST_SKIP() << example.file << " runs once the language divides: " << error->Text();
+        FAIL() << example.file << ": " << error->Text();
+    }
+    const Seen seen = run(interpreted, t.answers);
+    EXPECT_EQ(seen.panel, t.panel);
+    EXPECT_EQ(seen.messages, t.messages);
+    EXPECT_TRUE(seen.allAnswered) << "the example stopped before the last answer";
+
+    if (example.compiled == nullptr)
+        return;
+    const Seen compiled = run(example.compiled, t.answers);
+    EXPECT_EQ(seen.events, compiled.events);
+    EXPECT_EQ(seen.numbers, compiled.numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleTranscript, ::testing::ValuesIn(transcripts),
+                         [](const ::testing::TestParamInfo<Transcript> &param) {
+                             return std::string(param.param.name);
+                         });
+
+// A new example comes with its row above and its transcripts.
+TEST(Examples, EachFileIsListedAndHasATranscript)
+{
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".cpp")
+            files.push_back(entry.path().filename().string());
+    std::ranges::sort(files);
+    std::vector<std::string> listed;
+    for (const Example &example : examples) {
+        listed.emplace_back(example.file);
+        EXPECT_TRUE(std::ranges::any_of(transcripts, [&](const Transcript &t) {
+            return std::string_view(t.file) == example.file;
+        })) << example.file;
+    }
+    std::ranges::sort(listed);
+    EXPECT_EQ(files, listed);
+}
+
+} // namespace

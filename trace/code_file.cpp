@@ -1,0 +1,452 @@
+#include "code_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <exception>
+#include <random>
+#include <string>
+
+// The C runtime's file descriptors on both platforms: unlike streams they say
+// why a call failed (errno), and they can flush a file to the disk. On Windows
+// the runtime's wide-character calls take the path as the file system spells it.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace tarvelo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- The file descriptors ----------------------------------------------------------
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            Close();
+    }
+
+    bool Valid() const { return fd_ >= 0; }
+
+    // Up to `size` bytes into `buffer`; the number read, 0 at the end, -1 on an error.
+    long Read(char *buffer, std::size_t size)
+    {
+        while (true) {
+#ifdef _WIN32
+            const long got = _read(fd_, buffer, static_cast<unsigned>(size));
+#else
+            const long got = static_cast<long>(::read(fd_, buffer, size));
+#endif
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    }
+
+    std::error_code WriteAll(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const std::size_t chunk = std::min<std::size_t>(bytes.size(), 1 << 20);
+#ifdef _WIN32
+            const long wrote = _write(fd_, bytes.data(), static_cast<unsigned>(chunk));
+#else
+            const long wrote = static_cast<long>(::write(fd_, bytes.data(), chunk));
+#endif
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote < 0)
+                return lastError();
+            if (wrote == 0) // a file system that takes no more says so this way too
+                return std::make_error_code(std::errc::no_space_on_device);
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+        }
+        return {};
+    }
+
+    // Until the disk has it, a crash could leave the renamed file empty.
+    std::error_code Flush()
+    {
+#ifdef _WIN32
+        return _commit(fd_) == 0 ? std::error_code() : lastError();
+#else
+        return ::fsync(fd_) == 0 ? std::error_code() : lastError();
+#endif
+    }
+
+    // Some file systems report a failed write only here.
+    std::error_code Close()
+    {
+#ifdef _WIN32
+        const int closed = _close(fd_);
+#else
+        const int closed = ::close(fd_);
+#endif
+        fd_ = -1;
+        return closed == 0 ? std::error_code() : lastError();
+    }
+
+private:
+    int fd_;
+};
+
+int openForReading(const fs::path &path)
+{
+#ifdef _WIN32
+    return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+// A file that did not exist before, or -1 (errno EEXIST when one did).
+int createNew(const fs::path &path)
+{
+#ifdef _WIN32
+    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
+// So that the rename itself survives a crash. Windows has no such call: the
+// front end's replace writes through.
+void flushFolder([[maybe_unused]] const fs::path &folder)
+{
+#ifndef _WIN32
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
+}
+
+bool is(const std::error_code &error, std::errc condition)
+{
+    return error == condition;
+}
+
+// ---- The bytes of a code file ------------------------------------------------------
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` (Unicode's
+// table 3-7: no overlong forms, no surrogates, nothing beyond U+10FFFF), or 0.
+std::size_t sequenceLength(std::string_view bytes)
+{
+    const auto at = [&](std::size_t i) {
+        return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+    };
+    const auto within = [&](std::size_t i, unsigned low, unsigned high) {
+        return at(i) >= low && at(i) <= high;
+    };
+    const unsigned lead = at(0);
+    if (lead <= 0x7F)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return within(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        return within(1, low, high) && within(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        return within(1, low, high) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The line that byte `offset` stands on, as an editor numbers them.
+int lineAt(std::string_view bytes, std::size_t offset)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (bytes[i] == '\n'
+            || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+// The code in `bytes`, or why they are none.
+OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
+{
+    const auto refuse = [&](const std::string &why) {
+        return OpenedCode{{}, name + " cannot be opened: " + why + "."};
+    };
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return refuse("it is saved in UTF-16, not UTF-8; save it as UTF-8 and open it again");
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        return refuse("line " + std::to_string(lineAt(bytes, nul))
+                      + " holds a NUL byte, so it is not a text file");
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = sequenceLength(bytes.substr(i));
+        if (length == 0)
+            return refuse("line " + std::to_string(lineAt(bytes, i))
+                          + " is not UTF-8 text; save the file as UTF-8 and open it again");
+        i += length;
+    }
+    return {WithLfLineEnds(bytes), std::nullopt};
+}
+
+std::string openingReason(const std::error_code &error)
+{
+    if (is(error, std::errc::no_such_file_or_directory) || is(error, std::errc::not_a_directory))
+        return "there is no such file";
+    if (is(error, std::errc::permission_denied) || is(error, std::errc::operation_not_permitted))
+        return "you are not allowed to read it";
+    if (is(error, std::errc::is_a_directory))
+        return "it is a folder, not a file";
+    if (is(error, std::errc::filename_too_long))
+        return "its name is too long";
+    return "it could not be read (" + error.message() + ")";
+}
+
+std::string savingReason(const std::error_code &error)
+{
+    if (is(error, std::errc::permission_denied) || is(error, std::errc::operation_not_permitted))
+        return "its folder is read-only; save in another folder";
+    if (is(error, std::errc::read_only_file_system))
+        return "the disk is read-only; save in another folder";
+    bool full = is(error, std::errc::no_space_on_device) || is(error, std::errc::file_too_large);
+#ifdef EDQUOT
+    full = full
+        || error.default_error_condition() == std::error_condition(EDQUOT, std::generic_category());
+#endif
+    if (full)
+        return "the disk is full; make room on it or save in another folder";
+    if (is(error, std::errc::no_such_file_or_directory) || is(error, std::errc::not_a_directory))
+        return "its folder is not there any more; save in another folder";
+    if (is(error, std::errc::is_a_directory))
+        return "there is a folder of that name; choose another name";
+    if (is(error, std::errc::filename_too_long))
+        return "its name is too long; choose a shorter one";
+    if (is(error, std::errc::device_or_resource_busy) || is(error, std::errc::text_file_busy))
+        return "another program is using the file; close it there and save again";
+    return "the computer reported an error (" + error.message() + ")";
+}
+
+std::string hexadecimal(unsigned value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text(8, '0');
+    for (std::size_t i = text.size(); i-- > 0; value >>= 4)
+        text[i] = digits[value & 0xF];
+    return text;
+}
+
+} // namespace
+
+fs::path PathFromUtf8(std::string_view path)
+{
+    std::u8string units(path.size(), u8'\0');
+    for (std::size_t i = 0; i < path.size(); ++i)
+        units[i] = static_cast<char8_t>(path[i]);
+    return fs::path(units);
+}
+
+std::string CodeFileName(std::string_view path)
+{
+#ifdef _WIN32
+    const std::size_t folderEnd = path.find_last_of("/\\");
+#else
+    const std::size_t folderEnd = path.find_last_of('/');
+#endif
+    return std::string(folderEnd == std::string_view::npos ? path : path.substr(folderEnd + 1));
+}
+
+std::string WithLfLineEnds(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            plain += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n')
+            plain += '\n';
+    }
+    return plain;
+}
+
+OpenedCode OpenCodeFile(std::string_view pathText)
+{
+    std::string name = CodeFileName(pathText);
+    if (name.empty())
+        name = "The file";
+    const auto refuse = [&](const std::string &why) {
+        return OpenedCode{{}, name + " cannot be opened: " + why + "."};
+    };
+    const std::string tooLarge = "it is larger than 256 KiB, too large for a Tarvelo program";
+    fs::path path;
+    try {
+        path = PathFromUtf8(pathText);
+    } catch (const std::exception &) {
+        return refuse("there is no such file");
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        return refuse("there is no such file");
+    if (error)
+        return refuse(openingReason(error));
+    if (status.type() == fs::file_type::directory)
+        return refuse("it is a folder, not a file");
+    // A device or a pipe could block the program or never end.
+    if (status.type() != fs::file_type::regular)
+        return refuse("it is not a plain file");
+    if (const std::uintmax_t size = fs::file_size(path, error); !error && size > largestCodeFile)
+        return refuse(tooLarge);
+
+    Descriptor file(openForReading(path));
+    if (!file.Valid())
+        return refuse(openingReason(lastError()));
+    // Until one byte more than may open, whatever its size was a moment ago.
+    std::string bytes;
+    char chunk[64 * 1024];
+    while (bytes.size() <= largestCodeFile) {
+        const long got = file.Read(chunk, sizeof chunk);
+        if (got < 0)
+            return refuse(openingReason(lastError()));
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (bytes.size() > largestCodeFile)
+        return refuse(tooLarge);
+    return codeFromBytes(bytes, name);
+}
+
+std::error_code RenameOver(const fs::path &temporary, const fs::path &file)
+{
+    std::error_code error;
+    fs::rename(temporary, file, error);
+    return error;
+}
+
+std::optional<std::string> ForbiddenFileName(std::string_view fileName)
+{
+    if (fileName.empty())
+        return "the file has no name";
+    for (const char c : fileName) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return std::string("a file name cannot hold a control character");
+        if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            return "a file name cannot hold '" + std::string(1, c) + "'";
+    }
+    if (fileName.ends_with('.') || fileName.ends_with(' '))
+        return "a file name cannot end in a dot or a blank";
+    // The device names count with any extension, and with blanks before it.
+    std::string_view stem = fileName.substr(0, fileName.find('.'));
+    while (stem.ends_with(' '))
+        stem.remove_suffix(1);
+    std::string upper(stem);
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    bool device = upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL";
+    if (upper.starts_with("COM") || upper.starts_with("LPT")) {
+        const std::string_view number = std::string_view(upper).substr(3);
+        device = (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00B9"
+            || number == "\u00B2" || number == "\u00B3";
+    }
+    if (device)
+        return "Windows keeps the name " + std::string(stem) + " for a device";
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_view text,
+                                        const ReplaceCodeFile &replace)
+{
+    const std::string name = CodeFileName(pathText);
+    const auto refuse = [&](const std::string &why) {
+        return (name.empty() ? std::string("Your code") : name) + " was not saved: " + why + ".";
+    };
+    if (const auto forbidden = ForbiddenFileName(name))
+        return refuse(*forbidden + "; choose another name");
+    fs::path path;
+    try {
+        path = PathFromUtf8(pathText);
+    } catch (const std::exception &) {
+        return refuse("its name is not valid text; choose another name");
+    }
+    std::error_code error;
+    // A link stays a link: the file it points at is the one saved.
+    if (fs::is_symlink(fs::symlink_status(path, error))) {
+        if (fs::path target = fs::canonical(path, error); !error)
+            path = std::move(target);
+    }
+    const fs::file_status old = fs::status(path, error);
+    if (old.type() == fs::file_type::directory)
+        return refuse(savingReason(std::make_error_code(std::errc::is_a_directory)));
+
+    const fs::path folder = path.parent_path();
+    fs::path temporary;
+    std::optional<Descriptor> file;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = folder / (".tarvelo-" + hexadecimal(random()) + ".tmp");
+        file.emplace(createNew(temporary));
+        if (file->Valid())
+            break;
+        if (errno != EEXIST)
+            return refuse(savingReason(lastError()));
+    }
+    if (!file->Valid())
+        return refuse(savingReason(std::make_error_code(std::errc::file_exists)));
+
+    const auto abandon = [&](const std::error_code &why) {
+        file.reset();
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return refuse(savingReason(why));
+    };
+    if (const auto failed = file->WriteAll(WithLfLineEnds(text)))
+        return abandon(failed);
+    if (const auto failed = file->Flush())
+        return abandon(failed);
+    if (const auto failed = file->Close())
+        return abandon(failed);
+#ifndef _WIN32
+    // The saved file keeps who may read it.
+    if (old.type() == fs::file_type::regular)
+        fs::permissions(temporary, old.permissions(), error);
+#endif
+
+    std::error_code replaced;
+    try {
+        replaced = replace(temporary, path);
+    } catch (const std::system_error &failure) {
+        replaced = failure.code();
+    } catch (const std::exception &) {
+        replaced = std::make_error_code(std::errc::io_error);
+    }
+    if (replaced)
+        return abandon(replaced);
+    flushFolder(folder);
+    return std::nullopt;
+}
+
+std::string SaveChangesQuestion(std::string_view path)
+{
+    const std::string name = CodeFileName(path);
+    return "Save the changes to " + (name.empty() ? std::string("your code") : name) + "?";
+}
+
+} // namespace tarvelo
