@@ -2,10 +2,15 @@
 // its procedure with what each one is (an assignment, an if, the head of a
 // loop...) and what its steps say in words, the loops and the variables.
 //
-// It reads only the plain shape the exercises are written in, one statement
-// or block head per line (clang-formatted): it is a map of the code for the
-// trace, not a C++ parser.
+// It reads the interpreter's tokens, line by line, so that it reads a
+// student's changed code as the run does: comments, texts and symbols alike.
+// It maps the shape the exercises are written in, a statement or a block head
+// starting on a line of its own and the procedure's head on one line (as
+// clang-format writes them): it is a map of the code for the trace, not a C++
+// parser.
 #pragma once
+
+#include "lexer.h"
 
 #include <cstddef>
 #include <string>
@@ -14,11 +19,8 @@
 
 namespace tarvelo {
 
-struct CodeToken {
-    enum class Kind { word, number, text, symbol };
-    Kind kind;
-    std::string spelling; // a text token holds what is between its quotes
-};
+// A token as the interpreter reads it, with its line.
+using CodeToken = interpreter::Token;
 
 // What the steps of a statement say that does not change from run to run,
 // worked out once when the code is mapped.
@@ -99,9 +101,6 @@ private:
     std::vector<std::string> variables_;
     int lastLine_ = 0;
 };
-
-// Splits one line of code into tokens; a comment ends it.
-std::vector<CodeToken> Tokenize(std::string_view line);
 
 // Tokens as the trace writes them for a reader: % as mod, != as <>, == as =,
 // && as and, ! as not, TenToThe(k) as 10 to the power k.
