@@ -1,12 +1,13 @@
-// An exercise's source as a loop trace reads it: its lines, the statements of
-// its procedure with what each one is (an assignment, an if, the head of a
-// loop...) and what its steps say in words, the loops and the variables.
+// An exercise's source as a loop trace reads it, the built-in one or a
+// student's changed text: its lines, the statements of its procedure with
+// what each one is (an assignment, an if, the head of a loop...) and what its
+// steps say in words, the loops and the variables.
 //
-// It reads the interpreter's tokens, line by line, so that it reads a
-// student's changed code as the run does: comments, texts and symbols alike.
-// It maps the shape the exercises are written in, a statement or a block head
-// starting on a line of its own and the procedure's head on one line (as
-// clang-format writes them): it is a map of the code for the trace, not a C++
+// It reads the interpreter's own tokens (lexer.h), grouped by line, so that it
+// reads changed code as the run does: comments, texts and symbols alike. It
+// maps the shape the exercises are written in: the procedure's head on one
+// line, each statement or block head starting a line of its own (as
+// clang-format writes them). It is a map of the code for the trace, not a C++
 // parser.
 #pragma once
 

@@ -95,7 +95,7 @@ struct Statement {
     int expression = -1; // a condition, a value, a call
     Type type = Type::none;
     int slot = -1;
-    std::vector<int> body;
+    std::vector<int> body; // a block's statements; the one of an if or a loop
     int elseBranch = -1; // an if's
     int init = -1; // a for loop's first statement
     int step = -1; // a for loop's statement after each pass
