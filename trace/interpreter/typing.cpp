@@ -48,6 +48,7 @@ bool isTextual(Type type)
 {
     return type == Type::text || type == Type::quoted;
 }
+
 // `value` as `to`, the way C++ converts it where `into` needs one.
 int Parser::converted(int value, Type to, int line, const std::string &into)
 {
