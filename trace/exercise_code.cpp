@@ -1,7 +1,5 @@
 #include "exercise_code.h"
 
-#include "code_characters.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -9,9 +7,11 @@ namespace tarvelo {
 
 namespace {
 
+// A word or a symbol, as the parser asks for one.
 bool is(const CodeToken &token, std::string_view spelling)
 {
-    return token.kind != CodeToken::Kind::text && token.spelling == spelling;
+    return (token.kind == CodeToken::Kind::word || token.kind == CodeToken::Kind::symbol)
+        && token.spelling == spelling;
 }
 
 bool isSymbol(const CodeToken &token, std::string_view spelling)
@@ -143,53 +143,8 @@ bool CodeStatement::Has(std::string_view spelling) const
 bool CodeStatement::HasText(std::string_view text) const
 {
     return std::any_of(tokens.begin(), tokens.end(), [&](const CodeToken &token) {
-        return token.kind == CodeToken::Kind::text && token.spelling == text;
+        return token.kind == CodeToken::Kind::text && token.text == text;
     });
-}
-
-std::vector<CodeToken> Tokenize(std::string_view line)
-{
-    std::vector<CodeToken> tokens;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (line.substr(i, 2) == "//") {
-            break;
-        } else if (c == '"') {
-            std::string text;
-            for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    const char escaped = line[++i];
-                    text += escaped == 'r' ? '\r'
-                        : escaped == 'n'   ? '\n'
-                        : escaped == 't'   ? '\t'
-                                           : escaped;
-                } else {
-                    text += line[i];
-                }
-            }
-            ++i;
-            tokens.push_back({CodeToken::Kind::text, std::move(text)});
-        } else if (IsWordStart(c) || IsDigit(c)) {
-            const std::size_t start = i;
-            while (i < line.size() && (IsWordPart(line[i]) || (IsDigit(c) && line[i] == '.')))
-                ++i;
-            tokens.push_back({IsDigit(c) ? CodeToken::Kind::number : CodeToken::Kind::word,
-                              std::string(line.substr(start, i - start))});
-        } else {
-            static constexpr std::string_view pairs[]
-                = {"==", "!=", "<=", ">=", "&&", "||", "::", "->", "++", "--", "+=", "-="};
-            const std::string_view two = line.substr(i, 2);
-            const bool isPair
-                = std::find(std::begin(pairs), std::end(pairs), two) != std::end(pairs);
-            tokens.push_back(
-                {CodeToken::Kind::symbol, std::string(isPair ? two : line.substr(i, 1))});
-            i += isPair ? 2 : 1;
-        }
-    }
-    return tokens;
 }
 
 std::string AsWritten(const std::vector<CodeToken> &tokens)
@@ -199,8 +154,7 @@ std::string AsWritten(const std::vector<CodeToken> &tokens)
     bool previousIsWord = false;
     for (const CodeToken &token : tokens) {
         const bool isWord = token.kind == CodeToken::Kind::word;
-        const std::string piece
-            = token.kind == CodeToken::Kind::text ? "\"" + token.spelling + "\"" : token.spelling;
+        const std::string &piece = token.spelling;
         const bool tight = out.empty() || previous == "(" || previous == "." || previous == "::"
             || previous == "!" || piece == ")" || piece == "," || piece == "." || piece == "::"
             || piece == ";" || (piece == "(" && previousIsWord);
@@ -228,16 +182,22 @@ ExerciseCode::ExerciseCode(std::string_view fileName, std::string_view text,
     if (!lines_.empty() && lines_.back().empty() && text.ends_with('\n'))
         lines_.pop_back();
 
+    // The tokens of each line: none spans lines.
+    std::vector<std::vector<CodeToken>> lineTokens(lines_.size());
+    for (CodeToken &token : interpreter::Tokenize(text))
+        if (token.kind != CodeToken::Kind::end && token.line >= 1
+            && std::size_t(token.line) <= lineTokens.size())
+            lineTokens[std::size_t(token.line - 1)].push_back(std::move(token));
+
     // The procedure's head, then its body up to the brace that closes it.
-    const auto isHead = [&](const std::string &line) {
-        const auto tokens = Tokenize(line);
+    const auto isHead = [&](const std::vector<CodeToken> &tokens) {
         for (std::size_t i = 0; i + 1 < tokens.size(); ++i)
             if (is(tokens[i], function) && is(tokens[i + 1], "("))
                 return true;
         return false;
     };
-    std::size_t line
-        = std::size_t(std::find_if(lines_.begin(), lines_.end(), isHead) - lines_.begin());
+    std::size_t line = std::size_t(std::find_if(lineTokens.begin(), lineTokens.end(), isHead)
+                                   - lineTokens.begin());
     if (line == lines_.size())
         throw std::invalid_argument("no procedure " + std::string(function) + " in "
                                     + std::string(fileName));
@@ -247,7 +207,7 @@ ExerciseCode::ExerciseCode(std::string_view fileName, std::string_view text,
     CodeStatement current;
     for (++line; line < lines_.size(); ++line) {
         const int number = int(line) + 1;
-        auto tokens = Tokenize(lines_[line]);
+        std::vector<CodeToken> &tokens = lineTokens[line];
         if (!opened) {
             if (!tokens.empty() && is(tokens[0], "{")) {
                 opened = true;

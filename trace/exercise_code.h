@@ -1,11 +1,17 @@
-// An exercise's source as a loop trace reads it: its lines, the statements of
-// its procedure with what each one is (an assignment, an if, the head of a
-// loop...) and what its steps say, the loops and the variables.
+// An exercise's source as a loop trace reads it, the built-in one or a
+// student's changed text: its lines, the statements of its procedure with
+// what each one is (an assignment, an if, the head of a loop...) and what its
+// steps say, the loops and the variables.
 //
-// It reads only the plain shape the exercises are written in, one statement
-// or block head per line (clang-formatted): it is a map of the code for the
-// trace, not a C++ parser.
+// It reads the interpreter's own tokens (lexer.h), grouped by line, so that it
+// reads changed code as the run does: comments, texts and symbols alike. It
+// maps the shape the exercises are written in: the procedure's head on one
+// line, each statement or block head starting a line of its own (as
+// clang-format writes them). It is a map of the code for the trace, not a C++
+// parser.
 #pragma once
+
+#include "lexer.h"
 
 #include <cstddef>
 #include <string>
@@ -14,11 +20,8 @@
 
 namespace tarvelo {
 
-struct CodeToken {
-    enum class Kind { word, number, text, symbol };
-    Kind kind;
-    std::string spelling; // a text token holds what is between its quotes
-};
+// A token as the interpreter reads it, with its line.
+using CodeToken = interpreter::Token;
 
 // What the steps of a statement say that does not change from run to run,
 // worked out once when the code is mapped.
@@ -99,9 +102,6 @@ private:
     std::vector<std::string> variables_;
     int lastLine_ = 0;
 };
-
-// Splits one line of code into tokens; a comment ends it.
-std::vector<CodeToken> Tokenize(std::string_view line);
 
 // Tokens as the code writes them, one blank between two where the code's
 // formatting puts one: "n % d != 0", "!IsNumericText(answer)".

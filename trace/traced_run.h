@@ -17,8 +17,5 @@ void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace);
 // The same for any procedure, such as a changed exercise; `trace` is made
 // from the code it runs.
 void RunTraced(const Procedure &procedure, Dialogue &dialogue, LoopTrace &trace);
-// The same for any procedure, such as a changed exercise; `trace` is made
-// from the code it runs.
-void RunTraced(const Procedure &procedure, Dialogue &dialogue, LoopTrace &trace);
 
 } // namespace tarvelo

@@ -863,6 +863,14 @@ TEST(ExerciseCode, ReadsEachStatementOnce)
     EXPECT_EQ(readingOf(TableExercise, "for (Integer i = 1; i <= 9; i = i + 1) {").step, "i + 1");
 }
 
+// The tokens of a line as the lexer reads it, without its end.
+std::vector<CodeToken> typed(std::string_view line)
+{
+    std::vector<CodeToken> tokens = interpreter::Tokenize(line);
+    tokens.pop_back();
+    return tokens;
+}
+
 // Conditions and values are written in the code's own notation, one blank
 // where clang-format puts one, whatever blanks the student typed.
 TEST(ExerciseCode, WritesTokensAsTheCodeDoes)
@@ -879,7 +887,46 @@ TEST(ExerciseCode, WritesTokensAsTheCodeDoes)
         {"answer + \" is\"", "answer + \" is\""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AsWritten(Tokenize(c.typed)), c.written) << c.typed;
+        EXPECT_EQ(AsWritten(typed(c.typed)), c.written) << c.typed;
+}
+
+// Changed code is mapped from the interpreter's own tokens: a /* */ comment
+// over several lines, and braces inside a comment or a text, leave the map of
+// the statements as the run reads them.
+TEST(ExerciseCode, ReadsChangedCodeAsTheRunReadsIt)
+{
+    const ExerciseCode code("test.cpp",
+                            "void Test(Dialogue &dialogue)\n"
+                            "{\n"
+                            "    /* a note over two lines,\n"
+                            "       with a { in it */\n"
+                            "    Integer k = 1; // and a }\n"
+                            "    while (k <= 3) {\n"
+                            "        dialogue.PrintLine(\"a \\\"}\\\" \" + NumberText(k));\n"
+                            "        k = k + 1;\n"
+                            "    }\n"
+                            "}\n",
+                            "Test");
+    using Kind = CodeStatement::Kind;
+    const struct {
+        Kind kind;
+        int firstLine;
+    } expected[] = {{Kind::declaration, 5},
+                    {Kind::whileHead, 6},
+                    {Kind::other, 7},
+                    {Kind::assignment, 8},
+                    {Kind::blockEnd, 9}};
+    ASSERT_EQ(code.Statements().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(code.Statements()[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(code.Statements()[i].firstLine, expected[i].firstLine) << i;
+    }
+    EXPECT_EQ(code.LastLine(), 10);
+    EXPECT_EQ(code.Variables(), (Lines{"k"}));
+    EXPECT_EQ(code.Statements()[1].partner, 4);
+    EXPECT_EQ(code.Statements()[1].reading.condition, "k <= 3");
+    EXPECT_TRUE(code.Statements()[2].HasText("a \"}\" "));
+    EXPECT_EQ(code.Statements()[3].reading.value, "k + 1");
 }
 
 void notAnExercise(Dialogue &) {}

@@ -8,10 +8,14 @@
 // cannot run never asks a question. Nothing the text holds can exhaust the
 // stack (nesting is limited) or keep the program busy for long (loop passes
 // are limited).
+//
+// In parts: the lexer (lexer.h) makes tokens of the text, the parser
+// (parser.h) makes a typed tree of them (tree.h), the runner (runner.h) runs
+// the tree. This class joins them.
 #pragma once
 
+#include "code_error.h"
 #include "dialogue.h"
-#include "number.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,37 +25,15 @@
 
 namespace tarvelo {
 
-// Why a text cannot run: the line (1-based, in the whole file) and what is
-// wrong in plain words, ending in a full stop.
-struct CodeError {
-    int line = 0;
-    std::string message;
-
-    // "Line 30: a ')' is missing before '{'."
-    std::string Text() const;
-    bool operator==(const CodeError &) const = default;
-};
-
-// A run stopped because its loops took more passes than the budget allows,
-// its texts grew too long, or a remainder was taken of a division by zero.
-// It ends the run the way a number failure does: the lines printed so far
-// stay and its message is shown.
-class RunStopped : public NumberFailure {
-public:
-    using NumberFailure::NumberFailure;
-};
+namespace interpreter {
+struct Tree;
+}
 
 class InterpretedProcedure {
 public:
     // A third of a second's work, traced (30 ms untraced): a loop that
     // would never end is stopped well before a user thinks the program hangs.
     static constexpr std::int64_t defaultPassBudget = 1'000'000;
-    // How deep expressions and blocks may nest.
-    static constexpr int deepestNesting = 200;
-    // The longest text a run may make, and how many characters it may make
-    // in all, so that a text doubled in a loop cannot take all memory.
-    static constexpr std::size_t longestText = 1'000'000;
-    static constexpr std::size_t mostCharacters = 100'000'000;
 
     // Parses and checks the procedure `function` in `text`. `fileName` is
     // the file the numbers it makes report as their place, as the compiled
@@ -65,18 +47,13 @@ public:
     // Runs it as the compiled procedure would run. Must have no Error().
     // Throws what the compiled one throws (NumberFailure) and RunStopped
     // once the loops, all together, have begun more than `passBudget`
-    // passes (or the other reasons above).
+    // passes (or for the other reasons in code_error.h).
     void Run(Dialogue &dialogue, std::int64_t passBudget = defaultPassBudget) const;
     void operator()(Dialogue &dialogue) const { Run(dialogue); }
 
-    struct Tree;
-
 private:
-    std::shared_ptr<const Tree> tree_; // shared: copies go into callbacks
+    std::shared_ptr<const interpreter::Tree> tree_; // shared: copies go into callbacks
     std::optional<CodeError> error_;
 };
-
-// 1000000 as "1,000,000".
-std::string GroupedDigits(std::int64_t value);
 
 } // namespace tarvelo

@@ -1,0 +1,217 @@
+#include "lexer.h"
+
+#include "code_characters.h"
+
+#include "number_text.h"
+#include "plain_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+namespace tarvelo::interpreter {
+
+std::string Quoted(std::string_view code)
+{
+    // Built in place: "'" + a temporary string trips GCC 12's -Wrestrict.
+    std::string text = "'";
+    text += ShownText(code, 40);
+    text += '\'';
+    return text;
+}
+
+std::vector<Token> Tokenize(std::string_view code)
+{
+    std::vector<Token> tokens;
+    int line = 1;
+    bool lineStart = true;
+    std::size_t i = 0;
+    const auto invalid = [&](std::size_t from, std::size_t to, std::string complaint) {
+        tokens.push_back({Token::Kind::invalid, std::string(code.substr(from, to - from)),
+                          std::move(complaint), line});
+    };
+    while (i < code.size()) {
+        const char c = code[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++i;
+            continue;
+        }
+        if (lineStart && c == '#') { // #include: the compiler's business, not the code's
+            while (i < code.size() && code[i] != '\n')
+                ++i;
+            continue;
+        }
+        lineStart = false;
+        const std::string_view rest = code.substr(i);
+        if (rest.starts_with("//")) {
+            while (i < code.size() && code[i] != '\n')
+                ++i;
+            continue;
+        }
+        if (rest.starts_with("/*")) {
+            const std::size_t end = code.find("*/", i + 2);
+            if (end == std::string_view::npos) {
+                invalid(i, i + 2, "a comment begun with '/*' is never ended with '*/'.");
+                break;
+            }
+            for (std::size_t j = i; j < end; ++j)
+                line += code[j] == '\n';
+            i = end + 2;
+            continue;
+        }
+        const std::size_t start = i;
+        if (c == '"') {
+            std::string text;
+            std::string complaint;
+            bool closed = false;
+            for (++i; i < code.size() && code[i] != '\n'; ++i) {
+                if (code[i] == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                if (code[i] != '\\' || i + 1 >= code.size()) {
+                    text += code[i];
+                    continue;
+                }
+                const char escaped = code[++i];
+                switch (escaped) {
+                case 'r':
+                    text += '\r';
+                    break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                case '0':
+                    text += '\0';
+                    break;
+                case '\\':
+                case '"':
+                case '\'':
+                    text += escaped;
+                    break;
+                default:
+                    if (complaint.empty()) {
+                        // Built in place: "\\" + a temporary string trips GCC 12's -Wrestrict.
+                        std::string sequence = "\\";
+                        sequence += escaped;
+                        complaint = Quoted(sequence)
+                            + " is not a character this language knows; use \\r, \\n, \\t, "
+                              "\\\\ or \\\".";
+                    }
+                }
+            }
+            if (!closed) {
+                invalid(start, i, "a text in quotes has no '\"' at its end.");
+                continue;
+            }
+            if (!complaint.empty()) {
+                invalid(start, i, complaint);
+                continue;
+            }
+            // Used as a C string, it ends at its first NUL.
+            text.resize(std::min(text.size(), text.find('\0')));
+            tokens.push_back(
+                {Token::Kind::text, std::string(code.substr(start, i - start)), text, line});
+            continue;
+        }
+        if (c == '\'') {
+            for (++i; i < code.size() && code[i] != '\n' && code[i] != '\''; ++i) {}
+            if (i < code.size() && code[i] == '\'')
+                ++i;
+            invalid(start, i, "texts are written in double quotes, \"like this\".");
+            continue;
+        }
+        if (IsDigit(c) || (c == '.' && i + 1 < code.size() && IsDigit(code[i + 1]))) {
+            bool real = false;
+            while (i < code.size() && IsDigit(code[i]))
+                ++i;
+            if (i < code.size() && code[i] == '.') {
+                real = true;
+                for (++i; i < code.size() && IsDigit(code[i]);)
+                    ++i;
+            }
+            if (i < code.size() && (code[i] == 'e' || code[i] == 'E')) {
+                std::size_t j = i + 1;
+                if (j < code.size() && (code[j] == '+' || code[j] == '-'))
+                    ++j;
+                if (j < code.size() && IsDigit(code[j])) {
+                    real = true;
+                    for (i = j; i < code.size() && IsDigit(code[i]);)
+                        ++i;
+                }
+            }
+            const std::size_t numberEnd = i;
+            while (i < code.size() && (IsWordPart(code[i]) || code[i] == '.'))
+                ++i;
+            const std::string spelling(code.substr(start, i - start));
+            if (i != numberEnd) {
+                invalid(start, i, Quoted(spelling) + " is not a number.");
+                continue;
+            }
+            if (!real && spelling.size() > 1 && spelling.front() == '0') {
+                invalid(start, i,
+                        Quoted(spelling)
+                            + " starts with 0, which C++ reads as an octal number; "
+                              "write it without the 0.");
+                continue;
+            }
+            Token token{real ? Token::Kind::real : Token::Kind::whole, spelling, {}, line};
+            const char *const first = code.data() + start;
+            const char *const last = code.data() + i;
+            const auto [end, error] = real ? std::from_chars(first, last, token.real)
+                                           : std::from_chars(first, last, token.whole);
+            if (error != std::errc() || end != last || (real && !std::isfinite(token.real))) {
+                invalid(start, i, "the number " + ShownText(spelling, 40) + " is too large.");
+                continue;
+            }
+            tokens.push_back(std::move(token));
+            continue;
+        }
+        if (IsWordStart(c)) {
+            while (i < code.size() && IsWordPart(code[i]))
+                ++i;
+            tokens.push_back(
+                {Token::Kind::word, std::string(code.substr(start, i - start)), {}, line});
+            continue;
+        }
+        static constexpr std::string_view pairs[]
+            = {"==", "!=", "<=", ">=", "&&", "||", "::", "->", "++", "--",
+               "+=", "-=", "*=", "/=", "%=", "<<", ">>", "&=", "|=", "^="};
+        const std::string_view two = rest.substr(0, 2);
+        for (const std::string_view pair : pairs) {
+            if (two == pair) {
+                tokens.push_back({Token::Kind::symbol, std::string(pair), {}, line});
+                i += 2;
+                break;
+            }
+        }
+        if (i != start)
+            continue;
+        if (std::string_view("(){};,=<>+-*/%!&|^~?:.[]").find(c) != std::string_view::npos) {
+            tokens.push_back({Token::Kind::symbol, std::string(1, c), {}, line});
+            ++i;
+            continue;
+        }
+        // One character, all of its UTF-8 bytes.
+        for (++i; i < code.size() && !StartsCharacter(code[i]);)
+            ++i;
+        invalid(start, i,
+                "the character " + Quoted(code.substr(start, i - start)) + " has no meaning here.");
+    }
+    tokens.push_back({Token::Kind::end, {}, {}, line});
+    return tokens;
+}
+
+} // namespace tarvelo::interpreter

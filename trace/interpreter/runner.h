@@ -1,0 +1,23 @@
+// The runner: runs a parsed procedure with the program's own number types,
+// number text and dialogue, as the compiled procedure would run.
+#pragma once
+
+#include "dialogue.h"
+#include "tree.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvelo::interpreter {
+
+// The longest text a run may make, and how many characters it may make in
+// all, so that a text doubled in a loop cannot take all memory.
+constexpr std::size_t longestText = 1'000'000;
+constexpr std::size_t mostCharacters = 100'000'000;
+
+// Throws what the compiled procedure throws (NumberFailure), and RunStopped
+// once the loops, all together, have begun more than `passBudget` passes,
+// its texts grow too long or a remainder divides by zero.
+void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget);
+
+} // namespace tarvelo::interpreter
