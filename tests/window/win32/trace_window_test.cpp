@@ -227,6 +227,13 @@ TEST_F(Win32Trace, OpensWithF2BesideTheMainWindowAndClosesWithEscape)
             = Accessible(trace.control(TraceWindow::code), &IAccessible::get_accName);
         EXPECT_TRUE(codeName == "Code" || codeName == "Code (\u25BA marks the line of the step):")
             << codeName;
+        // Every label in the dialog font, the code's as well; only the code is monospaced.
+        const auto fontOf = [&](TraceWindow::Id id) {
+            return SendMessageW(trace.control(id), WM_GETFONT, 0, 0);
+        };
+        EXPECT_NE(fontOf(TraceWindow::stepsLabel), 0);
+        EXPECT_EQ(fontOf(TraceWindow::codeLabel), fontOf(TraceWindow::stepsLabel));
+        EXPECT_NE(fontOf(TraceWindow::code), fontOf(TraceWindow::stepsLabel));
 
         driver.key(VK_ESCAPE);
         driver.waitFor("Escape to hide the trace window", [&] { return !trace.Shown(); });
