@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,20 @@ struct ScreenPoint {
 // screen, even if the panel or the other window must then be partly covered.
 ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen,
                      ScreenRect keepClear = {});
+
+// The widest box PlaceBox can put below or above the window, left- or
+// right-aligned with it, without covering `keepClear` beside the window: the
+// window's column, up to the other window less the gap between frames. The
+// screen's width where nothing is beside the window (or `keepClear` is
+// empty): then every box finds its place as wide as it is.
+int WidestBox(ScreenRect window, ScreenRect screen, ScreenRect keepClear);
+
+// `text` with its lines broken at blanks so that none is wider than `width`
+// as `widthOf` measures it (in the front end's font and pixels); a word
+// wider than that alone is broken between its characters. Line breaks
+// already in the text stay. A text that fits comes back unchanged.
+std::string WrapBoxText(std::string_view text, int width,
+                        const std::function<int(std::string_view)> &widthOf);
 
 // How large a window that accompanies the main one (the loop trace) would
 // be, and how small it may be made to fit beside it.

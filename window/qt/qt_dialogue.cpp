@@ -6,10 +6,15 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
 
 namespace tarvelo {
 
@@ -52,14 +57,17 @@ protected:
         const QMargins decoration(
             owner_.geometry().left() - frame.left(), owner_.geometry().top() - frame.top(),
             frame.right() - owner_.geometry().right(), frame.bottom() - owner_.geometry().bottom());
-        const QSize boxFrame = this->size().grownBy(decoration);
         const QRect panel(panel_.mapToGlobal(QPoint(0, 0)), panel_.size());
         const ScreenRect keepClear = keepClear_ != nullptr && keepClear_->isVisible()
             ? toScreenRect(keepClear_->frameGeometry())
             : ScreenRect{};
-        const ScreenPoint at = PlaceBox(
-            toScreenRect(frame), toScreenRect(panel), boxFrame.width(), boxFrame.height(),
-            toScreenRect(owner_.screen()->availableGeometry()), keepClear);
+        const ScreenRect screen = toScreenRect(owner_.screen()->availableGeometry());
+        if constexpr (std::is_same_v<Box, QMessageBox>)
+            fitWidth(WidestBox(toScreenRect(frame), screen, keepClear) - decoration.left()
+                     - decoration.right());
+        const QSize boxFrame = this->size().grownBy(decoration);
+        const ScreenPoint at = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
+                                        boxFrame.height(), screen, keepClear);
         // move() places the frame where the platform knows it already; on X11
         // the box is not framed yet and moves by its inside, so leave room
         // for its title bar.
@@ -68,6 +76,28 @@ protected:
     }
 
 private:
+    // A message wider than `widest` gets its lines broken to fit: beside the
+    // trace, the main window's column is all the room it has.
+    void fitWidth(int widest)
+    {
+        auto *label = this->template findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr)
+            return;
+        const QFontMetrics metrics(label->font());
+        const auto widthOf = [&](std::string_view line) {
+            return metrics.horizontalAdvance(
+                QString::fromUtf8(line.data(), qsizetype(line.size())));
+        };
+        const std::string text = this->text().toStdString();
+        // The box's margins and button row are not known apart from its text:
+        // narrower until it fits, for a font whose widths do not add up.
+        for (int tries = 0; tries < 3 && this->width() > widest; ++tries) {
+            this->layout()->activate();
+            const int room = label->contentsRect().width() - (this->width() - widest);
+            this->setText(QString::fromStdString(WrapBoxText(text, std::max(room, 1), widthOf)));
+        }
+    }
+
     QWidget &owner_;
     const ResultsPanel &panel_;
     const QWidget *keepClear_;
