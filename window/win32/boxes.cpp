@@ -213,9 +213,17 @@ struct MessagePlacement {
     HWND window;
     HWND panel;
     HWND keepClear;
+    int widest; // of the box's frame, beside the trace
+    bool mayRetry; // a box too wide is closed before it is seen, to be wrapped
     bool placed = false;
+    int textRoom = 0; // set when the box was too wide: the room for its text
 };
 thread_local MessagePlacement *placing = nullptr;
+// How much wider a message box is than its text: known once one was too wide.
+thread_local int messageChrome = -1;
+
+// The text control of a message box, as Windows and Wine number it.
+constexpr int messageTextId = 0xFFFF;
 
 // Moves the message box as it is first activated: before it shows.
 LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
@@ -226,10 +234,43 @@ LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
         GetClassNameW(box, className, int(std::size(className)));
         if (lstrcmpW(className, L"#32770") == 0) {
             placing->placed = true;
+            const RECT frame = VisibleFrame(box);
+            RECT text{};
+            if (placing->mayRetry && frame.right - frame.left > placing->widest
+                && GetWindowRect(GetDlgItem(box, messageTextId), &text)) {
+                messageChrome = (frame.right - frame.left) - (text.right - text.left);
+                placing->textRoom = placing->widest - messageChrome;
+                ShowWindow(box, SW_HIDE);
+                EndDialog(box, 0);
+                return 1; // not activated: nothing to announce
+            }
             PlaceBoxClearOfPanel(box, placing->window, placing->panel, placing->keepClear);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The widest frame a message box may have to keep clear of `keepClear`.
+int widestMessage(HWND window, HWND keepClear)
+{
+    const ScreenRect clearOf = keepClear && IsWindowVisible(keepClear) && !IsIconic(keepClear)
+        ? ToScreenRect(VisibleFrame(keepClear))
+        : ScreenRect{};
+    return WidestBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(WorkArea(window)), clearOf);
+}
+
+// `text` with its lines broken to fit `room` pixels in the message font.
+std::wstring wrapMessage(HWND window, const std::string &text, int room)
+{
+    const Font font(MessageFont(GetDpiForWindow(window)));
+    const WindowDC dc(window, font.get());
+    const auto widthOf = [&](std::string_view line) {
+        const std::wstring wide = Widen(line);
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), wide.c_str(), int(wide.size()), &size);
+        return int(size.cx);
+    };
+    return Widen(WrapBoxText(text, std::max(room, 1), widthOf));
 }
 
 // How long a message may be, so that its box fits in half the work area.
@@ -268,15 +309,25 @@ std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt
 void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text)
 {
     const BoxTextLimits limits = messageLimits(window);
-    const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
-
-    MessagePlacement placement{window, panel, keepClear};
-    MessagePlacement *outer = std::exchange(placing, &placement);
-    HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
-    MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
-    if (hook)
-        UnhookWindowsHookEx(hook);
-    placing = outer;
+    const std::string fitted = FitBoxText(text, limits.longestRun, limits.longest);
+    // Beside the trace, a message wider than the main window's column has
+    // its lines broken to fit it. How much wider the box is than its text
+    // is learnt from the first box that is too wide, closed unseen.
+    const int widest = widestMessage(window, keepClear);
+    std::wstring shown
+        = messageChrome >= 0 ? wrapMessage(window, fitted, widest - messageChrome) : Widen(fitted);
+    for (int tries = 0; tries < 2; ++tries) {
+        MessagePlacement placement{window, panel, keepClear, widest, tries == 0};
+        MessagePlacement *outer = std::exchange(placing, &placement);
+        HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
+        MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        placing = outer;
+        if (placement.textRoom == 0)
+            break;
+        shown = wrapMessage(window, fitted, placement.textRoom);
+    }
 }
 
 } // namespace tarvelo::win32

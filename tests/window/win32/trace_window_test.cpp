@@ -344,6 +344,46 @@ TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
 
 // Windows reads a list box's items through MSAA; Wine 8's MSAA has the list
 // box as a window only, without its items.
+// As the trace opens beside the main window on a laptop: a message wider
+// than the main window has its lines broken to fit the window's column, and
+// opens below it, clear of the trace.
+TEST_F(Win32Trace, AWideMessageKeepsToTheMainWindowsColumnBesideTheTrace)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        RECT main{};
+        driver.onWindowThread([&] {
+            const RECT screen = WorkArea(form->hwnd());
+            SetVisibleFrame(form->hwnd(), {int(screen.left), int(screen.top) + 281, 0, 0},
+                            SWP_NOSIZE);
+            main = VisibleFrame(form->hwnd());
+            SetVisibleFrame(
+                trace.hwnd(),
+                {int(main.right), int(screen.top) + 26, int(screen.right - main.right), 742});
+        });
+        driver.click("cmdEj1");
+        const std::string answer(60, 'W');
+        driver.answer(driver.nextBox(), answer);
+        const Box message = driver.nextBox();
+        const RECT box = VisibleFrame(message.hwnd);
+        const RECT traceFrame = VisibleFrame(trace.hwnd());
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &box, &traceFrame))
+            << "message at " << box << " overlaps the trace at " << traceFrame;
+        EXPECT_FALSE(IntersectRect(&overlap, &box, &main))
+            << "message at " << box << " overlaps the main window at " << main;
+        // The whole message, only its lines broken.
+        const auto withoutBlanks = [](std::string text) {
+            std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
+            return text;
+        };
+        EXPECT_EQ(withoutBlanks(message.text),
+                  withoutBlanks(answer + " does not have a numeric value"));
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj1");
+    });
+}
+
 TEST_F(Win32Trace, StepsAreReadAsTheItemsOfAList)
 {
     Lines steps;
