@@ -13,7 +13,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <string>
 #include <type_traits>
 
 namespace tarvelo {
@@ -77,25 +76,17 @@ protected:
 
 private:
     // A message wider than `widest` gets its lines broken to fit: beside the
-    // trace, the main window's column is all the room it has.
+    // trace, the main window's column is all the room it has. The label
+    // wraps its own text, which stays as it is.
     void fitWidth(int widest)
     {
         auto *label = this->template findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (label == nullptr)
+        if (label == nullptr || this->width() <= widest)
             return;
-        const QFontMetrics metrics(label->font());
-        const auto widthOf = [&](std::string_view line) {
-            return metrics.horizontalAdvance(
-                QString::fromUtf8(line.data(), qsizetype(line.size())));
-        };
-        const std::string text = this->text().toStdString();
-        // The box's margins and button row are not known apart from its text:
-        // narrower until it fits, for a font whose widths do not add up.
-        for (int tries = 0; tries < 3 && this->width() > widest; ++tries) {
-            this->layout()->activate();
-            const int room = label->contentsRect().width() - (this->width() - widest);
-            this->setText(QString::fromStdString(WrapBoxText(text, std::max(room, 1), widthOf)));
-        }
+        this->layout()->activate();
+        label->setWordWrap(true);
+        label->setFixedWidth(std::max(label->width() - (this->width() - widest), 1));
+        this->layout()->activate();
     }
 
     QWidget &owner_;

@@ -729,8 +729,8 @@ void TraceWindowTest::aLoopThatNeverEndsIsStoppedWithinASecond()
 }
 
 // A changed exercise's message, wider than the main window, opens below it
-// with its lines broken to fit the window's column, clear of the trace
-// beside it.
+// with its lines wrapped to fit the window's column, clear of the trace
+// beside it; its text as it was.
 void TraceWindowTest::aMessageOfAChangedExerciseKeepsClearOfTheTrace()
 {
     openTrace();
@@ -751,13 +751,9 @@ void TraceWindowTest::aMessageOfAChangedExerciseKeepsClearOfTheTrace()
     overflow.answer("7").dismiss();
     press("cmdEj1", overflow);
     QCOMPARE(overflow.seen.size(), 2);
-    QString message = overflow.seen.value(1);
-    const QString expected = QStringLiteral(
-        "message: The result of 32766 + 2 is beyond the range of whole numbers from -32768 to "
-        "32767.");
-    QVERIFY2(message.contains(QLatin1Char('\n')) || box.width() <= window->frameGeometry().width(),
-             qPrintable(message));
-    QCOMPARE(message.replace(QLatin1Char('\n'), QLatin1Char(' ')), expected);
+    QCOMPARE(overflow.seen.value(1),
+             QStringLiteral("message: The result of 32766 + 2 is beyond the range of whole numbers "
+                            "from -32768 to 32767."));
 
     const QRect traceFrame = trace()->frameGeometry();
     const QRect mainFrame = window->frameGeometry();
