@@ -44,6 +44,17 @@ public:
     }
 
 protected:
+    // QMessageBox sizes itself anew on each layout request, and unwraps a
+    // text that then fits: narrowed, it is wrapped again.
+    bool event(QEvent *event) override
+    {
+        const bool handled = Box::event(event);
+        if constexpr (std::is_same_v<Box, QMessageBox>)
+            if (event->type() == QEvent::LayoutRequest && narrowed_)
+                fitWidth();
+        return handled;
+    }
+
     void showEvent(QShowEvent *event) override
     {
         // The base class settles the box's final size first; then it is fixed,
@@ -61,9 +72,11 @@ protected:
             ? toScreenRect(keepClear_->frameGeometry())
             : ScreenRect{};
         const ScreenRect screen = toScreenRect(owner_.screen()->availableGeometry());
-        if constexpr (std::is_same_v<Box, QMessageBox>)
-            fitWidth(WidestBox(toScreenRect(frame), screen, keepClear) - decoration.left()
-                     - decoration.right());
+        if constexpr (std::is_same_v<Box, QMessageBox>) {
+            widest_ = WidestBox(toScreenRect(frame), screen, keepClear) - decoration.left()
+                - decoration.right();
+            fitWidth();
+        }
         const QSize boxFrame = this->size().grownBy(decoration);
         const ScreenPoint at = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
                                         boxFrame.height(), screen, keepClear);
@@ -75,20 +88,28 @@ protected:
     }
 
 private:
-    // A message wider than `widest` gets its lines broken to fit: beside the
-    // trace, the main window's column is all the room it has. The label
+    // A message wider than `widest_` gets its lines wrapped to fit: beside
+    // the trace, the main window's column is all the room it has. The label
     // wraps its own text, which stays as it is.
-    void fitWidth(int widest)
+    void fitWidth()
     {
         auto *label = this->template findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (label == nullptr || this->width() <= widest)
+        if (label == nullptr)
             return;
-        this->layout()->activate();
+        if (!narrowed_) {
+            if (widest_ <= 0 || this->width() <= widest_)
+                return;
+            this->layout()->activate();
+            label->setFixedWidth(std::max(label->width() - (this->width() - widest_), 1));
+            narrowed_ = true;
+        }
         label->setWordWrap(true);
-        label->setFixedWidth(std::max(label->width() - (this->width() - widest), 1));
         this->layout()->activate();
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 
+    int widest_ = 0;
+    bool narrowed_ = false;
     QWidget &owner_;
     const ResultsPanel &panel_;
     const QWidget *keepClear_;

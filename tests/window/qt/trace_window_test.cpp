@@ -745,8 +745,17 @@ void TraceWindowTest::aMessageOfAChangedExerciseKeepsClearOfTheTrace()
 
     QRect box;
     ModalScript overflow;
-    overflow.inspect = [&box](QWidget *shown) {
+    bool allShown = false;
+    overflow.inspect = [&](QWidget *shown) {
         box = shown->frameGeometry();
+        // Every line of the message in sight, none cut off.
+        const auto *label = shown->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        allShown = label != nullptr && label->isVisible()
+            && label->contentsRect().height() >= label->heightForWidth(label->width())
+                    - label->contentsMargins().top() - label->contentsMargins().bottom()
+            && (label->wordWrap()
+                || label->fontMetrics().horizontalAdvance(label->text())
+                    <= label->contentsRect().width());
     };
     overflow.answer("7").dismiss();
     press("cmdEj1", overflow);
@@ -754,6 +763,8 @@ void TraceWindowTest::aMessageOfAChangedExerciseKeepsClearOfTheTrace()
     QCOMPARE(overflow.seen.value(1),
              QStringLiteral("message: The result of 32766 + 2 is beyond the range of whole numbers "
                             "from -32768 to 32767."));
+
+    QVERIFY(allShown);
 
     const QRect traceFrame = trace()->frameGeometry();
     const QRect mainFrame = window->frameGeometry();
