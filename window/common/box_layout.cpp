@@ -94,53 +94,6 @@ int WidestBox(ScreenRect window, ScreenRect screen, ScreenRect keepClear)
     return screen.width;
 }
 
-std::string WrapBoxText(std::string_view text, int width,
-                        const std::function<int(std::string_view)> &widthOf)
-{
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    std::size_t lineStart = 0; // in result
-    const auto lineWith = [&](std::string_view more) {
-        return widthOf(result.substr(lineStart).append(more));
-    };
-    const auto newLine = [&] {
-        while (!result.empty() && result.back() == ' ')
-            result.pop_back();
-        result += '\n';
-        lineStart = result.size();
-    };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == '\r' || text[at] == '\n') {
-            result += text[at];
-            lineStart = result.size();
-            ++at;
-            continue;
-        }
-        // A word and the blanks before the next one.
-        std::size_t end = at;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        const std::string_view word = text.substr(at, end - at);
-        if (lineStart < result.size() && lineWith(word) > width)
-            newLine();
-        if (lineWith(word) <= width) {
-            result += word;
-        } else {
-            // Too wide for a line of its own: as many characters as fit on each.
-            for (const std::string_view character : Characters(word)) {
-                if (lineStart < result.size() && lineWith(character) > width)
-                    newLine();
-                result += character;
-            }
-        }
-        for (; end < text.size() && text[end] == ' '; ++end)
-            result += ' ';
-        at = end;
-    }
-    return result;
-}
-
 ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen)
 {
     const int width = std::min(wanted.width, screen.width);

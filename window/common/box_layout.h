@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,13 +51,6 @@ ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height,
 // screen's width where nothing is beside the window (or `keepClear` is
 // empty): then every box finds its place as wide as it is.
 int WidestBox(ScreenRect window, ScreenRect screen, ScreenRect keepClear);
-
-// `text` with its lines broken at blanks so that none is wider than `width`
-// as `widthOf` measures it (in the front end's font and pixels); a word
-// wider than that alone is broken between its characters. Line breaks
-// already in the text stay. A text that fits comes back unchanged.
-std::string WrapBoxText(std::string_view text, int width,
-                        const std::function<int(std::string_view)> &widthOf);
 
 // How large a window that accompanies the main one (the loop trace) would
 // be, and how small it may be made to fit beside it.

@@ -213,19 +213,54 @@ struct MessagePlacement {
     HWND window;
     HWND panel;
     HWND keepClear;
-    int widest; // of the box's frame, beside the trace
-    bool mayRetry; // a box too wide is closed before it is seen, to be wrapped
+    int widest; // of the box's frame
     bool placed = false;
-    int textRoom = 0; // set when the box was too wide: the room for its text
 };
 thread_local MessagePlacement *placing = nullptr;
-// How much wider a message box is than its text: known once one was too wide.
-thread_local int messageChrome = -1;
 
 // The text control of a message box, as Windows and Wine number it.
 constexpr int messageTextId = 0xFFFF;
 
-// Moves the message box as it is first activated: before it shows.
+// Makes a message box `narrower` pixels narrower: its text wraps in fewer
+// pixels and more lines, and what is below it moves down. Its text stays as
+// it is, wrapped by the control.
+void narrowMessageBox(HWND box, int narrower)
+{
+    HWND text = GetDlgItem(box, messageTextId);
+    RECT textRect{};
+    if (!text || !GetWindowRect(text, &textRect))
+        return;
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&textRect), 2);
+    const int width = std::max(int(textRect.right - textRect.left) - narrower, 1);
+    const std::wstring shown = TextOf(text);
+    RECT needed{0, 0, width, 0};
+    DrawTextW(WindowDC(text, reinterpret_cast<HFONT>(Send(text, WM_GETFONT))).get(), shown.c_str(),
+              int(shown.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    const int taller = std::max(0, int(needed.bottom) - int(textRect.bottom - textRect.top));
+    RECT client{};
+    GetClientRect(box, &client);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == text)
+            continue;
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&place), 2);
+        // A button at the right keeps to the right, one in the middle to the middle.
+        const int centre = (place.left + place.right) / 2;
+        const int left = place.left - narrower * centre / std::max(int(client.right), 1);
+        const int top = place.top >= textRect.bottom ? place.top + taller : place.top;
+        SetWindowPos(child, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(text, nullptr, 0, 0, width, int(textRect.bottom - textRect.top) + taller,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left - narrower,
+                 frame.bottom - frame.top + taller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moves the message box as it is first activated: before it shows. Beside
+// the trace, one wider than the main window's column is made narrower first.
 LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE && placing && !placing->placed) {
@@ -235,15 +270,8 @@ LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
         if (lstrcmpW(className, L"#32770") == 0) {
             placing->placed = true;
             const RECT frame = VisibleFrame(box);
-            RECT text{};
-            if (placing->mayRetry && frame.right - frame.left > placing->widest
-                && GetWindowRect(GetDlgItem(box, messageTextId), &text)) {
-                messageChrome = (frame.right - frame.left) - (text.right - text.left);
-                placing->textRoom = placing->widest - messageChrome;
-                ShowWindow(box, SW_HIDE);
-                EndDialog(box, 0);
-                return 1; // not activated: nothing to announce
-            }
+            if (frame.right - frame.left > placing->widest)
+                narrowMessageBox(box, frame.right - frame.left - placing->widest);
             PlaceBoxClearOfPanel(box, placing->window, placing->panel, placing->keepClear);
         }
     }
@@ -257,20 +285,6 @@ int widestMessage(HWND window, HWND keepClear)
         ? ToScreenRect(VisibleFrame(keepClear))
         : ScreenRect{};
     return WidestBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(WorkArea(window)), clearOf);
-}
-
-// `text` with its lines broken to fit `room` pixels in the message font.
-std::wstring wrapMessage(HWND window, const std::string &text, int room)
-{
-    const Font font(MessageFont(GetDpiForWindow(window)));
-    const WindowDC dc(window, font.get());
-    const auto widthOf = [&](std::string_view line) {
-        const std::wstring wide = Widen(line);
-        SIZE size{};
-        GetTextExtentPoint32W(dc.get(), wide.c_str(), int(wide.size()), &size);
-        return int(size.cx);
-    };
-    return Widen(WrapBoxText(text, std::max(room, 1), widthOf));
 }
 
 // How long a message may be, so that its box fits in half the work area.
@@ -309,25 +323,15 @@ std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt
 void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text)
 {
     const BoxTextLimits limits = messageLimits(window);
-    const std::string fitted = FitBoxText(text, limits.longestRun, limits.longest);
-    // Beside the trace, a message wider than the main window's column has
-    // its lines broken to fit it. How much wider the box is than its text
-    // is learnt from the first box that is too wide, closed unseen.
-    const int widest = widestMessage(window, keepClear);
-    std::wstring shown
-        = messageChrome >= 0 ? wrapMessage(window, fitted, widest - messageChrome) : Widen(fitted);
-    for (int tries = 0; tries < 2; ++tries) {
-        MessagePlacement placement{window, panel, keepClear, widest, tries == 0};
-        MessagePlacement *outer = std::exchange(placing, &placement);
-        HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
-        MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
-        if (hook)
-            UnhookWindowsHookEx(hook);
-        placing = outer;
-        if (placement.textRoom == 0)
-            break;
-        shown = wrapMessage(window, fitted, placement.textRoom);
-    }
+    const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
+
+    MessagePlacement placement{window, panel, keepClear, widestMessage(window, keepClear)};
+    MessagePlacement *outer = std::exchange(placing, &placement);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
+    MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    placing = outer;
 }
 
 } // namespace tarvelo::win32

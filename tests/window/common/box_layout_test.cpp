@@ -3,13 +3,11 @@
 #include "box_layout.h"
 #include "form_layout.h"
 #include "number_text.h"
-#include "plain_text.h"
 #include "unheard_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 
 namespace tarvelo {
@@ -338,50 +336,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing beside the window: any width the screen has.
         Column{"trace_below", {0, 0, 1024, 768}, mainAt(281, 281), {0, 486, 1024, 282}, 1024},
         Column{"no_trace", {0, 0, 1366, 768}, mainAt(0, 281), {}, 1366}),
-    [](const auto &test) { return test.param.name; });
-
-// Each character one pixel wide, so that widths read as counts.
-int characterCount(std::string_view text)
-{
-    return int(Characters(text).size());
-}
-
-struct Wrapping {
-    const char *name;
-    std::string text;
-    int width;
-    std::string expected;
-};
-
-class BoxTextWrap : public ::testing::TestWithParam<Wrapping> {};
-
-TEST_P(BoxTextWrap, BreaksLinesAtBlanksToFitTheWidth)
-{
-    const Wrapping &w = GetParam();
-    const std::string wrapped = WrapBoxText(w.text, w.width, characterCount);
-    EXPECT_EQ(wrapped, w.expected);
-    std::istringstream lines(wrapped);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_LE(characterCount(line), w.width) << line;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, BoxTextWrap,
-    ::testing::Values(
-        Wrapping{"fits_unchanged", "abc does not have a numeric value", 40,
-                 "abc does not have a numeric value"},
-        Wrapping{"overflow_in_a_column",
-                 "The result of 32766 + 2 is beyond the range of whole numbers from -32768 to "
-                 "32767.",
-                 40,
-                 "The result of 32766 + 2 is beyond the\nrange of whole numbers from -32768 to\n"
-                 "32767."},
-        Wrapping{"line_breaks_kept", "first line\nsecond line is longer", 12,
-                 "first line\nsecond line\nis longer"},
-        Wrapping{"a_word_too_long_is_broken", "x = 12345678901234567890", 8,
-                 "x =\n12345678\n90123456\n7890"},
-        Wrapping{"characters_not_bytes", "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9", 3,
-                 "\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9"}),
     [](const auto &test) { return test.param.name; });
 
 struct Fitting {

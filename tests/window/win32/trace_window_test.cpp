@@ -345,8 +345,8 @@ TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
 // Windows reads a list box's items through MSAA; Wine 8's MSAA has the list
 // box as a window only, without its items.
 // As the trace opens beside the main window on a laptop: a message wider
-// than the main window has its lines broken to fit the window's column, and
-// opens below it, clear of the trace.
+// than the main window is wrapped to fit the window's column, and opens
+// below it, clear of the trace.
 TEST_F(Win32Trace, AWideMessageKeepsToTheMainWindowsColumnBesideTheTrace)
 {
     drive([&](Driver &driver) {
@@ -361,9 +361,8 @@ TEST_F(Win32Trace, AWideMessageKeepsToTheMainWindowsColumnBesideTheTrace)
                 trace.hwnd(),
                 {int(main.right), int(screen.top) + 26, int(screen.right - main.right), 742});
         });
-        driver.click("cmdEj1");
-        const std::string answer(60, 'W');
-        driver.answer(driver.nextBox(), answer);
+        driver.click("cmdEj2");
+        driver.answer(driver.nextBox(), "46341");
         const Box message = driver.nextBox();
         const RECT box = VisibleFrame(message.hwnd);
         const RECT traceFrame = VisibleFrame(trace.hwnd());
@@ -372,15 +371,25 @@ TEST_F(Win32Trace, AWideMessageKeepsToTheMainWindowsColumnBesideTheTrace)
             << "message at " << box << " overlaps the trace at " << traceFrame;
         EXPECT_FALSE(IntersectRect(&overlap, &box, &main))
             << "message at " << box << " overlaps the main window at " << main;
-        // The whole message, only its lines broken.
-        const auto withoutBlanks = [](std::string text) {
-            std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
-            return text;
-        };
-        EXPECT_EQ(withoutBlanks(message.text),
-                  withoutBlanks(answer + " does not have a numeric value"));
+        // The text as it was, wrapped by its control, every line of it in sight.
+        EXPECT_EQ(message.text,
+                  "The result of 46341 * 46341 is beyond the range of whole "
+                  "numbers from -2147483648 to 2147483647.");
+        driver.onWindowThread([&] {
+            HWND text = GetDlgItem(message.hwnd, 0xFFFF);
+            RECT shown{};
+            GetClientRect(text, &shown);
+            const std::wstring wide = Widen(message.text);
+            RECT needed{0, 0, shown.right, 0};
+            DrawTextW(
+                WindowDC(text, reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0))).get(),
+                wide.c_str(), int(wide.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            EXPECT_LE(needed.bottom, shown.bottom) << "the message's lines are cut off";
+            EXPECT_LE(needed.right, shown.right) << "the message's lines are cut off";
+        });
         driver.dismiss(message);
-        driver.waitUntilIdle("cmdEj1");
+        driver.waitUntilIdle("cmdEj2");
     });
 }
 
