@@ -7,7 +7,9 @@ main window at 0,0), and the program. F2 opens the loop trace, "2: Square"
 its prompt. Then the three windows' frames, read from the X server with the
 window manager's decoration, must not overlap and must each be wholly on the
 screen; and the trace's code, steps and table must be shown with some room
-(read through AT-SPI).
+(read through AT-SPI). An answer out of range then opens a message box wider
+than the main window, which must not overlap the main window or the trace
+either.
 
 Usage: side_by_side_test.py PATH/TO/tarvelo [SCREENSHOT_FOLDER]
 With a folder, a picture of each screen is saved there (needs ImageMagick's
@@ -225,9 +227,34 @@ def check_screen(session, program, name, screen, window_manager, scale, pictures
         subprocess.run(["import", "-window", "root", os.path.join(pictures, f"{name}.png")],
                        check=True)
 
-    Atspi.EditableText.set_text_contents(find(dialog, "text"), "0")
+    # An answer out of range: its message, wider than the main window, keeps
+    # clear of the trace as the prompt does.
+    Atspi.EditableText.set_text_contents(find(dialog, "text"), "9" * 30)
     reader.press(find(dialog, "push button", "OK"))
-    wait_for("the prompt to close", lambda: not find(app, "dialog"))
+    alert = wait_for("the message box", lambda: reader.top_level(app, "alert"))
+    wait_for("the message box on the screen", lambda: window_ids(BOX_TITLE))
+    boxes = {}
+
+    def box_settled():
+        time.sleep(0.2)
+        now = repr(frame_of(window_ids(BOX_TITLE)[0]))
+        same = boxes.get("message") == now
+        boxes["message"] = now
+        return same
+
+    wait_for("the message box to stay where it is", box_settled)
+    message = frame_of(window_ids(BOX_TITLE)[0])
+    for what in ("main window", "trace"):
+        if message.intersects(frames[what]):
+            problems.append(f"the message box ({message}) overlaps the {what} ({frames[what]})")
+    if not message.inside(whole):
+        problems.append(f"the message box ({message}) is not wholly on the screen")
+    print(f"{name}: message box {message}", flush=True)
+    if pictures:
+        subprocess.run(["import", "-window", "root",
+                        os.path.join(pictures, f"{name}-message.png")], check=True)
+    reader.press(find(alert, "push button", "OK"))
+    wait_for("the message box to close", lambda: not reader.top_level(app, "alert"))
     reader.press(find(window, "push button", "Quit"))
     try:
         tarvelo.wait(timeout=base.TIMEOUT)

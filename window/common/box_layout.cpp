@@ -79,6 +79,21 @@ ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height,
     return {x, windowInUpperHalf ? maxY : screen.top};
 }
 
+int WidestBox(ScreenRect window, ScreenRect screen, ScreenRect keepClear)
+{
+    if (keepClear.width <= 0 || keepClear.height <= 0)
+        return screen.width;
+    // Left-aligned, a box reaches right; right-aligned, it reaches left.
+    const int rightOfWindow = std::min(keepClear.left - gap, screen.right());
+    const int leftOfWindow = std::max(keepClear.right() + gap, screen.left);
+    if (keepClear.left >= window.right())
+        return std::max(rightOfWindow - window.left, window.right() - screen.left);
+    if (keepClear.right() <= window.left)
+        return std::max(window.right() - leftOfWindow, screen.right() - window.left);
+    // Above or below the window: the box goes to the other side or beside it.
+    return screen.width;
+}
+
 ScreenRect PlaceBeside(ScreenRect window, WantedSize wanted, ScreenRect screen)
 {
     const int width = std::min(wanted.width, screen.width);

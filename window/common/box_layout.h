@@ -45,6 +45,13 @@ struct ScreenPoint {
 ScreenPoint PlaceBox(ScreenRect window, ScreenRect panel, int width, int height, ScreenRect screen,
                      ScreenRect keepClear = {});
 
+// The widest box PlaceBox can put below or above the window, left- or
+// right-aligned with it, without covering `keepClear` beside the window: the
+// window's column, up to the other window less the gap between frames. The
+// screen's width where nothing is beside the window (or `keepClear` is
+// empty): then every box finds its place as wide as it is.
+int WidestBox(ScreenRect window, ScreenRect screen, ScreenRect keepClear);
+
 // How large a window that accompanies the main one (the loop trace) would
 // be, and how small it may be made to fit beside it.
 struct WantedSize {

@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <algorithm>
+#include <type_traits>
 
 namespace tarvelo {
 
@@ -40,6 +44,17 @@ public:
     }
 
 protected:
+    // QMessageBox sizes itself anew on each layout request, and unwraps a
+    // text that then fits: narrowed, it is wrapped again.
+    bool event(QEvent *event) override
+    {
+        const bool handled = Box::event(event);
+        if constexpr (std::is_same_v<Box, QMessageBox>)
+            if (event->type() == QEvent::LayoutRequest && narrowed_)
+                fitWidth();
+        return handled;
+    }
+
     void showEvent(QShowEvent *event) override
     {
         // The base class settles the box's final size first; then it is fixed,
@@ -52,14 +67,19 @@ protected:
         const QMargins decoration(
             owner_.geometry().left() - frame.left(), owner_.geometry().top() - frame.top(),
             frame.right() - owner_.geometry().right(), frame.bottom() - owner_.geometry().bottom());
-        const QSize boxFrame = this->size().grownBy(decoration);
         const QRect panel(panel_.mapToGlobal(QPoint(0, 0)), panel_.size());
         const ScreenRect keepClear = keepClear_ != nullptr && keepClear_->isVisible()
             ? toScreenRect(keepClear_->frameGeometry())
             : ScreenRect{};
-        const ScreenPoint at = PlaceBox(
-            toScreenRect(frame), toScreenRect(panel), boxFrame.width(), boxFrame.height(),
-            toScreenRect(owner_.screen()->availableGeometry()), keepClear);
+        const ScreenRect screen = toScreenRect(owner_.screen()->availableGeometry());
+        if constexpr (std::is_same_v<Box, QMessageBox>) {
+            widest_ = WidestBox(toScreenRect(frame), screen, keepClear) - decoration.left()
+                - decoration.right();
+            fitWidth();
+        }
+        const QSize boxFrame = this->size().grownBy(decoration);
+        const ScreenPoint at = PlaceBox(toScreenRect(frame), toScreenRect(panel), boxFrame.width(),
+                                        boxFrame.height(), screen, keepClear);
         // move() places the frame where the platform knows it already; on X11
         // the box is not framed yet and moves by its inside, so leave room
         // for its title bar.
@@ -68,6 +88,28 @@ protected:
     }
 
 private:
+    // A message wider than `widest_` gets its lines wrapped to fit: beside
+    // the trace, the main window's column is all the room it has. The label
+    // wraps its own text, which stays as it is.
+    void fitWidth()
+    {
+        auto *label = this->template findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr)
+            return;
+        if (!narrowed_) {
+            if (widest_ <= 0 || this->width() <= widest_)
+                return;
+            this->layout()->activate();
+            label->setFixedWidth(std::max(label->width() - (this->width() - widest_), 1));
+            narrowed_ = true;
+        }
+        label->setWordWrap(true);
+        this->layout()->activate();
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
+    int widest_ = 0;
+    bool narrowed_ = false;
     QWidget &owner_;
     const ResultsPanel &panel_;
     const QWidget *keepClear_;

@@ -213,11 +213,54 @@ struct MessagePlacement {
     HWND window;
     HWND panel;
     HWND keepClear;
+    int widest; // of the box's frame
     bool placed = false;
 };
 thread_local MessagePlacement *placing = nullptr;
 
-// Moves the message box as it is first activated: before it shows.
+// The text control of a message box, as Windows and Wine number it.
+constexpr int messageTextId = 0xFFFF;
+
+// Makes a message box `narrower` pixels narrower: its text wraps in fewer
+// pixels and more lines, and what is below it moves down. Its text stays as
+// it is, wrapped by the control.
+void narrowMessageBox(HWND box, int narrower)
+{
+    HWND text = GetDlgItem(box, messageTextId);
+    RECT textRect{};
+    if (!text || !GetWindowRect(text, &textRect))
+        return;
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&textRect), 2);
+    const int width = std::max(int(textRect.right - textRect.left) - narrower, 1);
+    const std::wstring shown = TextOf(text);
+    RECT needed{0, 0, width, 0};
+    DrawTextW(WindowDC(text, reinterpret_cast<HFONT>(Send(text, WM_GETFONT))).get(), shown.c_str(),
+              int(shown.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    const int taller = std::max(0, int(needed.bottom) - int(textRect.bottom - textRect.top));
+    RECT client{};
+    GetClientRect(box, &client);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == text)
+            continue;
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&place), 2);
+        // A button at the right keeps to the right, one in the middle to the middle.
+        const int centre = (place.left + place.right) / 2;
+        const int left = place.left - narrower * centre / std::max(int(client.right), 1);
+        const int top = place.top >= textRect.bottom ? place.top + taller : place.top;
+        SetWindowPos(child, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(text, nullptr, 0, 0, width, int(textRect.bottom - textRect.top) + taller,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left - narrower,
+                 frame.bottom - frame.top + taller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moves the message box as it is first activated: before it shows. Beside
+// the trace, one wider than the main window's column is made narrower first.
 LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE && placing && !placing->placed) {
@@ -226,10 +269,22 @@ LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
         GetClassNameW(box, className, int(std::size(className)));
         if (lstrcmpW(className, L"#32770") == 0) {
             placing->placed = true;
+            const RECT frame = VisibleFrame(box);
+            if (frame.right - frame.left > placing->widest)
+                narrowMessageBox(box, frame.right - frame.left - placing->widest);
             PlaceBoxClearOfPanel(box, placing->window, placing->panel, placing->keepClear);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The widest frame a message box may have to keep clear of `keepClear`.
+int widestMessage(HWND window, HWND keepClear)
+{
+    const ScreenRect clearOf = keepClear && IsWindowVisible(keepClear) && !IsIconic(keepClear)
+        ? ToScreenRect(VisibleFrame(keepClear))
+        : ScreenRect{};
+    return WidestBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(WorkArea(window)), clearOf);
 }
 
 // How long a message may be, so that its box fits in half the work area.
@@ -270,7 +325,7 @@ void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view te
     const BoxTextLimits limits = messageLimits(window);
     const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
 
-    MessagePlacement placement{window, panel, keepClear};
+    MessagePlacement placement{window, panel, keepClear, widestMessage(window, keepClear)};
     MessagePlacement *outer = std::exchange(placing, &placement);
     HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
     MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);

@@ -47,14 +47,26 @@ Form1::Form1(HINSTANCE instance)
 {
     RegisterWindowClass(instance, className, RouteMessages<Form1>);
     const std::wstring title = Widen(layout::windowTitle);
-    // Sized for its monitor's DPI once it exists.
-    CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    // Made with its menu and at its size for the DPI of the monitor it opens
+    // on, the primary one, so that its frame is laid out once.
+    HMENU menu = createMenu();
+    const SIZE size = frameSize(GetDpiForSystem());
+    CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
+                    size.cy, nullptr, menu, instance, this);
+    if (!hwnd_) {
+        DestroyMenu(menu);
+        return;
+    }
+    createControls();
+    applyDpi(GetDpiForWindow(hwnd_), false);
+}
+
+void Form1::FinishStart()
+{
     if (!hwnd_)
         return;
-    createMenu();
-    createControls();
-    applyDpi(GetDpiForWindow(hwnd_));
+    setIcons();
+    annotations_.Connect();
 }
 
 Form1::~Form1()
@@ -67,7 +79,7 @@ Form1::~Form1()
         DestroyAcceleratorTable(keys_);
 }
 
-void Form1::createMenu()
+HMENU Form1::createMenu()
 {
     // Above the client area, which keeps its size and controls.
     HMENU bar = CreateMenu();
@@ -79,10 +91,10 @@ void Form1::createMenu()
     HMENU help = CreatePopupMenu();
     AppendMenuW(help, MF_STRING, aboutId, Widen(layout::aboutCommand).c_str());
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), Widen(layout::helpMenu).c_str());
-    SetMenu(hwnd_, bar);
 
     ACCEL traceKey{FVIRTKEY, VK_F2, showTraceId};
     keys_ = CreateAcceleratorTableW(&traceKey, 1);
+    return bar;
 }
 
 HWND Form1::control(std::string_view name) const
@@ -114,19 +126,32 @@ void Form1::createControls()
     focus_ = controls_[0];
 }
 
-void Form1::applyDpi(UINT dpi)
+void Form1::setIcons()
 {
-    dpi_ = dpi;
     // The icons drawn for this DPI rather than scaled from the class's.
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
     for (auto [kind, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
                                        std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
         HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                 GetSystemMetricsForDpi(width, dpi),
-                                 GetSystemMetricsForDpi(height, dpi), LR_SHARED);
+                                 GetSystemMetricsForDpi(width, dpi_),
+                                 GetSystemMetricsForDpi(height, dpi_), LR_SHARED);
         if (icon)
             Send(hwnd_, WM_SETICON, WPARAM(kind), reinterpret_cast<LPARAM>(icon));
     }
+}
+
+SIZE Form1::frameSize(UINT dpi)
+{
+    RECT frame = toPixels(layout::clientArea, dpi);
+    AdjustWindowRectExForDpi(&frame, windowStyle, TRUE, 0, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void Form1::applyDpi(UINT dpi, bool icons)
+{
+    dpi_ = dpi;
+    if (icons)
+        setIcons();
     buttonFont_ = Font(MessageFont(dpi));
     LOGFONTW panelFont = MessageFont(dpi);
     panelFont.lfHeight = Scale(panelLineHeight, dpi); // positive: the whole line, not the em
@@ -146,11 +171,12 @@ void Form1::applyDpi(UINT dpi)
                   panelFont_.get());
 
     const RECT client = toPixels(layout::clientArea, dpi);
-    RECT frame = client;
-    AdjustWindowRectExForDpi(&frame, windowStyle, TRUE, 0, dpi);
-    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
-    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size = frameSize(dpi);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (now.right - now.left != size.cx || now.bottom - now.top != size.cy)
+        SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Should the frame be drawn at another DPI than asked for, or the menu
     // bar take two rows, the client area still gets its size.
     RECT actual{};
@@ -343,13 +369,13 @@ bool Form1::HandleMessage(MSG &message)
 
 int RunMessageLoop(Form1 &form)
 {
+    // The window is drawn: the thread waits for input once, without a time to
+    // wait (WaitForInputIdle returns then), and finishes the start before it
+    // takes any, so that the annotations are in place for the first key.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    form.FinishStart();
     MSG message{};
-    bool connected = false;
     for (;;) {
-        if (!connected && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-            form.ConnectAccessibility();
-            connected = true;
-        }
         if (GetMessageW(&message, nullptr, 0, 0) <= 0)
             break;
         if (form.HandleMessage(message))

@@ -49,8 +49,10 @@ public:
     Win32Dialogue &dialogue() { return *dialogue_; }
     // What screen readers are told beyond what the controls say themselves.
     const Annotations &annotations() const { return annotations_; }
-    // Once the window is up: hands the annotations to Windows (see Annotations::Connect).
-    void ConnectAccessibility() { annotations_.Connect(); }
+    // Once the window is up and drawn, what can wait until then: hands the
+    // annotations to Windows (see Annotations::Connect) and gives the window
+    // its icons drawn for its DPI.
+    void FinishStart();
     // What each button runs, and the trace the trace window shows.
     const CodeSession &codeSession() const { return session_; }
     // The loop trace window, made when first asked for (View > Loop trace).
@@ -65,9 +67,14 @@ private:
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
-    void applyDpi(UINT dpi);
+    // Fonts, places and sizes for `dpi`; the icons too, unless they wait
+    // for FinishStart.
+    void applyDpi(UINT dpi, bool icons = true);
+    void setIcons();
+    // The frame of a window whose client area is the form's at `dpi`.
+    static SIZE frameSize(UINT dpi);
     void fitCaptions();
-    void createMenu();
+    HMENU createMenu();
     void command(int id, int code, HWND control);
     void showTrace();
     void about();
@@ -98,9 +105,9 @@ private:
 
 // Runs the thread's messages until the program ends, with the keyboard of a
 // dialog box in `form`: Tab and Shift+Tab move between the controls, Space
-// and Enter press the focused button. Connects the window's accessibility
-// once the window is drawn and the queue first runs empty. Returns the
-// program's exit code.
+// and Enter press the focused button. Finishes the window's start
+// (FinishStart) once it is drawn and the thread has first waited for input,
+// before it takes any. Returns the program's exit code.
 int RunMessageLoop(Form1 &form);
 
 } // namespace tarvelo::win32

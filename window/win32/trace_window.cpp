@@ -279,8 +279,10 @@ void TraceWindow::createControl(Id id)
     case restore:
         add(L"BUTTON", trace_text::restore, button);
         break;
+    // Drawn here, in the dialog font with the mark in the code's font where
+    // the dialog font has no such sign (Wine's Tahoma).
     case codeLabel:
-        add(L"STATIC", trace_text::codeLabel, SS_LEFT);
+        add(L"STATIC", trace_text::codeLabel, SS_LEFT | SS_OWNERDRAW);
         break;
     case code: {
         // Enter makes a new line once it can be edited (KeepDialogKeys).
@@ -313,13 +315,10 @@ void TraceWindow::applyDpi(UINT dpi)
     lstrcpynW(fixed.lfFaceName, L"Consolas", LF_FACESIZE);
     codeFont_ = Font(fixed);
 
-    // The code's label shows its mark as the code does, in the code's font
-    // where the desktop's has no such sign (Wine's Tahoma).
-    HFONT labelFont = hasMark(hwnd_, font_.get()) ? font_.get() : codeFont_.get();
+    markFont_ = hasMark(hwnd_, font_.get()) ? font_.get() : codeFont_.get();
     for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         HFONT chosen = child == control(heading) ? headingFont_.get()
             : child == control(code)             ? codeFont_.get()
-            : child == control(codeLabel)        ? labelFont
                                                  : font_.get();
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
@@ -415,6 +414,10 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             drawCodeLines(item);
             return TRUE;
         }
+        if (item.CtlID == UINT(codeLabel)) {
+            drawCodeLabel(item);
+            return TRUE;
+        }
         break;
     }
     case WM_NOTIFY:
@@ -493,10 +496,10 @@ TraceMetrics TraceWindow::metrics() const
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     m.passWidth
         = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
-    const auto labelFont = reinterpret_cast<HFONT>(Send(control(codeLabel), WM_GETFONT));
-    m.textWidth(codeLabel) = int(
-        TextSize(hwnd_, labelFont ? labelFont : font_.get(), TextOf(control(codeLabel)).c_str())
-            .cx);
+    {
+        const WindowDC dc(hwnd_, font_.get());
+        m.textWidth(codeLabel) = drawCodeLabelText(dc.get(), {}, DT_CALCRECT);
+    }
     // Room for the mark and a number of four digits.
     if (browser_.EditingCode())
         m.codeLinesWidth
@@ -803,6 +806,48 @@ void TraceWindow::drawCodeLines(const DRAWITEMSTRUCT &item)
             DrawTextW(dc, L"\u25BA", 1, &row, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     }
     RestoreDC(dc, saved);
+}
+
+int TraceWindow::drawCodeLabelText(HDC dc, RECT place, UINT format) const
+{
+    // The label's text in runs: the mark in its own font, the rest in the dialog font, on
+    // one baseline.
+    const std::wstring text = TextOf(control(codeLabel));
+    const int saved = SaveDC(dc);
+    TEXTMETRICW metrics{};
+    SelectObject(dc, markFont_);
+    GetTextMetricsW(dc, &metrics);
+    const int markAscent = int(metrics.tmAscent);
+    SelectObject(dc, font_.get());
+    GetTextMetricsW(dc, &metrics);
+    const int ascent = int(metrics.tmAscent);
+    int x = place.left;
+    for (std::size_t start = 0; start < text.size();) {
+        const bool mark = text[start] == L'\u25BA';
+        const std::size_t end
+            = mark ? start + 1 : std::min(text.find(L'\u25BA', start), text.size());
+        SelectObject(dc, mark ? markFont_ : font_.get());
+        RECT run{x, place.top + (mark ? ascent - markAscent : 0), place.right, place.bottom};
+        RECT size = run;
+        DrawTextW(dc, text.c_str() + start, int(end - start), &size,
+                  DT_CALCRECT | DT_SINGLELINE | (format & DT_HIDEPREFIX));
+        if (!(format & DT_CALCRECT))
+            DrawTextW(dc, text.c_str() + start, int(end - start), &run,
+                      DT_LEFT | DT_SINGLELINE | format);
+        x += size.right - size.left;
+        start = end;
+    }
+    RestoreDC(dc, saved);
+    return x - place.left;
+}
+
+void TraceWindow::drawCodeLabel(const DRAWITEMSTRUCT &item)
+{
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+    // The access key underlined as Windows shows it: hidden until Alt is pressed.
+    drawCodeLabelText(item.hDC, item.rcItem, item.itemState & ODS_NOACCEL ? DT_HIDEPREFIX : 0);
 }
 
 void TraceWindow::markLine(int line)

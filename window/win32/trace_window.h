@@ -101,6 +101,10 @@ private:
     // The line numbers follow the code's first visible line and its count.
     void codeScrolled();
     void drawCodeLines(const DRAWITEMSTRUCT &item);
+    void drawCodeLabel(const DRAWITEMSTRUCT &item);
+    // Draws the code's label at `place`'s top left in `format`, or measures it
+    // with DT_CALCRECT; its width either way.
+    int drawCodeLabelText(HDC dc, RECT place, UINT format) const;
     void goToPassNumber();
     void copyText();
 
@@ -115,6 +119,7 @@ private:
     Font font_;
     Font headingFont_;
     Font codeFont_;
+    HFONT markFont_ = nullptr; // the dialog font, or the code's where that has no mark
     bool placed_ = false;
     int leastWidth_ = 0; // of the client area: the row of buttons
     // The control that gets focus when the window is activated again.

@@ -269,6 +269,75 @@ TEST(BoxPlacement, AWideBoxKeepsClearOfTheTrace)
     EXPECT_EQ(PlaceBox(window, panelOf(window), 500, 150, screen), (ScreenPoint{300, 485}));
 }
 
+struct Column {
+    const char *name;
+    ScreenRect screen;
+    ScreenRect window;
+    ScreenRect trace;
+    int expected;
+};
+
+class BoxColumn : public ::testing::TestWithParam<Column> {};
+
+// A message box no wider than WidestBox opens clear of the trace, wholly on
+// the screen; with the trace beside the window, a wider one would cover it
+// wherever it went below or above the window.
+TEST_P(BoxColumn, AMessageAsWideAsTheColumnKeepsClearOfTheTrace)
+{
+    const Column &c = GetParam();
+    const int widest = WidestBox(c.window, c.screen, c.trace);
+    EXPECT_EQ(widest, c.expected);
+    for (const int height : {80, 150}) {
+        const ScreenPoint at
+            = PlaceBox(c.window, panelOf(c.window), widest, height, c.screen, c.trace);
+        const ScreenRect box{at.x, at.y, widest, height};
+        EXPECT_FALSE(box.intersects(c.trace)) << testing::PrintToString(box);
+        EXPECT_FALSE(box.intersects(c.window)) << testing::PrintToString(box);
+        EXPECT_GE(box.left, c.screen.left);
+        EXPECT_LE(box.right(), c.screen.right());
+        EXPECT_LE(box.bottom(), c.screen.bottom());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BoxColumn,
+    ::testing::Values(
+        // Where the trace opens beside the window on a laptop: the message of
+        // an overflow, 500 pixels wide, would reach 38 pixels into the trace.
+        Column{"laptop_trace_at_the_right",
+               {0, 0, 1366, 768},
+               mainAt(0, 281),
+               {462, 26, 904, 742},
+               462},
+        Column{"laptop_with_a_top_panel",
+               {0, 27, 1366, 741},
+               mainAt(0, 295),
+               {462, 27, 904, 741},
+               462},
+        // Room to the left of the window: right-aligned, the box reaches there.
+        Column{"trace_at_the_right_room_at_the_left",
+               {0, 0, 1366, 768},
+               windowAt(300, 281),
+               {762, 26, 604, 742},
+               762},
+        // Left-aligned, the box reaches right up to the gap before the trace.
+        Column{"trace_moved_away_to_the_right",
+               {0, 0, 1920, 1080},
+               windowAt(0, 300),
+               {1000, 0, 900, 742},
+               992},
+        Column{
+            "trace_at_the_left", {0, 0, 1920, 1080}, mainAt(1400, 300), {298, 300, 1102, 742}, 520},
+        Column{"trace_at_the_left_room_at_the_right",
+               {0, 0, 1366, 768},
+               mainAt(604, 281),
+               {0, 26, 600, 742},
+               762},
+        // Nothing beside the window: any width the screen has.
+        Column{"trace_below", {0, 0, 1024, 768}, mainAt(281, 281), {0, 486, 1024, 282}, 1024},
+        Column{"no_trace", {0, 0, 1366, 768}, mainAt(0, 281), {}, 1366}),
+    [](const auto &test) { return test.param.name; });
+
 struct Fitting {
     const char *name;
     std::string text;

@@ -55,6 +55,7 @@ private slots:
     void aClosedTraceRecordsNothing();
     void editsRunsAndRestoresTheExerciseShown();
     void aLoopThatNeverEndsIsStoppedWithinASecond();
+    void aMessageOfAChangedExerciseKeepsClearOfTheTrace();
 
 private:
     // Opens the trace with F2, then gives the main window back its focus.
@@ -733,6 +734,59 @@ void TraceWindowTest::aLoopThatNeverEndsIsStoppedWithinASecond()
     square.answer("3").answer("0");
     press("cmdEj2", square);
     QCOMPARE(panel()->lines().value(0), QStringLiteral("3 * 3 = 9"));
+}
+
+// A changed exercise's message, wider than the main window, opens below it
+// with its lines wrapped to fit the window's column, clear of the trace
+// beside it; its text as it was.
+void TraceWindowTest::aMessageOfAChangedExerciseKeepsClearOfTheTrace()
+{
+    openTrace();
+    ModalScript first;
+    first.answer("7");
+    press("cmdEj1", first);
+    editCode();
+    typeOver(QStringLiteral("Integer d = 2;"), QStringLiteral("Integer d = 32766;"));
+    typeOver(QStringLiteral("d = d + 1;"), QStringLiteral("d = d + 2;"));
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+
+    QRect box;
+    ModalScript overflow;
+    bool allShown = false;
+    overflow.inspect = [&](QWidget *shown) {
+        box = shown->frameGeometry();
+        // Every line of the message in sight, none cut off.
+        const auto *label = shown->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        allShown = label != nullptr && label->isVisible()
+            && label->contentsRect().height() >= label->heightForWidth(label->width())
+                    - label->contentsMargins().top() - label->contentsMargins().bottom()
+            && (label->wordWrap()
+                || label->fontMetrics().horizontalAdvance(label->text())
+                    <= label->contentsRect().width());
+    };
+    overflow.answer("7").dismiss();
+    press("cmdEj1", overflow);
+    QCOMPARE(overflow.seen.size(), 2);
+    QCOMPARE(overflow.seen.value(1),
+             QStringLiteral("message: The result of 32766 + 2 is beyond the range of whole numbers "
+                            "from -32768 to 32767."));
+
+    QVERIFY(allShown);
+
+    const QRect traceFrame = trace()->frameGeometry();
+    const QRect mainFrame = window->frameGeometry();
+    // Where the screen has room for the trace beside the main window.
+    if (traceFrame.left() >= mainFrame.right() || traceFrame.right() <= mainFrame.left()) {
+        QVERIFY2(!box.intersects(traceFrame),
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4, trace at x = %5")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(traceFrame.x())));
+        QVERIFY(!box.intersects(mainFrame));
+    }
 }
 
 int main(int argc, char *argv[])

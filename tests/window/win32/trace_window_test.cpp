@@ -227,6 +227,13 @@ TEST_F(Win32Trace, OpensWithF2BesideTheMainWindowAndClosesWithEscape)
             = Accessible(trace.control(TraceWindow::code), &IAccessible::get_accName);
         EXPECT_TRUE(codeName == "Code" || codeName == "Code (\u25BA marks the line of the step):")
             << codeName;
+        // Every label in the dialog font, the code's as well; only the code is monospaced.
+        const auto fontOf = [&](TraceWindow::Id id) {
+            return SendMessageW(trace.control(id), WM_GETFONT, 0, 0);
+        };
+        EXPECT_NE(fontOf(TraceWindow::stepsLabel), 0);
+        EXPECT_EQ(fontOf(TraceWindow::codeLabel), fontOf(TraceWindow::stepsLabel));
+        EXPECT_NE(fontOf(TraceWindow::code), fontOf(TraceWindow::stepsLabel));
 
         driver.key(VK_ESCAPE);
         driver.waitFor("Escape to hide the trace window", [&] { return !trace.Shown(); });
@@ -337,6 +344,55 @@ TEST_F(Win32Trace, MainWindowPromptAndTraceShareTheScreen)
 
 // Windows reads a list box's items through MSAA; Wine 8's MSAA has the list
 // box as a window only, without its items.
+// As the trace opens beside the main window on a laptop: a message wider
+// than the main window is wrapped to fit the window's column, and opens
+// below it, clear of the trace.
+TEST_F(Win32Trace, AWideMessageKeepsToTheMainWindowsColumnBesideTheTrace)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        RECT main{};
+        driver.onWindowThread([&] {
+            const RECT screen = WorkArea(form->hwnd());
+            SetVisibleFrame(form->hwnd(), {int(screen.left), int(screen.top) + 281, 0, 0},
+                            SWP_NOSIZE);
+            main = VisibleFrame(form->hwnd());
+            SetVisibleFrame(
+                trace.hwnd(),
+                {int(main.right), int(screen.top) + 26, int(screen.right - main.right), 742});
+        });
+        driver.click("cmdEj2");
+        driver.answer(driver.nextBox(), "46341");
+        const Box message = driver.nextBox();
+        const RECT box = VisibleFrame(message.hwnd);
+        const RECT traceFrame = VisibleFrame(trace.hwnd());
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &box, &traceFrame))
+            << "message at " << box << " overlaps the trace at " << traceFrame;
+        EXPECT_FALSE(IntersectRect(&overlap, &box, &main))
+            << "message at " << box << " overlaps the main window at " << main;
+        // The text as it was, wrapped by its control, every line of it in sight.
+        EXPECT_EQ(message.text,
+                  "The result of 46341 * 46341 is beyond the range of whole "
+                  "numbers from -2147483648 to 2147483647.");
+        driver.onWindowThread([&] {
+            HWND text = GetDlgItem(message.hwnd, 0xFFFF);
+            RECT shown{};
+            GetClientRect(text, &shown);
+            const std::wstring wide = Widen(message.text);
+            RECT needed{0, 0, shown.right, 0};
+            DrawTextW(
+                WindowDC(text, reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0))).get(),
+                wide.c_str(), int(wide.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+            EXPECT_LE(needed.bottom, shown.bottom) << "the message's lines are cut off";
+            EXPECT_LE(needed.right, shown.right) << "the message's lines are cut off";
+        });
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj2");
+    });
+}
+
 TEST_F(Win32Trace, StepsAreReadAsTheItemsOfAList)
 {
     Lines steps;
