@@ -30,6 +30,17 @@ class PredictionTable final : public QTableView {
 public:
     PredictionTable(PredictionModel *model, QWidget *parent) : QTableView(parent), model_(model) {}
 
+    // The cell being written, taken as if Enter had been pressed.
+    void commitEditing()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
@@ -235,14 +246,20 @@ void PredictionView::check()
 {
     if (browser_ == nullptr)
         return;
-    // Answers typed but not yet given: as if the field had been left.
+    // A cell being written, and answers typed but not yet given, as if
+    // they had been left.
+    static_cast<PredictionTable *>(table_)->commitEditing();
     giveAnswers();
     model_->redraw(browser_->Check());
     fitColumns();
-    // Heard when Check is pressed: the focus is on Check (its access key
-    // moves it there), and a screen reader says a change of its description.
-    check_->setAccessibleDescription(QString());
-    check_->setAccessibleDescription(QString::fromUtf8(browser_->State()));
+    // Heard when Check is pressed, as Check's description: with the focus
+    // that its access key brings there, or, when it had the focus already,
+    // as a change a screen reader says.
+    const QString summary = QString::fromUtf8(browser_->State());
+    if (check_->hasFocus())
+        check_->setAccessibleDescription(QString());
+    check_->setAccessibleDescription(summary);
+    check_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void PredictionView::removeLastRow()
