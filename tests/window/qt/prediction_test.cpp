@@ -332,5 +332,15 @@ void PredictionTest::accessKeysAreUniqueOnEachPage()
     QVERIFY(!predicting.contains(QStringLiteral("p"))); // Go to pass is put away
 }
 
-QTEST_MAIN(PredictionTest)
+int main(int argc, char *argv[])
+{
+    // Headless unless someone asks to watch.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    PredictionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "prediction_test.moc"
