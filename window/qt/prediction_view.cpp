@@ -63,6 +63,20 @@ protected:
         return QTableView::moveCursor(action, modifiers);
     }
 
+    // Says the cell where the student writes when the table gets the focus,
+    // not only the table's name and size.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTableView::focusInEvent(event);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid() && QAccessible::isActive())
+                    currentChanged(currentIndex(), currentIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
     bool event(QEvent *event) override
     {
         // Escape while a cell is written puts the cell back; it does not
@@ -151,8 +165,9 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
         const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
         if (prediction != nullptr && prediction->HasAnswers()
             && prediction->AnswersText() == answers_->text().simplified().toStdString()) {
-            table_->setFocus();
+            // Heard as it gets the focus.
             table_->setCurrentIndex(model_->index(0, 1));
+            table_->setFocus();
         }
     });
     connect(newAnswers_, &QPushButton::clicked, this, &PredictionView::newAnswers);

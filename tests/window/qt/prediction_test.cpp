@@ -201,12 +201,16 @@ void PredictionTest::primeOf15AllRightWithTheKeyboard()
     key(Qt::Key_Return);
     QCOMPARE(focused(), QStringLiteral("predictedTable"));
     QVERIFY(state().startsWith(QStringLiteral("Fill in the table")));
+    // Where the student writes, read before anything is written.
+    QCOMPARE(cellRead(0, 1), QStringLiteral("Pass 1, n: empty"));
+    QCOMPARE(cellRead(0, 0), QStringLiteral("Pass 1"));
     typeRows({{"15", "2", "true", ""}, {"15", "3", "false"}});
     // Tab from the first row's last cell added the second; the Pass column
     // filled itself.
     QCOMPARE(table()->model()->rowCount(), 2);
     QCOMPARE(cellShown(1, 0), QStringLiteral("2"));
     QCOMPARE(table()->currentIndex(), table()->model()->index(1, 4));
+    QCOMPARE(cellRead(1, 3), QStringLiteral("Pass 2, n % d != 0: false"));
 
     key(Qt::Key_K, Qt::AltModifier);
     const QString summary = QStringLiteral("8 of 8 cells right. The table matches the run.");
