@@ -556,6 +556,12 @@ void TraceWindow::showStep()
             const QScopedValueRollback filling(fillingCode_, true);
             code_->setPlainText(QString::fromUtf8(browser_.CodeViewText()));
             code_->setExtraSelections({});
+            // The loop predicted, in view.
+            if (const Prediction *prediction = browser_.Predicting()) {
+                code_->setTextCursor(QTextCursor(
+                    code_->document()->findBlockByNumber(prediction->Table().line - 1)));
+                code_->centerCursor();
+            }
         }
         current_->clear();
         variables_->clear();
