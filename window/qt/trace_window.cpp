@@ -764,6 +764,8 @@ void TraceWindow::showEditButtons()
         editCode_->setChecked(browser_.EditingCode());
     }
     restore_->setEnabled(browser_.CanRestore());
+    // Code that cannot run has no loop to predict.
+    predict_->setEnabled(browser_.Predicting() != nullptr || browser_.CanPredict());
 }
 
 } // namespace tarvelo
