@@ -5,6 +5,7 @@
 
 #include "exercise_sources.h"
 #include "exercises.h"
+#include "translation.h"
 
 #include <array>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace tarvelo {
 
 struct ExerciseEntry {
     std::string_view button; // the control's name
-    std::string_view caption;
+    std::string_view caption; // English: Translate it where it is shown
     std::string_view procedure; // as the code names it
     Exercise run;
     std::string_view sourceFile;
@@ -22,15 +23,15 @@ struct ExerciseEntry {
 
 // In the order of the buttons.
 inline constexpr std::array<ExerciseEntry, 5> exerciseRegistry{{
-    {"cmdEj1", "1: Prime", "PrimeExercise", PrimeExercise, "prime_exercise.cpp",
+    {"cmdEj1", N_("1: Prime"), "PrimeExercise", PrimeExercise, "prime_exercise.cpp",
      embedded::prime_exercise},
-    {"cmdEj2", "2: Square", "SquareExercise", SquareExercise, "square_exercise.cpp",
+    {"cmdEj2", N_("2: Square"), "SquareExercise", SquareExercise, "square_exercise.cpp",
      embedded::square_exercise},
-    {"cmdEj3", "3: Add even", "EvenSumExercise", EvenSumExercise, "even_sum_exercise.cpp",
+    {"cmdEj3", N_("3: Add even"), "EvenSumExercise", EvenSumExercise, "even_sum_exercise.cpp",
      embedded::even_sum_exercise},
-    {"cmdEj4", "4: Mutiplying table", "TableExercise", TableExercise, "table_exercise.cpp",
+    {"cmdEj4", N_("4: Mutiplying table"), "TableExercise", TableExercise, "table_exercise.cpp",
      embedded::table_exercise},
-    {"cmdEj5", "5: Number of digits", "DigitsExercise", DigitsExercise, "digits_exercise.cpp",
+    {"cmdEj5", N_("5: Number of digits"), "DigitsExercise", DigitsExercise, "digits_exercise.cpp",
      embedded::digits_exercise},
 }};
 

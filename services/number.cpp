@@ -1,6 +1,7 @@
 #include "number.h"
 
 #include "decimal_text.h"
+#include "translation.h"
 
 #include <array>
 #include <charconv>
@@ -9,13 +10,38 @@
 
 namespace tarvelo {
 
+namespace {
+
+std::string resultOf(std::string_view operation)
+{
+    // TRANSLATORS: {0} is a calculation, such as "46341 * 46341"; this is the
+    // start of "{0} is beyond the range of {1}."
+    return FormatText(Translate("The result of {0}"), {operation});
+}
+
+std::string beyondRange(std::string_view subject, std::string_view range)
+{
+    // TRANSLATORS: {0} is a number, an answer in quotes or "The result of ...";
+    // {1} is a range, such as "whole numbers from -32768 to 32767".
+    return FormatText(Translate("{0} is beyond the range of {1}."), {subject, range});
+}
+
+std::string wholeRange(std::int64_t min, std::int64_t max)
+{
+    // TRANSLATORS: the end of "... is beyond the range of {1}."
+    return FormatText(Translate("whole numbers from {0} to {1}"),
+                      {DecimalText(min), DecimalText(max)});
+}
+
+} // namespace
+
 template<typename Rep>
 std::string Whole<Rep>::overflowMessage(std::int64_t value, const char *op, Rep a, Rep b)
 {
     const std::string subject = op == nullptr
         ? DecimalText(value)
-        : "The result of " + DecimalText(std::int64_t{a}) + op + DecimalText(std::int64_t{b});
-    return subject + " is beyond the range of " + RangeText(Whole()) + ".";
+        : resultOf(DecimalText(std::int64_t{a}) + op + DecimalText(std::int64_t{b}));
+    return beyondRange(subject, RangeText(Whole()));
 }
 
 template class Whole<std::int16_t>;
@@ -23,17 +49,19 @@ template class Whole<std::int32_t>;
 
 std::string RangeText(Integer)
 {
-    return "whole numbers from -32768 to 32767";
+    return wholeRange(Integer::min, Integer::max);
 }
 
 std::string RangeText(Long)
 {
-    return "whole numbers from -2147483648 to 2147483647";
+    return wholeRange(Long::min, Long::max);
 }
 
 std::string RangeText(Double)
 {
-    return "numbers from about -1.8e+308 to 1.8e+308";
+    // The bounds are written as the program writes numbers, whatever the
+    // language.
+    return FormatText(Translate("numbers from about {0} to {1}"), {"-1.8e+308", "1.8e+308"});
 }
 
 Double operator*(Double a, Double b)
@@ -42,9 +70,8 @@ Double operator*(Double a, Double b)
     if (numberObserver != nullptr) [[unlikely]]
         numberObserver->Operated(TracedOperation::multiply, a.value_, b.value_, product);
     if (std::isinf(product) && std::isfinite(a.value_) && std::isfinite(b.value_)) {
-        throw OverflowFailure("The result of " + DecimalText(a.value_) + " * "
-                              + DecimalText(b.value_) + " is beyond the range of "
-                              + RangeText(Double()) + ".");
+        throw OverflowFailure(beyondRange(
+            resultOf(DecimalText(a.value_) + " * " + DecimalText(b.value_)), RangeText(Double())));
     }
     return product;
 }
@@ -86,8 +113,9 @@ Double TenToThe(Integer exponent)
                                  power);
     }
     if (k > largestPowerOfTen) {
-        throw OverflowFailure("The result of 10 to the power " + DecimalText(std::int64_t{k})
-                              + " is beyond the range of " + RangeText(Double()) + ".");
+        const std::string power
+            = FormatText(Translate("10 to the power {0}"), {DecimalText(std::int64_t{k})});
+        throw OverflowFailure(beyondRange(resultOf(power), RangeText(Double())));
     }
     return k >= 0 ? powers[static_cast<std::size_t>(k)] : parsePowerOfTen(k);
 }

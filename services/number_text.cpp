@@ -3,6 +3,7 @@
 #include "decimal_text.h"
 #include "observed_conversion.h"
 #include "plain_text.h"
+#include "translation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,8 +40,16 @@ std::string quoted(std::string_view text)
 [[noreturn]] void failFormat(std::string_view text)
 {
     if (WithoutBlanksAround(text).empty())
-        throw FormatFailure("No number was entered.");
-    throw FormatFailure(quoted(text) + " is not a number.");
+        throw FormatFailure(std::string(Translate("No number was entered.")));
+    // TRANSLATORS: {0} is the student's answer in quotes.
+    throw FormatFailure(FormatText(Translate("{0} is not a number."), {quoted(text)}));
+}
+
+// The same sentence as the number types' own overflow (number.cpp).
+[[noreturn]] void failRange(std::string_view text, std::string_view range)
+{
+    throw OverflowFailure(
+        FormatText(Translate("{0} is beyond the range of {1}."), {quoted(text), range}));
 }
 
 // A number text taken apart: value = digits x 10^(pointPosition - digit count),
@@ -168,7 +177,7 @@ W textToWhole(std::string_view text)
 {
     const Parsed p = parseOrFail(text);
     const auto fail = [&] {
-        throw OverflowFailure(quoted(text) + " is beyond the range of " + RangeText(W()) + ".");
+        failRange(text, RangeText(W()));
     };
 
     const auto first = p.firstNonZeroDigit();
@@ -253,10 +262,8 @@ Double TextToDouble(std::string_view text)
     if (error == std::errc::result_out_of_range) {
         // Either too large to hold or too small to tell from zero.
         const auto first = p.firstNonZeroDigit();
-        if (first && p.pointPosition() - *first > 0) {
-            throw OverflowFailure(quoted(text) + " is beyond the range of " + RangeText(Double())
-                                  + ".");
-        }
+        if (first && p.pointPosition() - *first > 0)
+            failRange(text, RangeText(Double()));
         magnitude = 0.0;
     } else if (error != std::errc() || ptr != end) {
         failFormat(text); // unreachable: the parser accepts only what from_chars reads

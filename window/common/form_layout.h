@@ -1,9 +1,11 @@
 // What every front end shows the same way: the main window's title, size and
 // controls in twips, and the names of the boxes and the panel. A twip is
-// 1/1440 inch, so 15 twips make a pixel at 96 dots per inch.
+// 1/1440 inch, so 15 twips make a pixel at 96 dots per inch. The texts are
+// English and marked for the catalog: Translate them where they are shown.
 #pragma once
 
 #include "exercise_registry.h"
+#include "translation.h"
 #include "version.h"
 
 #include <array>
@@ -26,24 +28,25 @@ struct Control {
     Twips place;
 };
 
-inline constexpr std::string_view windowTitle = "Tarvelo: While and Do-Loop";
+inline constexpr std::string_view windowTitle = N_("Tarvelo: While and Do-Loop");
 inline constexpr std::string_view boxTitle = "Tarvelo";
 // What a screen reader calls the results panel.
-inline constexpr std::string_view panelAccessibleName = "Results";
+inline constexpr std::string_view panelAccessibleName = N_("Results");
 
 // The menu bar above the client area, with "&" before each access key.
-inline constexpr std::string_view viewMenu = "&View";
-inline constexpr std::string_view traceCommand = "&Loop trace";
+inline constexpr std::string_view viewMenu = N_("&View");
+inline constexpr std::string_view traceCommand = N_("&Loop trace");
 inline constexpr std::string_view traceKey = "F2";
-inline constexpr std::string_view helpMenu = "&Help";
-inline constexpr std::string_view aboutCommand = "&About Tarvelo";
-inline constexpr std::string_view aboutTitle = "About Tarvelo";
-// What Help > About Tarvelo says: the program, its version, what it is for.
+inline constexpr std::string_view helpMenu = N_("&Help");
+inline constexpr std::string_view aboutCommand = N_("&About Tarvelo");
+inline constexpr std::string_view aboutTitle = N_("About Tarvelo");
+// What Help > About Tarvelo says: the program, its version, what it is for,
+// in the current language.
 inline std::string AboutText()
 {
-    return "Tarvelo " + std::string(version)
-        + "\n\nPractise loops with five small exercises. View > Loop trace (F2) shows each step "
-          "of a run.";
+    return "Tarvelo " + std::string(version) + "\n\n"
+        + std::string(Translate("Practise loops with five small exercises. View > Loop trace (F2) "
+                                "shows each step of a run."));
 }
 
 inline constexpr Twips clientArea{0, 0, 6900, 2475};
@@ -65,7 +68,7 @@ inline constexpr std::array<Control, 7> controls{{
     {exerciseRegistry[3].button, exerciseRegistry[3].caption, {1920, 360, 1695, 375}},
     {exerciseRegistry[4].button, exerciseRegistry[4].caption, {1920, 960, 1695, 375}},
     {panelControl, "", {3960, 120, 2775, 2175}},
-    {quitControl, "Quit", {1920, 1560, 1695, 375}},
+    {quitControl, N_("Quit"), {1920, 1560, 1695, 375}},
 }};
 
 // The control named `name`; every name used in the code is one of them.
