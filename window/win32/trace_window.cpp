@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
+#include "exercise_registry.h"
 #include "text_control.h"
 #include "trace_text.h"
 #include "wide_text.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +28,9 @@ namespace tarvelo::win32 {
 namespace {
 
 constexpr wchar_t className[] = L"TarveloLoopTrace";
+
+constexpr std::string_view exerciseLabelText = "E&xercise:";
+constexpr std::string_view exerciseName = "Exercise";
 
 // How short a user may make it, in pixels at 96 DPI.
 constexpr int leastHeight = 400;
@@ -167,6 +172,16 @@ void TraceWindow::createControls()
     }
     // The code's line numbers, drawn beside it and never focused.
     createControl(codeLines);
+    // The exercise to predict, then the prediction page.
+    createControl(exerciseLabel);
+    createControl(exercise);
+    createControl(predict);
+    annotations_.SetName(control(exercise), exerciseName);
+    fillExercises();
+    prediction_
+        = std::make_unique<PredictionView>(hwnd_, annotations_, [this](const std::string &text) {
+              SetWindowTextW(control(state), Widen(text).c_str());
+          });
 
     for (auto [id, name] :
          {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
@@ -295,6 +310,17 @@ void TraceWindow::createControl(Id id)
     case codeLines:
         ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
         break;
+    case exerciseLabel:
+        add(L"STATIC", exerciseLabelText, SS_LEFT);
+        break;
+    case exercise:
+        add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+        break;
+    case predict:
+        add(L"BUTTON", prediction_text::predict, button);
+        break;
+    default: // the prediction page's, made by PredictionView
+        break;
     }
 }
 
@@ -323,6 +349,8 @@ void TraceWindow::applyDpi(UINT dpi)
                                                  : font_.get();
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
+    if (prediction_)
+        prediction_->SetFont(font, font_.get(), dpi);
     // The list's rows as high as its font's, which changes with the DPI.
     Send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
     layOut();
@@ -417,13 +445,17 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    case WM_NOTIFY:
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (prediction_ && prediction_->Notify(*reinterpret_cast<const NMHDR *>(lParam), result))
+            return result;
         // A row of the table, chosen with Enter or a double click, goes to its pass.
         if (const int row = table_->Notify(*reinterpret_cast<const NMHDR *>(lParam)); row >= 0) {
             browser_.ShowRow(row);
             showStep();
         }
         return 0;
+    }
     case DM_GETDEFID:
         return FocusedButtonAsDefault(hwnd_);
     case WM_NEXTDLGCTL:
@@ -433,7 +465,9 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == WA_INACTIVE)
             KeepFocusedControl(hwnd_, focus_);
         else
-            SetFocus(focus_ && IsChild(hwnd_, focus_) ? focus_ : control(steps));
+            SetFocus(focus_ && IsChild(hwnd_, focus_) && IsWindowVisible(focus_)
+                         ? focus_
+                         : control(predicting_ ? answers : steps));
         return 0;
     case WM_CTLCOLORSTATIC: {
         // The code and the variables are text to read.
@@ -491,6 +525,14 @@ TraceMetrics TraceWindow::metrics() const
     for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
                   loopLabel, editCode, restore})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    for (Id id : {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow})
+        m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    int widest = 0;
+    for (const ExerciseEntry &entry : exerciseRegistry)
+        widest
+            = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(entry.caption).c_str()).cx));
+    m.textWidth(exercise) = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
+    m.predicting = predicting_;
     m.passWidth
         = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
     const auto labelFont = reinterpret_cast<HFONT>(Send(control(codeLabel), WM_GETFONT));
@@ -512,17 +554,47 @@ void TraceWindow::layOut()
         if (id == variablesLabel || id == tableLabel)
             continue;
         const RECT &place = geometry[Id(id)];
-        const int height = id == loops ? geometry.loopsDropped : place.bottom - place.top;
-        MoveWindow(control(Id(id)), place.left, place.top, place.right - place.left, height, TRUE);
+        const int height = id == loops ? geometry.loopsDropped
+            : id == exercise           ? geometry.exerciseDropped
+                                       : place.bottom - place.top;
+        HWND child = control(Id(id));
+        MoveWindow(child, place.left, place.top, place.right - place.left, height, TRUE);
+        // The page not shown is hidden, so that its access keys do not count.
+        const bool shown = TraceGeometry::Shown(Id(id), predicting_)
+            && (id != codeLines || browser_.EditingCode());
+        const bool visible = (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != visible)
+            ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
     }
-    ShowWindow(control(codeLines), browser_.EditingCode() ? SW_SHOWNA : SW_HIDE);
     if (table_)
         table_->FitLastColumn();
 }
 
 void TraceWindow::command(int id, int notification)
 {
+    if (prediction_ && prediction_->Command(id, notification))
+        return;
+    // The watched trace's buttons and keys do nothing while it is hidden.
+    if (predicting_ && !TraceGeometry::Shown(Id(id), true) && id != IDOK && id != IDCANCEL)
+        return;
     switch (id) {
+    case exercise:
+        if (notification == CBN_SELCHANGE) {
+            exercise_ = std::max(0, int(Send(control(exercise), CB_GETCURSEL)));
+            predictedLoop_ = 0;
+            // The keyboard stays in the list, which may go on to another.
+            if (predicting_)
+                startPredicting(false);
+        }
+        break;
+    case predict:
+        if (notification == BN_CLICKED)
+            startPredicting(true);
+        break;
+    case showTrace:
+        if (notification == BN_CLICKED)
+            stopPredicting();
+        break;
     case steps:
         if (notification == LBN_SELCHANGE) {
             const LRESULT chosen = Send(control(steps), LB_GETCURSEL);
@@ -556,7 +628,10 @@ void TraceWindow::command(int id, int notification)
         break;
     }
     case loops:
-        if (notification == CBN_SELCHANGE) {
+        if (notification == CBN_SELCHANGE && predicting_) {
+            predictedLoop_ = std::max(0, int(Send(control(loops), CB_GETCURSEL)));
+            startPredicting(false);
+        } else if (notification == CBN_SELCHANGE) {
             browser_.ChooseTable(int(Send(control(loops), CB_GETCURSEL)));
             showStep();
         }
@@ -579,7 +654,7 @@ void TraceWindow::command(int id, int notification)
         HWND focused = GetFocus();
         if (focused == control(passNumber)) {
             goToPassNumber();
-        } else if (focused == control(table)) {
+        } else if (focused == control(table) && !predicting_) {
             browser_.ShowRow(table_->SelectedRow());
             showStep();
         }
@@ -593,8 +668,13 @@ void TraceWindow::command(int id, int notification)
 
 void TraceWindow::fill()
 {
-    if (!hwnd_)
+    // Nothing of a run shows while predicting; Show the trace fills it then.
+    if (!hwnd_ || predicting_)
         return;
+    if (const ExerciseEntry *entry = EntryFor(browser_.Session().ShownExercise())) {
+        exercise_ = int(entry - exerciseRegistry.data());
+        Send(control(exercise), CB_SETCURSEL, WPARAM(exercise_));
+    }
     const LoopTrace *trace = browser_.Trace();
     SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     // The code to edit is that of the exercise the trace shows.
@@ -633,6 +713,8 @@ void TraceWindow::fill()
 
 void TraceWindow::showState()
 {
+    if (predicting_)
+        return;
     SetWindowTextW(control(state), Widen(browser_.State()).c_str());
 }
 
@@ -661,6 +743,8 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
 
 void TraceWindow::showStep()
 {
+    if (predicting_)
+        return;
     const LoopTrace *trace = browser_.Trace();
     showState();
     const int step = CurrentStep();
@@ -847,6 +931,72 @@ void TraceWindow::copyText()
         return;
     browser_.Copied(CopyToClipboard(hwnd_, browser_.TextToCopy()));
     showState();
+}
+
+void TraceWindow::fillExercises()
+{
+    HWND box = control(exercise);
+    Send(box, CB_RESETCONTENT);
+    for (const ExerciseEntry &entry : exerciseRegistry)
+        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry.caption).c_str()));
+    Send(box, CB_SETCURSEL, WPARAM(exercise_));
+}
+
+void TraceWindow::startPredicting(bool focusAnswers)
+{
+    const ExerciseEntry &entry = exerciseRegistry[std::size_t(exercise_)];
+    const CodeSession &session = browser_.Session();
+    std::shared_ptr<const ExerciseCode> source = session.Code(entry.run);
+    const LoopTrace blank(*source);
+    if (blank.Tables().empty())
+        return;
+    predictedLoop_ = std::clamp(predictedLoop_, 0, int(blank.Tables().size()) - 1);
+    // What is being typed into the code view is the session's already.
+    if (browser_.EditingCode())
+        setEditing(false);
+    std::random_device seed;
+    prediction_->Start(std::make_unique<Prediction>(session.ProcedureFor(entry.run), source,
+                                                    std::size_t(predictedLoop_), seed()));
+    predicting_ = true;
+    layOut();
+    showPredictedCode();
+    if (focusAnswers)
+        SetFocus(control(answers));
+}
+
+void TraceWindow::stopPredicting()
+{
+    predicting_ = false;
+    prediction_->Stop();
+    layOut();
+    markedLine_ = -1;
+    fill();
+    SetFocus(control(steps));
+}
+
+void TraceWindow::showPredictedCode()
+{
+    const Prediction *prediction = prediction_->prediction();
+    if (!prediction)
+        return;
+    const ExerciseEntry &entry = exerciseRegistry[std::size_t(exercise_)];
+    SetWindowTextW(control(heading),
+                   Widen(browser_.Session().RunName(entry.caption, entry.run)).c_str());
+    const LoopTrace blank(prediction->Code());
+    HWND box = control(loops);
+    Send(box, CB_RESETCONTENT);
+    for (const TraceTable &t : blank.Tables())
+        Send(box, CB_ADDSTRING, 0,
+             reinterpret_cast<LPARAM>(Widen(trace_text::LoopName(t)).c_str()));
+    Send(box, CB_SETCURSEL, WPARAM(predictedLoop_));
+    std::string text;
+    for (const std::string &line : trace_text::MarkedCode(blank, 0)) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    SetWindowTextW(control(code), WidenLines(text).c_str());
+    Send(control(code), EM_SETSEL, 0, 0);
 }
 
 } // namespace tarvelo::win32

@@ -11,6 +11,7 @@
 
 #include "box_layout.h"
 #include "font.h"
+#include "prediction_view.h"
 #include "trace_browser.h"
 #include "trace_geometry.h"
 #include "trace_table_view.h"
@@ -63,6 +64,10 @@ public:
     // message was handled.
     bool HandleMessage(MSG &message);
 
+    // Predicting the chosen exercise's loop, on the prediction page.
+    bool Predicting() const { return predicting_; }
+    const PredictionView &predictionView() const { return *prediction_; }
+
 private:
     template<typename Window>
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
@@ -103,6 +108,15 @@ private:
     void drawCodeLines(const DRAWITEMSTRUCT &item);
     void goToPassNumber();
     void copyText();
+    // The exercises to choose from, the chosen one selected.
+    void fillExercises();
+    // Predict: the chosen exercise's chosen loop, blank, on the prediction
+    // page, the keyboard in the answers if `focusAnswers`; off again, back to
+    // the watched trace.
+    void startPredicting(bool focusAnswers);
+    void stopPredicting();
+    // The prediction page's loops and code: the chosen exercise's.
+    void showPredictedCode();
 
     HWND owner_;
     Annotations &annotations_;
@@ -124,6 +138,10 @@ private:
     bool settingCode_ = false; // the text is the browser's, not typed
     int codeFirstLine_ = -1; // where the line numbers were drawn for
     int codeLineCount_ = -1;
+    std::unique_ptr<PredictionView> prediction_;
+    bool predicting_ = false;
+    int exercise_ = 0; // the exercise chosen, in the list
+    int predictedLoop_ = 0;
 };
 
 } // namespace tarvelo::win32

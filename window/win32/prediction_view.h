@@ -1,0 +1,111 @@
+// The prediction page of the "Loop trace" window: the Answers field, New
+// answers, the blank trace table the student fills in, Check, Show the
+// trace and Remove last row. The table is the standard report list view,
+// which screen readers read row by row, with an EDIT put over the cell
+// being written; the chosen cell is drawn in the selection's colours and
+// its text, with its correction after Check, is the list's description.
+// What the cells hold and what is said about them is the core's Prediction.
+#pragma once
+
+#include "font.h"
+#include "prediction.h"
+#include "trace_geometry.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarvelo::win32 {
+
+class Annotations;
+
+class PredictionView {
+public:
+    using Id = TraceGeometry::Id;
+
+    // Makes the page's controls in `window`, in their Tab order, hidden;
+    // `annotations` must outlive the view. `say` puts a sentence on the
+    // window's state line.
+    PredictionView(HWND window, Annotations &annotations,
+                   std::function<void(const std::string &)> say);
+    ~PredictionView();
+    PredictionView(const PredictionView &) = delete;
+    PredictionView &operator=(const PredictionView &) = delete;
+
+    HWND control(Id id) const { return GetDlgItem(window_, id); }
+    HWND editor() const { return editor_; }
+
+    // A blank table for `prediction`, the answers' field empty and the
+    // keyboard in it; the state line asks for answers.
+    void Start(std::unique_ptr<Prediction> prediction);
+    void Stop();
+    bool Active() const { return prediction_ != nullptr; }
+    const Prediction *prediction() const { return prediction_.get(); }
+
+    // The font the window's controls use (`font`, made from `face`), at its
+    // DPI: the columns anew. The marks are drawn in it, or where it has none
+    // (Wine's Tahoma) in a face of its size that has them.
+    void SetFont(const LOGFONTW &face, HFONT font, UINT dpi);
+
+    // The cell chosen: its row and column of the list.
+    int Row() const { return row_; }
+    int Column() const { return column_; }
+
+    // A WM_COMMAND from one of the page's controls, IDOK (Enter) while the
+    // focus is on one of them; false when it is none of them. Show the
+    // trace is the window's to handle.
+    bool Command(int id, int notification);
+    // A WM_NOTIFY from the table; false when it is not from there.
+    bool Notify(const NMHDR &header, LRESULT &result);
+
+private:
+    static LRESULT CALLBACK tableKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR view);
+    static LRESULT CALLBACK editorKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR view);
+    // Whether the answers were taken; says why not otherwise.
+    bool giveAnswers();
+    void newAnswers();
+    void check();
+    void removeLastRow();
+    // The rows and columns anew, the chosen cell kept where it can be.
+    void fill();
+    void refreshRows();
+    // Chooses the cell, scrolled into view, its text and any correction
+    // given to screen readers.
+    void choose(int row, int column);
+    // Moves by one cell in reading order, on to the next row (added) past
+    // the last cell.
+    void next(bool back);
+    void beginEditing(const std::wstring &typed, bool keepText);
+    // The EDIT's text into the cell; whether a cell was being written.
+    bool commit();
+    void cancelEditing();
+    std::wstring cellText(int row, int column) const;
+    // What a screen reader says for the chosen cell.
+    std::string spokenCell() const;
+    void describe();
+    int rowCount() const;
+
+    HWND window_;
+    Annotations &annotations_;
+    std::function<void(const std::string &)> say_;
+    std::unique_ptr<Prediction> prediction_;
+    HWND list_ = nullptr;
+    HWND editor_ = nullptr;
+    HFONT font_ = nullptr;
+    HFONT markFont_ = nullptr; // one that draws the marks
+    Font ownMarkFont_;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    int row_ = 0;
+    int column_ = 1;
+    bool editing_ = false;
+    std::string summary_; // the last Check's, until the table changes
+};
+
+} // namespace tarvelo::win32
