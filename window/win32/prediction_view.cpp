@@ -34,9 +34,9 @@ bool held(int key)
 
 } // namespace
 
-PredictionView::PredictionView(HWND window, Annotations &annotations,
-                               std::function<void(const std::string &)> say)
-    : window_(window), annotations_(annotations), say_(std::move(say))
+PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrowser &browser,
+                               std::function<void(const TraceBrowser::Redraw &)> redraw)
+    : window_(window), annotations_(annotations), browser_(browser), redraw_(std::move(redraw))
 {
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     const auto add
@@ -80,25 +80,29 @@ PredictionView::~PredictionView()
         RemoveWindowSubclass(list_, tableKeys, 0);
 }
 
-void PredictionView::Start(std::unique_ptr<Prediction> prediction)
+void PredictionView::Sync()
 {
+    if (prediction() == shown_) {
+        refreshRows();
+        return;
+    }
+    // Another exercise or loop, or predicting anew: its table from the start.
     cancelEditing();
-    prediction_ = std::move(prediction);
+    shown_ = prediction();
     row_ = 0;
     column_ = 1;
-    summary_.clear();
-    SetWindowTextW(control(TraceGeometry::answers), L"");
+    SetWindowTextW(control(TraceGeometry::answers),
+                   shown_ ? Widen(shown_->AnswersText()).c_str() : L"");
     annotations_.ClearDescription(control(TraceGeometry::answers));
     annotations_.ClearDescription(control(TraceGeometry::check));
     fill();
-    say_(std::string(prediction_text::noAnswers));
 }
 
-void PredictionView::Stop()
+void PredictionView::request(const TraceBrowser::Redraw &redraw)
 {
-    cancelEditing();
-    prediction_.reset();
-    Send(list_, LVM_SETITEMCOUNT, 0);
+    redraw_(redraw);
+    if (redraw.prediction)
+        Sync();
 }
 
 void PredictionView::SetFont(const LOGFONTW &face, HFONT font, UINT dpi)
@@ -125,18 +129,18 @@ void PredictionView::SetFont(const LOGFONTW &face, HFONT font, UINT dpi)
 
 int PredictionView::rowCount() const
 {
-    if (!prediction_)
+    if (!prediction())
         return 0;
-    if (const auto &checked = prediction_->Checked())
+    if (const auto &checked = prediction()->Checked())
         return int(checked->rows.size());
-    return int(prediction_->RowCount());
+    return int(prediction()->RowCount());
 }
 
 std::wstring PredictionView::cellText(int row, int column) const
 {
-    if (!prediction_ || row < 0 || column < 0)
+    if (!prediction() || row < 0 || column < 0)
         return {};
-    if (const auto &checked = prediction_->Checked()) {
+    if (const auto &checked = prediction()->Checked()) {
         if (std::size_t(row) >= checked->rows.size())
             return {};
         const RowMark &marked = checked->rows[std::size_t(row)];
@@ -150,7 +154,7 @@ std::wstring PredictionView::cellText(int row, int column) const
             text += L' ';
         return text + (cell.right ? rightMark : wrongMark);
     }
-    return Widen(prediction_->Cell(std::size_t(row), std::size_t(column)));
+    return Widen(prediction()->Cell(std::size_t(row), std::size_t(column)));
 }
 
 void PredictionView::fill()
@@ -158,8 +162,8 @@ void PredictionView::fill()
     Send(list_, WM_SETREDRAW, FALSE);
     Send(list_, LVM_SETITEMCOUNT, 0);
     while (Send(list_, LVM_DELETECOLUMN, 0)) {}
-    if (prediction_ && font_) {
-        const std::vector<std::string> &columns = prediction_->Columns();
+    if (prediction() && font_) {
+        const std::vector<std::string> &columns = prediction()->Columns();
         // Room for a number of a few digits and its mark, or the heading.
         const int least = int(TextSize(list_, markFont_, L"-0000.00 \u2717").cx);
         const int padding = Scale(16, dpi_);
@@ -187,9 +191,9 @@ void PredictionView::refreshRows()
 
 void PredictionView::choose(int row, int column)
 {
-    if (!prediction_)
+    if (!prediction())
         return;
-    const int columns = int(prediction_->Columns().size());
+    const int columns = int(prediction()->Columns().size());
     row_ = std::clamp(row, 0, std::max(rowCount() - 1, 0));
     column_ = std::clamp(column, 1, std::max(columns - 1, 1));
     // The row focused and selected, as screen readers follow it.
@@ -207,19 +211,19 @@ void PredictionView::choose(int row, int column)
 
 std::string PredictionView::spokenCell() const
 {
-    if (!prediction_)
+    if (!prediction())
         return {};
-    if (const auto &checked = prediction_->Checked()) {
+    if (const auto &checked = prediction()->Checked()) {
         if (std::size_t(row_) < checked->rows.size()
             && std::size_t(column_) < checked->rows[std::size_t(row_)].cells.size())
             return checked->rows[std::size_t(row_)].cells[std::size_t(column_)].spoken;
         return {};
     }
-    if (std::size_t(column_) >= prediction_->Columns().size())
+    if (std::size_t(column_) >= prediction()->Columns().size())
         return {};
     return "Pass " + Prediction::PassLabel(std::size_t(row_)) + ", "
-        + prediction_->Columns()[std::size_t(column_)] + ": "
-        + prediction_->Cell(std::size_t(row_), std::size_t(column_));
+        + prediction()->Columns()[std::size_t(column_)] + ": "
+        + prediction()->Cell(std::size_t(row_), std::size_t(column_));
 }
 
 void PredictionView::describe()
@@ -236,7 +240,7 @@ void PredictionView::describe()
 
 void PredictionView::next(bool back)
 {
-    const int columns = int(prediction_->Columns().size());
+    const int columns = int(prediction()->Columns().size());
     int row = row_;
     int column = column_ + (back ? -1 : 1);
     if (column < 1) {
@@ -248,8 +252,8 @@ void PredictionView::next(bool back)
         ++row;
         column = 1;
         // Tab from a row's last cell goes on to the next row, added.
-        while (std::size_t(row) >= prediction_->RowCount())
-            prediction_->AddRow();
+        while (std::size_t(row) >= prediction()->RowCount())
+            request(browser_.AddRow());
         refreshRows();
     }
     choose(row, column);
@@ -257,12 +261,13 @@ void PredictionView::next(bool back)
 
 void PredictionView::beginEditing(const std::wstring &typed, bool keepText)
 {
-    if (!prediction_ || rowCount() == 0)
+    if (!prediction() || rowCount() == 0)
         return;
-    while (std::size_t(row_) >= prediction_->RowCount())
-        prediction_->AddRow();
+    // A row the run had beyond the student's: the rows up to it added.
+    while (std::size_t(row_) >= prediction()->RowCount())
+        request(browser_.AddRow());
     const std::wstring start
-        = keepText ? Widen(prediction_->Cell(std::size_t(row_), std::size_t(column_))) : typed;
+        = keepText ? Widen(prediction()->Cell(std::size_t(row_), std::size_t(column_))) : typed;
     Send(list_, LVM_ENSUREVISIBLE, WPARAM(row_), FALSE);
     RECT cell{};
     cell.top = column_;
@@ -286,10 +291,9 @@ bool PredictionView::commit()
     if (GetFocus() == editor_)
         SetFocus(list_);
     ShowWindow(editor_, SW_HIDE);
-    if (prediction_ && text != prediction_->Cell(std::size_t(row_), std::size_t(column_))) {
-        prediction_->SetCell(std::size_t(row_), std::size_t(column_), text);
-        summary_.clear();
+    if (prediction() && text != prediction()->Cell(std::size_t(row_), std::size_t(column_))) {
         annotations_.ClearDescription(control(TraceGeometry::check));
+        request(browser_.SetCell(std::size_t(row_), std::size_t(column_), text));
         refreshRows();
     } else {
         describe();
@@ -309,40 +313,38 @@ void PredictionView::cancelEditing()
 
 bool PredictionView::giveAnswers()
 {
-    if (!prediction_)
+    if (!prediction())
         return false;
-    const std::string typed = Narrow(TextOf(control(TraceGeometry::answers)));
-    // The answers taken, given again, change nothing: a check stays.
-    if (prediction_->HasAnswers() && AnswersText(ParseAnswers(typed)) == prediction_->AnswersText())
-        return true;
-    if (const std::optional<std::string> refused = prediction_->GiveAnswers(typed)) {
-        annotations_.SetDescription(control(TraceGeometry::answers), *refused);
-        say_(*refused);
-        return false;
+    const TraceBrowser::Redraw redraw
+        = browser_.GiveAnswers(Narrow(TextOf(control(TraceGeometry::answers))));
+    const bool taken = prediction()->HasAnswers()
+        && (redraw.prediction || !redraw.state); // taken now, or the same again
+    // A refusal is heard where the keyboard stays.
+    if (taken)
+        annotations_.ClearDescription(control(TraceGeometry::answers));
+    else
+        annotations_.SetDescription(control(TraceGeometry::answers), browser_.State());
+    if (redraw.prediction) {
+        row_ = 0;
+        column_ = 1;
+        annotations_.ClearDescription(control(TraceGeometry::check));
     }
-    annotations_.ClearDescription(control(TraceGeometry::answers));
-    summary_.clear();
-    say_({});
-    row_ = 0;
-    column_ = 1;
-    refreshRows();
-    return true;
+    request(redraw);
+    return taken;
 }
 
 void PredictionView::newAnswers()
 {
     cancelEditing();
-    if (const std::optional<std::string> none = prediction_->NewAnswers()) {
-        say_(*none);
-        return;
+    const TraceBrowser::Redraw redraw = browser_.NewAnswers();
+    if (redraw.prediction) {
+        SetWindowTextW(control(TraceGeometry::answers), Widen(prediction()->AnswersText()).c_str());
+        annotations_.ClearDescription(control(TraceGeometry::answers));
+        annotations_.ClearDescription(control(TraceGeometry::check));
+        row_ = 0;
+        column_ = 1;
     }
-    SetWindowTextW(control(TraceGeometry::answers), Widen(prediction_->AnswersText()).c_str());
-    annotations_.ClearDescription(control(TraceGeometry::answers));
-    summary_.clear();
-    say_({});
-    row_ = 0;
-    column_ = 1;
-    refreshRows();
+    request(redraw);
 }
 
 void PredictionView::check()
@@ -350,17 +352,13 @@ void PredictionView::check()
     commit();
     if (!giveAnswers())
         return;
-    const std::optional<CheckResult> result = prediction_->Check();
-    if (!result) {
-        say_(std::string(prediction_text::noAnswers));
+    request(browser_.Check());
+    if (!prediction()->Checked())
         return;
-    }
-    summary_ = result->summary;
-    refreshRows();
-    say_(summary_);
-    // Heard where the keyboard is: on Check, or on the table's row.
+    // Heard where the keyboard is: on Check, which the key or the click
+    // pressed.
     HWND button = control(TraceGeometry::check);
-    annotations_.SetDescription(button, summary_);
+    annotations_.SetDescription(button, prediction()->Checked()->summary);
     if (GetFocus() == button)
         NotifyWinEvent(EVENT_OBJECT_FOCUS, button, OBJID_CLIENT, CHILDID_SELF);
 }
@@ -368,16 +366,26 @@ void PredictionView::check()
 void PredictionView::removeLastRow()
 {
     cancelEditing();
-    if (prediction_->RemoveLastRow()) {
-        summary_.clear();
-        annotations_.ClearDescription(control(TraceGeometry::check));
-        refreshRows();
-    }
+    annotations_.ClearDescription(control(TraceGeometry::check));
+    request(browser_.RemoveLastRow());
+}
+
+std::optional<std::size_t> PredictionView::WrongRow() const
+{
+    if (!prediction() || !prediction()->Checked())
+        return std::nullopt;
+    const auto &rows = prediction()->Checked()->rows;
+    if (std::size_t(row_) >= rows.size())
+        return std::nullopt;
+    for (const CellMark &cell : rows[std::size_t(row_)].cells)
+        if (cell.counted && !cell.right)
+            return std::size_t(row_);
+    return std::nullopt;
 }
 
 bool PredictionView::Command(int id, int notification)
 {
-    if (!prediction_)
+    if (!prediction())
         return false;
     switch (id) {
     case TraceGeometry::answers:
@@ -463,7 +471,7 @@ bool PredictionView::Notify(const NMHDR &header, LRESULT &result)
             bool marked = false;
             bool wrong = false;
             if (const std::optional<CheckResult> *checked
-                = prediction_ ? &prediction_->Checked() : nullptr;
+                = prediction() ? &prediction()->Checked() : nullptr;
                 checked && *checked && std::size_t(row) < (*checked)->rows.size()
                 && std::size_t(column) < (*checked)->rows[std::size_t(row)].cells.size()) {
                 const CellMark &cell
@@ -517,7 +525,7 @@ LRESULT CALLBACK PredictionView::tableKeys(HWND list, UINT message, WPARAM wPara
         return code;
     }
     case WM_KEYDOWN:
-        if (!self.prediction_)
+        if (!self.prediction())
             break;
         switch (wParam) {
         case VK_LEFT:
@@ -537,7 +545,7 @@ LRESULT CALLBACK PredictionView::tableKeys(HWND list, UINT message, WPARAM wPara
             return 0;
         case VK_END:
             self.choose(held(VK_CONTROL) ? self.rowCount() - 1 : self.row_,
-                        int(self.prediction_->Columns().size()) - 1);
+                        int(self.prediction()->Columns().size()) - 1);
             return 0;
         case VK_TAB:
             if (held(VK_CONTROL))
@@ -555,9 +563,9 @@ LRESULT CALLBACK PredictionView::tableKeys(HWND list, UINT message, WPARAM wPara
         case VK_DELETE:
             if (held(VK_CONTROL)) {
                 self.removeLastRow();
-            } else if (std::size_t(self.row_) < self.prediction_->RowCount()) {
-                self.prediction_->SetCell(std::size_t(self.row_), std::size_t(self.column_), {});
-                self.summary_.clear();
+            } else if (std::size_t(self.row_) < self.prediction()->RowCount()) {
+                self.request(
+                    self.browser_.SetCell(std::size_t(self.row_), std::size_t(self.column_), {}));
                 self.refreshRows();
             }
             return 0;
@@ -568,7 +576,7 @@ LRESULT CALLBACK PredictionView::tableKeys(HWND list, UINT message, WPARAM wPara
         break;
     case WM_CHAR:
         // Typing into a cell starts writing it.
-        if (self.prediction_ && wParam >= L' ' && wParam != 0x7F) {
+        if (self.prediction() && wParam >= L' ' && wParam != 0x7F) {
             self.beginEditing(std::wstring(1, wchar_t(wParam)), false);
             return 0;
         }

@@ -4,11 +4,13 @@
 // which screen readers read row by row, with an EDIT put over the cell
 // being written; the chosen cell is drawn in the selection's colours and
 // its text, with its correction after Check, is the list's description.
-// What the cells hold and what is said about them is the core's Prediction.
+// What the cells hold and what is said about them is the core's: the
+// browser's Prediction, changed through the browser.
 #pragma once
 
 #include "font.h"
 #include "prediction.h"
+#include "trace_browser.h"
 #include "trace_geometry.h"
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +32,11 @@ public:
     using Id = TraceGeometry::Id;
 
     // Makes the page's controls in `window`, in their Tab order, hidden;
-    // `annotations` must outlive the view. `say` puts a sentence on the
-    // window's state line.
-    PredictionView(HWND window, Annotations &annotations,
-                   std::function<void(const std::string &)> say);
+    // `annotations` and `browser` must outlive the view. `redraw` draws
+    // what the browser says to after a request (the state line; the table
+    // comes back here through Sync).
+    PredictionView(HWND window, Annotations &annotations, TraceBrowser &browser,
+                   std::function<void(const TraceBrowser::Redraw &)> redraw);
     ~PredictionView();
     PredictionView(const PredictionView &) = delete;
     PredictionView &operator=(const PredictionView &) = delete;
@@ -40,12 +44,11 @@ public:
     HWND control(Id id) const { return GetDlgItem(window_, id); }
     HWND editor() const { return editor_; }
 
-    // A blank table for `prediction`, the answers' field empty and the
-    // keyboard in it; the state line asks for answers.
-    void Start(std::unique_ptr<Prediction> prediction);
-    void Stop();
-    bool Active() const { return prediction_ != nullptr; }
-    const Prediction *prediction() const { return prediction_.get(); }
+    // The table as the browser's prediction has it now; for a prediction
+    // other than the one shown, its answers and a blank table from its
+    // first cell.
+    void Sync();
+    const Prediction *prediction() const { return browser_.Predicting(); }
 
     // The font the window's controls use (`font`, made from `face`), at its
     // DPI: the columns anew. The marks are drawn in it, or where it has none
@@ -59,6 +62,9 @@ public:
     // A WM_COMMAND from one of the page's controls, IDOK (Enter) while the
     // focus is on one of them; false when it is none of them. Show the
     // trace is the window's to handle.
+    // The row of the chosen cell when it has a wrong cell: Show the trace
+    // goes to its pass.
+    std::optional<std::size_t> WrongRow() const;
     bool Command(int id, int notification);
     // A WM_NOTIFY from the table; false when it is not from there.
     bool Notify(const NMHDR &header, LRESULT &result);
@@ -91,11 +97,13 @@ private:
     std::string spokenCell() const;
     void describe();
     int rowCount() const;
+    void request(const TraceBrowser::Redraw &redraw);
 
     HWND window_;
     Annotations &annotations_;
-    std::function<void(const std::string &)> say_;
-    std::unique_ptr<Prediction> prediction_;
+    TraceBrowser &browser_;
+    std::function<void(const TraceBrowser::Redraw &)> redraw_;
+    const Prediction *shown_ = nullptr; // the prediction the table was made for
     HWND list_ = nullptr;
     HWND editor_ = nullptr;
     HFONT font_ = nullptr;
@@ -105,7 +113,6 @@ private:
     int row_ = 0;
     int column_ = 1;
     bool editing_ = false;
-    std::string summary_; // the last Check's, until the table changes
 };
 
 } // namespace tarvelo::win32

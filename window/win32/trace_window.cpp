@@ -7,7 +7,6 @@
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
-#include "exercise_registry.h"
 #include "text_control.h"
 #include "trace_text.h"
 #include "wide_text.h"
@@ -178,10 +177,9 @@ void TraceWindow::createControls()
     createControl(predict);
     annotations_.SetName(control(exercise), exerciseName);
     fillExercises();
-    prediction_
-        = std::make_unique<PredictionView>(hwnd_, annotations_, [this](const std::string &text) {
-              SetWindowTextW(control(state), Widen(text).c_str());
-          });
+    prediction_ = std::make_unique<PredictionView>(
+        hwnd_, annotations_, browser_,
+        [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
 
     for (auto [id, name] :
          {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
@@ -528,9 +526,8 @@ TraceMetrics TraceWindow::metrics() const
     for (Id id : {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     int widest = 0;
-    for (const ExerciseEntry &entry : exerciseRegistry)
-        widest
-            = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(entry.caption).c_str()).cx));
+    for (const std::string &name : browser_.ExerciseNames())
+        widest = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(name).c_str()).cx));
     m.textWidth(exercise) = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
     m.predicting = predicting_;
     m.passWidth
@@ -579,21 +576,18 @@ void TraceWindow::command(int id, int notification)
         return;
     switch (id) {
     case exercise:
-        if (notification == CBN_SELCHANGE) {
-            exercise_ = std::max(0, int(Send(control(exercise), CB_GETCURSEL)));
-            predictedLoop_ = 0;
-            // The keyboard stays in the list, which may go on to another.
-            if (predicting_)
-                startPredicting(false);
-        }
+        // Its code and loops, or while predicting its table; the keyboard
+        // stays in the list, which may go on to another.
+        if (notification == CBN_SELCHANGE)
+            browser_.ChooseExercise(int(Send(control(exercise), CB_GETCURSEL)));
         break;
     case predict:
         if (notification == BN_CLICKED)
-            startPredicting(true);
+            startPredicting();
         break;
     case showTrace:
         if (notification == BN_CLICKED)
-            stopPredicting();
+            showPredictedTrace();
         break;
     case steps:
         if (notification == LBN_SELCHANGE) {
@@ -628,11 +622,9 @@ void TraceWindow::command(int id, int notification)
         break;
     }
     case loops:
-        if (notification == CBN_SELCHANGE && predicting_) {
-            predictedLoop_ = std::max(0, int(Send(control(loops), CB_GETCURSEL)));
-            startPredicting(false);
-        } else if (notification == CBN_SELCHANGE) {
+        if (notification == CBN_SELCHANGE) {
             browser_.ChooseTable(int(Send(control(loops), CB_GETCURSEL)));
+            syncPage();
             showStep();
         }
         break;
@@ -668,13 +660,11 @@ void TraceWindow::command(int id, int notification)
 
 void TraceWindow::fill()
 {
-    // Nothing of a run shows while predicting; Show the trace fills it then.
-    if (!hwnd_ || predicting_)
+    if (!hwnd_)
         return;
-    if (const ExerciseEntry *entry = EntryFor(browser_.Session().ShownExercise())) {
-        exercise_ = int(entry - exerciseRegistry.data());
-        Send(control(exercise), CB_SETCURSEL, WPARAM(exercise_));
-    }
+    // A run ends predicting; choosing another exercise predicts that one.
+    syncPage();
+    Send(control(exercise), CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
     const LoopTrace *trace = browser_.Trace();
     SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     // The code to edit is that of the exercise the trace shows.
@@ -701,10 +691,8 @@ void TraceWindow::fill()
 
     HWND box = control(loops);
     Send(box, CB_RESETCONTENT);
-    if (trace)
-        for (const TraceTable &t : trace->Tables())
-            Send(box, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(Widen(trace_text::LoopName(t)).c_str()));
+    for (const std::string &name : browser_.LoopNames())
+        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
     table_->Fill(font_.get(), dpi_);
     tableShown_ = browser_.Table();
     markedLine_ = -1;
@@ -713,8 +701,6 @@ void TraceWindow::fill()
 
 void TraceWindow::showState()
 {
-    if (predicting_)
-        return;
     SetWindowTextW(control(state), Widen(browser_.State()).c_str());
 }
 
@@ -743,8 +729,6 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
 
 void TraceWindow::showStep()
 {
-    if (predicting_)
-        return;
     const LoopTrace *trace = browser_.Trace();
     showState();
     const int step = CurrentStep();
@@ -937,66 +921,46 @@ void TraceWindow::fillExercises()
 {
     HWND box = control(exercise);
     Send(box, CB_RESETCONTENT);
-    for (const ExerciseEntry &entry : exerciseRegistry)
-        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry.caption).c_str()));
-    Send(box, CB_SETCURSEL, WPARAM(exercise_));
+    for (const std::string &name : browser_.ExerciseNames())
+        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+    Send(box, CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
 }
 
-void TraceWindow::startPredicting(bool focusAnswers)
+void TraceWindow::syncPage()
 {
-    const ExerciseEntry &entry = exerciseRegistry[std::size_t(exercise_)];
-    const CodeSession &session = browser_.Session();
-    std::shared_ptr<const ExerciseCode> source = session.Code(entry.run);
-    const LoopTrace blank(*source);
-    if (blank.Tables().empty())
-        return;
-    predictedLoop_ = std::clamp(predictedLoop_, 0, int(blank.Tables().size()) - 1);
+    const bool predicting = browser_.Predicting() != nullptr;
+    if (predicting != predicting_) {
+        predicting_ = predicting;
+        layOut();
+    }
+    if (prediction_)
+        prediction_->Sync();
+    EnableWindow(control(predict), browser_.CanPredict());
+}
+
+void TraceWindow::startPredicting()
+{
     // What is being typed into the code view is the session's already.
     if (browser_.EditingCode())
         setEditing(false);
-    std::random_device seed;
-    prediction_->Start(std::make_unique<Prediction>(session.ProcedureFor(entry.run), source,
-                                                    std::size_t(predictedLoop_), seed()));
-    predicting_ = true;
-    layOut();
-    showPredictedCode();
-    if (focusAnswers)
+    browser_.Predict(std::random_device{}());
+    syncPage();
+    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    showStep(); // the state line, the loop and the code predicted
+    if (predicting_)
         SetFocus(control(answers));
 }
 
-void TraceWindow::stopPredicting()
+void TraceWindow::showPredictedTrace()
 {
-    predicting_ = false;
-    prediction_->Stop();
-    layOut();
-    markedLine_ = -1;
-    fill();
-    SetFocus(control(steps));
-}
-
-void TraceWindow::showPredictedCode()
-{
-    const Prediction *prediction = prediction_->prediction();
-    if (!prediction)
-        return;
-    const ExerciseEntry &entry = exerciseRegistry[std::size_t(exercise_)];
-    SetWindowTextW(control(heading),
-                   Widen(browser_.Session().RunName(entry.caption, entry.run)).c_str());
-    const LoopTrace blank(prediction->Code());
-    HWND box = control(loops);
-    Send(box, CB_RESETCONTENT);
-    for (const TraceTable &t : blank.Tables())
-        Send(box, CB_ADDSTRING, 0,
-             reinterpret_cast<LPARAM>(Widen(trace_text::LoopName(t)).c_str()));
-    Send(box, CB_SETCURSEL, WPARAM(predictedLoop_));
-    std::string text;
-    for (const std::string &line : trace_text::MarkedCode(blank, 0)) {
-        if (!text.empty())
-            text += '\n';
-        text += line;
+    // At the pass of the chosen row with a wrong cell, else from the end;
+    // without answers, back to the trace as it was.
+    if (!browser_.ShowPredictedTrace(prediction_->WrongRow())) {
+        browser_.StopPredicting();
+        fill();
     }
-    SetWindowTextW(control(code), WidenLines(text).c_str());
-    Send(control(code), EM_SETSEL, 0, 0);
+    showStep();
+    SetFocus(control(steps));
 }
 
 } // namespace tarvelo::win32

@@ -110,13 +110,13 @@ private:
     void copyText();
     // The exercises to choose from, the chosen one selected.
     void fillExercises();
-    // Predict: the chosen exercise's chosen loop, blank, on the prediction
-    // page, the keyboard in the answers if `focusAnswers`; off again, back to
-    // the watched trace.
-    void startPredicting(bool focusAnswers);
-    void stopPredicting();
-    // The prediction page's loops and code: the chosen exercise's.
-    void showPredictedCode();
+    // The page the browser is on: the watched trace or the prediction.
+    void syncPage();
+    // Predict: the chosen loop of the exercise shown, blank, on the
+    // prediction page, the keyboard in the answers.
+    void startPredicting();
+    // Show the trace: the prediction's silent run, or the trace as it was.
+    void showPredictedTrace();
 
     HWND owner_;
     Annotations &annotations_;
@@ -139,9 +139,7 @@ private:
     int codeFirstLine_ = -1; // where the line numbers were drawn for
     int codeLineCount_ = -1;
     std::unique_ptr<PredictionView> prediction_;
-    bool predicting_ = false;
-    int exercise_ = 0; // the exercise chosen, in the list
-    int predictedLoop_ = 0;
+    bool predicting_ = false; // the page shown
 };
 
 } // namespace tarvelo::win32

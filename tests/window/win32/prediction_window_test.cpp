@@ -153,13 +153,24 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         HWND answers = trace.control(TraceWindow::answers);
         HWND table = trace.control(TraceWindow::predicted);
 
-        // Prime is chosen before any run; Predict starts in the answers.
-        EXPECT_EQ(driver.text(trace.control(TraceWindow::exercise)), "1: Prime");
-        driver.keyWith(VK_MENU, 'P');
+        // Prime chosen in the list before any run: its code, no trace.
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(trace.control(TraceWindow::exercise));
+        driver.key(VK_DOWN);
+        driver.waitFor("Prime to be chosen", [&] {
+            return page(driver).heading
+                == "No run of PrimeExercise (prime_exercise.cpp) traced yet";
+        });
+        EXPECT_EQ(driver.text(trace.control(TraceWindow::exercise)), "PrimeExercise");
+        EXPECT_NE(driver.text(trace.control(TraceWindow::code)).find("while (n % d != 0)"),
+                  std::string::npos);
+
+        // Predict starts in the answers.
+        driver.keyWith(VK_MENU, 'I');
         driver.waitFor("Predict to put the keyboard in the answers",
                        [&] { return trace.Predicting() && driver.focus() == answers; });
         PredictionPage blank = page(driver);
-        EXPECT_EQ(blank.heading, "1: Prime");
+        EXPECT_EQ(blank.heading, "Predict the trace table of PrimeExercise (prime_exercise.cpp)");
         EXPECT_EQ(blank.state, prediction_text::noAnswers);
         EXPECT_EQ(blank.columns, Lines({"Pass", "n", "d", "n % d != 0", "Printed"}));
         EXPECT_EQ(blank.rows, std::vector<Lines>({{"1", "", "", "", ""}}));
@@ -173,7 +184,9 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.type(L"32749");
         driver.key(VK_RETURN);
         driver.waitFor("the refusal", [&] {
-            return startsWith(page(driver).state, "With 32749 the loop runs 181 passes");
+            return page(driver).state
+                == "With 32749 the loop runs 32747 passes: too many to write. Try a smaller "
+                   "number.";
         });
         EXPECT_EQ(driver.focus(), answers);
         EXPECT_EQ(page(driver).rows, std::vector<Lines>({{"1", "", "", "", ""}}));
@@ -185,18 +198,17 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.key(VK_RETURN);
         driver.waitForFocus(table);
         PredictionPage given = page(driver);
-        EXPECT_EQ(given.state, "");
+        EXPECT_EQ(given.state, prediction_text::fillIn);
         EXPECT_EQ(given.row, 0);
         EXPECT_EQ(given.column, 1);
 
         // Tab from the row's last cell adds the next; Printed is left empty.
         typeRow(driver, {"15", "2", "true", ""});
         typeRow(driver, {"15", "3", "false"}, VK_RETURN);
+        const std::vector<Lines> written{{"1", "15", "2", "true", ""},
+                                         {"2", "15", "3", "false", ""}};
         driver.waitFor("the cells to be written",
-                       [&] { return page(driver).rows.size() == 2 && driver.focus() == table; });
-        EXPECT_EQ(
-            page(driver).rows,
-            std::vector<Lines>({{"1", "15", "2", "true", ""}, {"2", "15", "3", "false", ""}}));
+                       [&] { return page(driver).rows == written && driver.focus() == table; });
 
         driver.keyWith(VK_MENU, 'K');
         driver.waitFor("Check", [&] { return page(driver).state.ends_with("run."); });
@@ -228,12 +240,29 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.waitForFocus(table);
         EXPECT_EQ(page(driver).cellSaid, "Pass 2, d: 4, wrong, it was 3");
 
+        // Show the trace, from the wrong cell: the run at its pass, the
+        // test that ended the loop.
+        driver.keyWith(VK_MENU, 'T');
+        driver.waitFor("the watched trace", [&] { return !trace.Predicting(); });
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        EXPECT_TRUE(IsWindowVisible(trace.control(TraceWindow::steps)));
+        EXPECT_FALSE(IsWindowVisible(table));
+        EXPECT_EQ(driver.text(trace.control(TraceWindow::heading)),
+                  "Loop trace of PrimeExercise (prime_exercise.cpp)");
+        EXPECT_EQ(driver.text(trace.control(TraceWindow::currentStep)).substr(0, 8), "Step 11 ");
+        EXPECT_TRUE(endsWith(driver.text(trace.control(TraceWindow::currentStep)),
+                             "Line 30, pass 1: 15 % 3 = 0, so n % d != 0 is false: the loop ends"));
+        expectUniqueAccessKeys(driver, trace.hwnd());
+
         // Square, chosen in the list: its loop tests at its end.
         driver.keyWith(VK_MENU, 'X');
         driver.waitForFocus(trace.control(TraceWindow::exercise));
         driver.key(VK_DOWN);
-        driver.waitFor("Square", [&] { return page(driver).heading == "2: Square"; });
-        driver.keyWith(VK_MENU, 'A');
+        driver.waitFor("Square", [&] {
+            return page(driver).heading
+                == "No run of SquareExercise (square_exercise.cpp) traced yet";
+        });
+        driver.keyWith(VK_MENU, 'I');
         driver.waitForFocus(answers);
         driver.type(L"12 7 0");
         driver.key(VK_RETURN);
@@ -252,12 +281,6 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.waitFor("Check of two rows",
                        [&] { return startsWith(page(driver).state, "6 of 9"); });
         EXPECT_EQ(page(driver).state, "6 of 9 cells right. The loop ran 3 passes; you wrote 2.");
-
-        // Show the trace leaves predicting.
-        driver.keyWith(VK_MENU, 'T');
-        driver.waitFor("the watched trace", [&] { return !trace.Predicting(); });
-        EXPECT_TRUE(IsWindowVisible(trace.control(TraceWindow::steps)));
-        EXPECT_FALSE(IsWindowVisible(table));
         // The main window's panel was left as it was.
         EXPECT_TRUE(driver.panelLines().empty());
     });
