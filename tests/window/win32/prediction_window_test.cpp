@@ -135,6 +135,25 @@ protected:
         }
     }
 
+    // Prime chosen, predicted with 15 and checked, all with the keyboard.
+    TraceWindow &checkPrimeOf15(Driver &driver)
+    {
+        TraceWindow &trace = openTrace(driver);
+        driver.keyWith(VK_MENU, 'X');
+        driver.key(VK_DOWN);
+        driver.keyWith(VK_MENU, 'I');
+        driver.waitFor("Predict", [&] {
+            return trace.Predicting() && driver.focus() == trace.control(TraceWindow::answers);
+        });
+        driver.type(L"15");
+        driver.key(VK_RETURN);
+        typeRow(driver, {"15", "2", "true", ""});
+        typeRow(driver, {"15", "4", "false"}, VK_RETURN);
+        driver.keyWith(VK_MENU, 'K');
+        driver.waitFor("Check", [&] { return startsWith(page(driver).state, "7 of 8"); });
+        return trace;
+    }
+
     // The keys the page shows are each used once.
     static void expectUniqueAccessKeys(Driver &driver, HWND window)
     {
@@ -283,6 +302,66 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         EXPECT_EQ(page(driver).state, "6 of 9 cells right. The loop ran 3 passes; you wrote 2.");
         // The main window's panel was left as it was.
         EXPECT_TRUE(driver.panelLines().empty());
+    });
+}
+
+// The prediction page at 96, 144 and 192 DPI: its controls inside the
+// window and clear of one another, and each cell of a checked table whole
+// in its column, its mark too.
+TEST_F(Win32Prediction, LaysOutACheckedTableAtEachDpi)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = checkPrimeOf15(driver);
+        HWND window = trace.hwnd();
+        RECT first{};
+        GetWindowRect(window, &first);
+        for (int dpi : {96, 144, 192}) {
+            SCOPED_TRACE(dpi);
+            RECT suggested = first;
+            suggested.right = suggested.left + MulDiv(first.right - first.left, dpi, 96);
+            suggested.bottom = suggested.top + MulDiv(first.bottom - first.top, dpi, 96);
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            driver.onWindowThread([&] {
+                RECT client{};
+                GetClientRect(window, &client);
+                std::vector<std::pair<int, RECT>> shown;
+                for (HWND child = GetWindow(window, GW_CHILD); child;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    if (!IsWindowVisible(child))
+                        continue;
+                    const RECT rect = clientRectOf(child);
+                    const int id = GetDlgCtrlID(child);
+                    EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right
+                                && rect.bottom <= client.bottom && rect.right > rect.left)
+                        << "control " << id << " at " << rect << " is not wholly in the window";
+                    for (const auto &[other, otherRect] : shown) {
+                        RECT overlap{};
+                        EXPECT_FALSE(IntersectRect(&overlap, &rect, &otherRect))
+                            << "controls " << other << " and " << id << " overlap";
+                    }
+                    shown.emplace_back(id, rect);
+                }
+                // The page's own seven, the exercise's three, the heading, the
+                // state, the loop and its label, the code and its label.
+                EXPECT_EQ(shown.size(), 16u);
+            });
+            const PredictionPage seen = page(driver);
+            EXPECT_EQ(seen.state, "7 of 8 cells right. Pass 2, d: you wrote 4, it was 3.");
+            HWND table = trace.control(TraceWindow::predicted);
+            driver.onWindowThread([&] {
+                for (std::size_t r = 0; r < seen.rows.size(); ++r)
+                    for (std::size_t c = 0; c < seen.columns.size(); ++c) {
+                        // The text's width as the list measures it, and its padding.
+                        const std::wstring text = Widen(seen.rows[r][c]);
+                        const auto width = SendMessageW(table, LVM_GETSTRINGWIDTHW, 0,
+                                                        reinterpret_cast<LPARAM>(text.c_str()));
+                        EXPECT_GE(SendMessageW(table, LVM_GETCOLUMNWIDTH, WPARAM(c), 0),
+                                  width + MulDiv(12, dpi, 96))
+                            << seen.rows[r][c] << " is cut off";
+                    }
+            });
+        }
     });
 }
 
