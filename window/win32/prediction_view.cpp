@@ -165,7 +165,7 @@ void PredictionView::fill()
     if (prediction() && font_) {
         const std::vector<std::string> &columns = prediction()->Columns();
         // Room for a number of a few digits and its mark, or the heading.
-        const int least = int(TextSize(list_, markFont_, L"-0000.00 \u2717").cx);
+        const int least = int(TextSize(list_, markFont_, L"0000 \u2717").cx);
         const int padding = Scale(16, dpi_);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             std::wstring name = Widen(columns[c]);
@@ -182,9 +182,38 @@ void PredictionView::fill()
     refreshRows();
 }
 
+void PredictionView::FitColumns()
+{
+    if (!prediction() || !font_)
+        return;
+    const int columns = int(prediction()->Columns().size());
+    const int padding = Scale(16, dpi_);
+    int used = 0;
+    for (int c = 0; c < columns; ++c) {
+        // As wide as its widest cell, marks and all, whatever was typed.
+        int need = 0;
+        for (int r = 0; r < rowCount(); ++r)
+            need = std::max(need,
+                            int(TextSize(list_, markFont_, cellText(r, c).c_str()).cx) + padding);
+        int width = int(Send(list_, LVM_GETCOLUMNWIDTH, WPARAM(c)));
+        if (c + 1 == columns) {
+            // The last one takes the room left.
+            RECT client{};
+            GetClientRect(list_, &client);
+            need = std::max(need, int(client.right) - used);
+        }
+        if (need > width) {
+            Send(list_, LVM_SETCOLUMNWIDTH, WPARAM(c), need);
+            width = need;
+        }
+        used += width;
+    }
+}
+
 void PredictionView::refreshRows()
 {
     Send(list_, LVM_SETITEMCOUNT, WPARAM(rowCount()), LVSICF_NOSCROLL);
+    FitColumns();
     InvalidateRect(list_, nullptr, TRUE);
     choose(std::clamp(row_, 0, std::max(rowCount() - 1, 0)), column_);
 }

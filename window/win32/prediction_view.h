@@ -55,6 +55,10 @@ public:
     // (Wine's Tahoma) in a face of its size that has them.
     void SetFont(const LOGFONTW &face, HFONT font, UINT dpi);
 
+    // Each column as wide as its cells, the last one taking the room left,
+    // as after the list's width changed.
+    void FitColumns();
+
     // The cell chosen: its row and column of the list.
     int Row() const { return row_; }
     int Column() const { return column_; }

@@ -154,29 +154,29 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         place(G::state, margin, margin + m.headingLine + small, headingWidth, line);
         exerciseGroup(margin, band);
         const int top = margin + band + gap;
-        // The code at the left, as much as its longest line wants; the loop,
-        // the answers and the table at the right.
-        const int codeWidth = (width - 2 * margin - gap) * 9 / 20;
+        // The code at the left, as wide as on the watched page; the loop, the
+        // answers and the table at the right, no narrower than their controls.
+        const int labelWidth = m.textWidth(G::answersLabel);
+        const int newWidth = buttonWidth(G::newAnswers);
+        const int loopWidth = m.textWidth(G::loopLabel);
+        const int rightLeast = std::max(loopWidth + small + Scale(120, dpi),
+                                        labelWidth + small + Scale(80, dpi) + gap + newWidth);
+        const int across = width - 2 * margin - gap;
+        const int codeWidth = across - std::max(across * 2 / 5, rightLeast);
         place(G::codeLabel, margin, top, codeWidth, line);
         place(G::code, margin, top + line + small, codeWidth, bottom - top - line - small);
         const int right = margin + codeWidth + gap;
         const int rightWidth = width - margin - right;
-        const int loopWidth = m.textWidth(G::loopLabel);
         place(G::loopLabel, right, top + (m.comboHeight - line) / 2, loopWidth, line);
         place(G::loops, right + loopWidth + small, top, rightWidth - loopWidth - small,
               m.comboHeight);
         const int answersTop = top + std::max(m.comboHeight, line) + gap;
-        const int labelWidth = m.textWidth(G::answersLabel);
-        const int newWidth = buttonWidth(G::newAnswers);
         place(G::answersLabel, right, answersTop + (buttonHeight - line) / 2, labelWidth, line);
         place(G::answers, right + labelWidth + small, answersTop + (buttonHeight - fieldHeight) / 2,
               rightWidth - labelWidth - small - gap - newWidth, fieldHeight);
         place(G::newAnswers, width - margin - newWidth, answersTop, newWidth, buttonHeight);
         const int tableTop = answersTop + buttonHeight + gap;
         place(G::predicted, right, tableTop, rightWidth, bottom - tableTop);
-        // Each column as wide as its label and controls need, at the least.
-        const int rightLeast = std::max(loopWidth + small + Scale(120, dpi),
-                                        labelWidth + small + Scale(80, dpi) + gap + newWidth);
         g.leastWidth = std::max(
             {x - gap + margin, topLeast, margin + Scale(200, dpi) + gap + rightLeast + margin});
         return g;

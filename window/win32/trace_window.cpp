@@ -565,6 +565,8 @@ void TraceWindow::layOut()
     }
     if (table_)
         table_->FitLastColumn();
+    if (prediction_ && predicting_)
+        prediction_->FitColumns();
 }
 
 void TraceWindow::command(int id, int notification)
