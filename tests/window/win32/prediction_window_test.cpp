@@ -172,6 +172,8 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         HWND answers = trace.control(TraceWindow::answers);
         HWND table = trace.control(TraceWindow::predicted);
 
+        // Nothing to predict before an exercise is chosen or run.
+        EXPECT_FALSE(IsWindowEnabled(trace.control(TraceWindow::predict)));
         // Prime chosen in the list before any run: its code, no trace.
         driver.keyWith(VK_MENU, 'X');
         driver.waitForFocus(trace.control(TraceWindow::exercise));
@@ -181,6 +183,7 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
                 == "No run of PrimeExercise (prime_exercise.cpp) traced yet";
         });
         EXPECT_EQ(driver.text(trace.control(TraceWindow::exercise)), "PrimeExercise");
+        EXPECT_TRUE(IsWindowEnabled(trace.control(TraceWindow::predict)));
         EXPECT_NE(driver.text(trace.control(TraceWindow::code)).find("while (n % d != 0)"),
                   std::string::npos);
 
