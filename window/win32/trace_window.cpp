@@ -573,8 +573,10 @@ void TraceWindow::command(int id, int notification)
 {
     if (prediction_ && prediction_->Command(id, notification))
         return;
-    // The watched trace's buttons and keys do nothing while it is hidden.
-    if (predicting_ && !TraceGeometry::Shown(Id(id), true) && id != IDOK && id != IDCANCEL)
+    // The watched trace's buttons and keys do nothing while it is hidden,
+    // but Ctrl+C, which copies what is selected in a field.
+    if (predicting_ && !TraceGeometry::Shown(Id(id), true) && id != IDOK && id != IDCANCEL
+        && id != copy)
         return;
     switch (id) {
     case exercise:

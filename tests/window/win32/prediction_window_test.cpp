@@ -106,6 +106,19 @@ std::map<wchar_t, Lines> accessKeys(HWND window)
     return keys;
 }
 
+std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return {};
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 class Win32Prediction : public Win32Window {
 protected:
     TraceWindow &openTrace(Driver &driver)
@@ -217,6 +230,11 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.key(VK_HOME);
         driver.key(VK_END, true);
         driver.type(L"15");
+        // Ctrl+C copies the answers selected, as in any field.
+        driver.key(VK_HOME);
+        driver.key(VK_END, true);
+        driver.keyWith(VK_CONTROL, 'C');
+        driver.waitFor("the answers copied", [] { return clipboardText() == "15"; });
         driver.key(VK_RETURN);
         driver.waitForFocus(table);
         PredictionPage given = page(driver);
