@@ -257,14 +257,18 @@ std::string PredictionView::spokenCell() const
 
 void PredictionView::describe()
 {
-    // Read as the focused row's description, said again as it changes.
+    // The description of the focused row, said as it gets focus; said again
+    // as another cell of it is chosen.
+    if (describedRow_ > 0)
+        annotations_.ClearItemDescription(list_, describedRow_);
+    describedRow_ = 0;
     const std::string spoken = spokenCell();
-    if (spoken.empty())
-        annotations_.ClearDescription(list_);
-    else
-        annotations_.SetDescription(list_, spoken);
-    if (GetFocus() == list_ && rowCount() > 0)
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, list_, OBJID_CLIENT, LONG(row_ + 1));
+    if (spoken.empty() || rowCount() == 0)
+        return;
+    describedRow_ = row_ + 1;
+    annotations_.SetItemDescription(list_, describedRow_, spoken);
+    if (GetFocus() == list_)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, list_, OBJID_CLIENT, describedRow_);
 }
 
 void PredictionView::next(bool back)

@@ -3,7 +3,7 @@
 // trace and Remove last row. The table is the standard report list view,
 // which screen readers read row by row, with an EDIT put over the cell
 // being written; the chosen cell is drawn in the selection's colours and
-// its text, with its correction after Check, is the list's description.
+// its text, with its correction after Check, is its row's description.
 // What the cells hold and what is said about them is the core's: the
 // browser's Prediction, changed through the browser.
 #pragma once
@@ -117,6 +117,7 @@ private:
     int row_ = 0;
     int column_ = 1;
     bool editing_ = false;
+    long describedRow_ = 0; // the item annotated, from 1; 0 for none
 };
 
 } // namespace tarvelo::win32

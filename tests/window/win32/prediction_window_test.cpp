@@ -38,7 +38,7 @@ struct PredictionPage {
     std::vector<Lines> rows;
     int row = -1; // the chosen cell
     int column = -1;
-    std::string cellSaid; // the table's description: the chosen cell
+    std::string cellSaid; // the description of the chosen cell's row: the cell
     std::string checkSaid; // Check's description
 };
 
@@ -75,7 +75,7 @@ PredictionPage pageOf(const Driver &driver, const TraceWindow &window, const Ann
     }
     page.row = window.predictionView().Row();
     page.column = window.predictionView().Column();
-    page.cellSaid = said.Description(table);
+    page.cellSaid = said.ItemDescription(table, page.row + 1);
     page.checkSaid = said.Description(window.control(TraceWindow::check));
     return page;
 }
