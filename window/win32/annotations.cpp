@@ -4,6 +4,8 @@
 
 #include <initguid.h>
 
+#include <climits>
+
 #include <oleacc.h>
 
 namespace tarvelo::win32 {
@@ -54,6 +56,9 @@ void Annotations::Connect()
     services_ = static_cast<IAccPropServices *>(services);
     for (const auto &[key, value] : values_)
         apply(key.first, key.second, value);
+    for (const auto &[key, value] : itemDescriptions_)
+        services_->SetHwndPropStr(key.first, DWORD(OBJID_CLIENT), DWORD(key.second),
+                                  PROPID_ACC_DESCRIPTION, Widen(value).c_str());
 }
 
 void Annotations::SetName(HWND control, std::string_view name)
@@ -71,10 +76,36 @@ void Annotations::ClearDescription(HWND control)
     clear(control, Property::Description);
 }
 
+void Annotations::SetItemDescription(HWND control, long child, std::string_view description)
+{
+    std::string &kept = itemDescriptions_[{control, child}];
+    kept = description;
+    if (services_)
+        services_->SetHwndPropStr(control, DWORD(OBJID_CLIENT), DWORD(child),
+                                  PROPID_ACC_DESCRIPTION, Widen(kept).c_str());
+}
+
+void Annotations::ClearItemDescription(HWND control, long child)
+{
+    if (itemDescriptions_.erase({control, child}) == 0 || !services_)
+        return;
+    MSAAPROPID id = PROPID_ACC_DESCRIPTION;
+    services_->ClearHwndProps(control, DWORD(OBJID_CLIENT), DWORD(child), &id, 1);
+}
+
+std::string Annotations::ItemDescription(HWND control, long child) const
+{
+    const auto found = itemDescriptions_.find({control, child});
+    return found == itemDescriptions_.end() ? std::string() : found->second;
+}
+
 void Annotations::ClearAll(HWND control)
 {
     clear(control, Property::Name);
     clear(control, Property::Description);
+    for (auto item = itemDescriptions_.lower_bound({control, LONG_MIN});
+         item != itemDescriptions_.end() && item->first.first == control;)
+        ClearItemDescription(control, (item++)->first.second);
 }
 
 void Annotations::set(HWND control, Property property, std::string_view value)

@@ -35,12 +35,17 @@ public:
     void SetName(HWND control, std::string_view name);
     void SetDescription(HWND control, std::string_view description);
     void ClearDescription(HWND control);
+    // The description of an item of the control (`child` from 1, as MSAA
+    // numbers a list's rows), read when the item gets focus.
+    void SetItemDescription(HWND control, long child, std::string_view description);
+    void ClearItemDescription(HWND control, long child);
     // Before the control is destroyed, so that nothing stays behind for its handle.
     void ClearAll(HWND control);
 
     // What the control is annotated with now; empty when nothing.
     std::string Name(HWND control) const { return valueOf(control, Property::Name); }
     std::string Description(HWND control) const { return valueOf(control, Property::Description); }
+    std::string ItemDescription(HWND control, long child) const;
 
 private:
     enum class Property { Name, Description };
@@ -55,6 +60,7 @@ private:
     HMODULE ole32_ = nullptr;
     IAccPropServices *services_ = nullptr;
     std::map<std::pair<HWND, Property>, std::string> values_;
+    std::map<std::pair<HWND, long>, std::string> itemDescriptions_;
 };
 
 } // namespace tarvelo::win32

@@ -13,6 +13,32 @@ constexpr int tableRowsWanted = 8;
 
 } // namespace
 
+bool TraceGeometry::Shown(Id id, bool predicting)
+{
+    switch (id) {
+    case heading:
+    case state:
+    case loopLabel:
+    case loops:
+    case codeLabel:
+    case code:
+    case exerciseLabel:
+    case exercise:
+    case predict:
+        return true;
+    case answersLabel:
+    case answers:
+    case newAnswers:
+    case predicted:
+    case check:
+    case showTrace:
+    case removeRow:
+        return predicting;
+    default:
+        return !predicting;
+    }
+}
+
 int TableRowsShown(int height, int line, UINT dpi)
 {
     const int row = line + Scale(4, dpi);
@@ -40,25 +66,27 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         return std::max(Scale(75, dpi), m.textWidth(id) + Scale(16, dpi));
     };
 
-    // The ways through the steps along the bottom, Copy at the right.
-    const int row = m.height - margin - buttonHeight;
-    int x = margin;
-    for (G::Id id : {G::back, G::forward, G::startOfPass, G::endOfPass, G::endOfLoop}) {
-        place(id, x, row, buttonWidth(id), buttonHeight);
-        x += buttonWidth(id) + gap;
-    }
-    place(G::passLabel, x, row + (buttonHeight - line) / 2, m.textWidth(G::passLabel), line);
-    x += m.textWidth(G::passLabel) + small;
-    place(G::passNumber, x, row + (buttonHeight - fieldHeight) / 2, m.passWidth, fieldHeight);
-    x += m.passWidth + small;
-    const int goWidth = std::max(Scale(40, dpi), m.textWidth(G::goToPass) + Scale(16, dpi));
-    place(G::goToPass, x, row, goWidth, buttonHeight);
-    x += goWidth + gap;
-    place(G::copy, std::max(x, width - margin - buttonWidth(G::copy)), row, buttonWidth(G::copy),
-          buttonHeight);
-    g.leastWidth = x + buttonWidth(G::copy) + margin;
-    const int bottom = row - gap;
-    g.loopsDropped = fieldHeight + 12 * line;
+    // The exercise chosen and Predict at the top right, as high as the
+    // heading and the state or the box and the button, whichever is higher.
+    const int groupHeight = std::max(m.comboHeight, buttonHeight);
+    const int exerciseWidth = m.textWidth(G::exercise);
+    const int groupWidth
+        = m.textWidth(G::exerciseLabel) + small + exerciseWidth + gap + buttonWidth(G::predict);
+    const auto exerciseGroup = [&](int top, int band) {
+        const int y = top + (band - groupHeight) / 2;
+        int gx = width - margin - groupWidth;
+        place(G::exerciseLabel, gx, y + (groupHeight - line) / 2, m.textWidth(G::exerciseLabel),
+              line);
+        gx += m.textWidth(G::exerciseLabel) + small;
+        place(G::exercise, gx, y + (groupHeight - m.comboHeight) / 2, exerciseWidth, m.comboHeight);
+        gx += exerciseWidth + gap;
+        place(G::predict, gx, y + (groupHeight - buttonHeight) / 2, buttonWidth(G::predict),
+              buttonHeight);
+    };
+    g.exerciseDropped = fieldHeight + 8 * line;
+    // The heading's room beside them: at the least a short heading's.
+    const int headingWidth = width - 2 * margin - groupWidth - gap;
+    const int topLeast = 2 * margin + groupWidth + gap + Scale(160, dpi);
 
     // The steps, the step shown and its variables in a column from `top`
     // to `end`.
@@ -110,15 +138,78 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         place(G::code, left + lines, codeTop, columnWidth - lines, end - codeTop);
     };
 
+    const int row = m.height - margin - buttonHeight;
+    const int bottom = row - gap;
+    g.loopsDropped = fieldHeight + 12 * line;
+
+    if (m.predicting) {
+        // The bottom row: Check, Show the trace and Remove last row.
+        int x = margin;
+        for (G::Id id : {G::check, G::showTrace, G::removeRow}) {
+            place(id, x, row, buttonWidth(id), buttonHeight);
+            x += buttonWidth(id) + gap;
+        }
+        const int band = std::max(m.headingLine + small + line, groupHeight);
+        place(G::heading, margin, margin, headingWidth, m.headingLine);
+        place(G::state, margin, margin + m.headingLine + small, headingWidth, line);
+        exerciseGroup(margin, band);
+        const int top = margin + band + gap;
+        // The code at the left, as wide as on the watched page; the loop, the
+        // answers and the table at the right, no narrower than their controls.
+        const int labelWidth = m.textWidth(G::answersLabel);
+        const int newWidth = buttonWidth(G::newAnswers);
+        const int loopWidth = m.textWidth(G::loopLabel);
+        const int rightLeast = std::max(loopWidth + small + Scale(120, dpi),
+                                        labelWidth + small + Scale(80, dpi) + gap + newWidth);
+        const int across = width - 2 * margin - gap;
+        const int codeWidth = across - std::max(across * 2 / 5, rightLeast);
+        place(G::codeLabel, margin, top, codeWidth, line);
+        place(G::code, margin, top + line + small, codeWidth, bottom - top - line - small);
+        const int right = margin + codeWidth + gap;
+        const int rightWidth = width - margin - right;
+        place(G::loopLabel, right, top + (m.comboHeight - line) / 2, loopWidth, line);
+        place(G::loops, right + loopWidth + small, top, rightWidth - loopWidth - small,
+              m.comboHeight);
+        const int answersTop = top + std::max(m.comboHeight, line) + gap;
+        place(G::answersLabel, right, answersTop + (buttonHeight - line) / 2, labelWidth, line);
+        place(G::answers, right + labelWidth + small, answersTop + (buttonHeight - fieldHeight) / 2,
+              rightWidth - labelWidth - small - gap - newWidth, fieldHeight);
+        place(G::newAnswers, width - margin - newWidth, answersTop, newWidth, buttonHeight);
+        const int tableTop = answersTop + buttonHeight + gap;
+        place(G::predicted, right, tableTop, rightWidth, bottom - tableTop);
+        g.leastWidth = std::max(
+            {x - gap + margin, topLeast, margin + Scale(200, dpi) + gap + rightLeast + margin});
+        return g;
+    }
+
+    // The ways through the steps along the bottom, Copy at the right.
+    int x = margin;
+    for (G::Id id : {G::back, G::forward, G::startOfPass, G::endOfPass, G::endOfLoop}) {
+        place(id, x, row, buttonWidth(id), buttonHeight);
+        x += buttonWidth(id) + gap;
+    }
+    place(G::passLabel, x, row + (buttonHeight - line) / 2, m.textWidth(G::passLabel), line);
+    x += m.textWidth(G::passLabel) + small;
+    place(G::passNumber, x, row + (buttonHeight - fieldHeight) / 2, m.passWidth, fieldHeight);
+    x += m.passWidth + small;
+    const int goWidth = std::max(Scale(40, dpi), m.textWidth(G::goToPass) + Scale(16, dpi));
+    place(G::goToPass, x, row, goWidth, buttonHeight);
+    x += goWidth + gap;
+    place(G::copy, std::max(x, width - margin - buttonWidth(G::copy)), row, buttonWidth(G::copy),
+          buttonHeight);
+    g.leastWidth = std::max(x + buttonWidth(G::copy) + margin, topLeast);
+
     // Stacked: the heading over the state, the code and the steps over
     // the table.
-    int top = margin + m.headingLine + small + line + gap;
+    const int band = std::max(m.headingLine + small + line, groupHeight);
+    int top = margin + band + gap;
     const int upper = (bottom - top) * 11 / 20;
     const int tableHeight = bottom - (top + upper + gap) - m.comboHeight - small;
     g.tableBeside = TableRowsShown(tableHeight, line, dpi) < tableRowsWanted;
     if (!g.tableBeside) {
-        place(G::heading, margin, margin, width - 2 * margin, m.headingLine);
-        place(G::state, margin, margin + m.headingLine + small, width - 2 * margin, line);
+        place(G::heading, margin, margin, headingWidth, m.headingLine);
+        place(G::state, margin, margin + m.headingLine + small, headingWidth, line);
+        exerciseGroup(margin, band);
         const int codeWidth = (width - 2 * margin - gap) * 3 / 5; // its longest line
         const int stepsX = margin + codeWidth + gap;
         codeColumn(margin, top, codeWidth, top + upper);
@@ -129,11 +220,14 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
 
     // Too short for that: the state beside the heading, and three columns
     // with the table at the right, each as high as the window allows.
-    const int half = (width - 2 * margin - gap) / 2;
-    place(G::heading, margin, margin, half, m.headingLine);
-    place(G::state, margin + half + gap, margin + std::max(m.headingLine - line, 0),
-          width - 2 * margin - half - gap, line);
-    top = margin + std::max(m.headingLine, line) + gap;
+    const int shortBand = std::max({m.headingLine, line, groupHeight});
+    const int half = (headingWidth - gap) / 2;
+    const int textTop = margin + (shortBand - m.headingLine) / 2;
+    place(G::heading, margin, textTop, half, m.headingLine);
+    place(G::state, margin + half + gap, textTop + std::max(m.headingLine - line, 0),
+          headingWidth - half - gap, line);
+    exerciseGroup(margin, shortBand);
+    top = margin + shortBand + gap;
     const int across = width - 2 * margin - 2 * gap;
     const int codeWidth = across * 7 / 20;
     const int stepsWidth = across * 3 / 10;

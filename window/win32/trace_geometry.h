@@ -37,20 +37,39 @@ struct TraceGeometry {
         codeLabel,
         code,
         codeLines,
+        // The exercise chosen and Predict, on both pages.
+        exerciseLabel,
+        exercise,
+        predict,
+        // The prediction page's own.
+        answersLabel,
+        answers,
+        newAnswers,
+        predicted,
+        check,
+        showTrace,
+        removeRow,
     };
-    static constexpr int count = codeLines - heading + 1;
+    static constexpr int count = removeRow - heading + 1;
 
     // Each control's rectangle in the client area; empty for the two labels
-    // that only name a control (variablesLabel, tableLabel), and for the
-    // code's line numbers where the code has none beside it.
+    // that only name a control (variablesLabel, tableLabel), for the code's
+    // line numbers where the code has none beside it, and for the controls
+    // of the page not shown (Shown).
     std::array<RECT, count> places{};
     // How far the drop-down list of loops reaches down when open, from its top.
     int loopsDropped = 0;
+    // And the list of exercises.
+    int exerciseDropped = 0;
     // The least client width that holds the row of buttons.
     int leastWidth = 0;
     // Whether the trace table stands beside the code and the steps, as in a
     // window too short for it below them.
     bool tableBeside = false;
+
+    // Whether `id` is on the page laid out: the watched trace or the
+    // prediction.
+    static bool Shown(Id id, bool predicting);
 
     const RECT &operator[](Id id) const { return places[std::size_t(id - heading)]; }
     RECT &operator[](Id id) { return places[std::size_t(id - heading)]; }
@@ -70,6 +89,8 @@ struct TraceMetrics {
     int passWidth = 0;
     // The line numbers beside the code while it is edited; 0 for none.
     int codeLinesWidth = 0;
+    // The prediction page rather than the watched trace.
+    bool predicting = false;
 
     int &textWidth(TraceGeometry::Id id)
     {
@@ -85,6 +106,8 @@ struct TraceMetrics {
 // with Edit code and Restore beside that, and the steps at the right, with the step shown and its
 // variables below them; the trace table below both, or beside them where the window is too short
 // for it to show 8 passes there; the ways through the steps along the bottom, Copy at the right.
+// The exercise chosen and Predict at the top right. While predicting: the code at the left, the
+// loop, the answers and the table to fill in at the right, Check and the rest along the bottom.
 TraceGeometry LayOutTrace(const TraceMetrics &metrics);
 
 // How many rows a trace table of `height` pixels shows whole, for `line` at

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ namespace tarvelo::win32 {
 namespace {
 
 constexpr wchar_t className[] = L"TarveloLoopTrace";
+
+constexpr std::string_view exerciseLabelText = "E&xercise:";
+constexpr std::string_view exerciseName = "Exercise";
 
 // How short a user may make it, in pixels at 96 DPI.
 constexpr int leastHeight = 400;
@@ -167,6 +171,15 @@ void TraceWindow::createControls()
     }
     // The code's line numbers, drawn beside it and never focused.
     createControl(codeLines);
+    // The exercise to predict, then the prediction page.
+    createControl(exerciseLabel);
+    createControl(exercise);
+    createControl(predict);
+    annotations_.SetName(control(exercise), exerciseName);
+    fillExercises();
+    prediction_ = std::make_unique<PredictionView>(
+        hwnd_, annotations_, browser_,
+        [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
 
     for (auto [id, name] :
          {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
@@ -297,6 +310,17 @@ void TraceWindow::createControl(Id id)
     case codeLines:
         ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
         break;
+    case exerciseLabel:
+        add(L"STATIC", exerciseLabelText, SS_LEFT);
+        break;
+    case exercise:
+        add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+        break;
+    case predict:
+        add(L"BUTTON", prediction_text::predict, button);
+        break;
+    default: // the prediction page's, made by PredictionView
+        break;
     }
 }
 
@@ -322,6 +346,8 @@ void TraceWindow::applyDpi(UINT dpi)
                                                  : font_.get();
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
+    if (prediction_)
+        prediction_->SetFont(font, font_.get(), dpi);
     // The list's rows as high as its font's, which changes with the DPI.
     Send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
     layOut();
@@ -420,13 +446,17 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    case WM_NOTIFY:
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (prediction_ && prediction_->Notify(*reinterpret_cast<const NMHDR *>(lParam), result))
+            return result;
         // A row of the table, chosen with Enter or a double click, goes to its pass.
         if (const int row = table_->Notify(*reinterpret_cast<const NMHDR *>(lParam)); row >= 0) {
             browser_.ShowRow(row);
             showStep();
         }
         return 0;
+    }
     case DM_GETDEFID:
         return FocusedButtonAsDefault(hwnd_);
     case WM_NEXTDLGCTL:
@@ -436,7 +466,9 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == WA_INACTIVE)
             KeepFocusedControl(hwnd_, focus_);
         else
-            SetFocus(focus_ && IsChild(hwnd_, focus_) ? focus_ : control(steps));
+            SetFocus(focus_ && IsChild(hwnd_, focus_) && IsWindowVisible(focus_)
+                         ? focus_
+                         : control(predicting_ ? answers : steps));
         return 0;
     case WM_CTLCOLORSTATIC: {
         // The code and the variables are text to read.
@@ -494,6 +526,13 @@ TraceMetrics TraceWindow::metrics() const
     for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
                   loopLabel, editCode, restore})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    for (Id id : {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow})
+        m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    int widest = 0;
+    for (const std::string &name : browser_.ExerciseNames())
+        widest = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(name).c_str()).cx));
+    m.textWidth(exercise) = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
+    m.predicting = predicting_;
     m.passWidth
         = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
     {
@@ -515,17 +554,48 @@ void TraceWindow::layOut()
         if (id == variablesLabel || id == tableLabel)
             continue;
         const RECT &place = geometry[Id(id)];
-        const int height = id == loops ? geometry.loopsDropped : place.bottom - place.top;
-        MoveWindow(control(Id(id)), place.left, place.top, place.right - place.left, height, TRUE);
+        const int height = id == loops ? geometry.loopsDropped
+            : id == exercise           ? geometry.exerciseDropped
+                                       : place.bottom - place.top;
+        HWND child = control(Id(id));
+        MoveWindow(child, place.left, place.top, place.right - place.left, height, TRUE);
+        // The page not shown is hidden, so that its access keys do not count.
+        const bool shown = TraceGeometry::Shown(Id(id), predicting_)
+            && (id != codeLines || browser_.EditingCode());
+        const bool visible = (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != visible)
+            ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
     }
-    ShowWindow(control(codeLines), browser_.EditingCode() ? SW_SHOWNA : SW_HIDE);
     if (table_)
         table_->FitLastColumn();
+    if (prediction_ && predicting_)
+        prediction_->FitColumns();
 }
 
 void TraceWindow::command(int id, int notification)
 {
+    if (prediction_ && prediction_->Command(id, notification))
+        return;
+    // The watched trace's buttons and keys do nothing while it is hidden,
+    // but Ctrl+C, which copies what is selected in a field.
+    if (predicting_ && !TraceGeometry::Shown(Id(id), true) && id != IDOK && id != IDCANCEL
+        && id != copy)
+        return;
     switch (id) {
+    case exercise:
+        // Its code and loops, or while predicting its table; the keyboard
+        // stays in the list, which may go on to another.
+        if (notification == CBN_SELCHANGE)
+            browser_.ChooseExercise(int(Send(control(exercise), CB_GETCURSEL)));
+        break;
+    case predict:
+        if (notification == BN_CLICKED)
+            startPredicting();
+        break;
+    case showTrace:
+        if (notification == BN_CLICKED)
+            showPredictedTrace();
+        break;
     case steps:
         if (notification == LBN_SELCHANGE) {
             const LRESULT chosen = Send(control(steps), LB_GETCURSEL);
@@ -561,6 +631,7 @@ void TraceWindow::command(int id, int notification)
     case loops:
         if (notification == CBN_SELCHANGE) {
             browser_.ChooseTable(int(Send(control(loops), CB_GETCURSEL)));
+            syncPage();
             showStep();
         }
         break;
@@ -582,7 +653,7 @@ void TraceWindow::command(int id, int notification)
         HWND focused = GetFocus();
         if (focused == control(passNumber)) {
             goToPassNumber();
-        } else if (focused == control(table)) {
+        } else if (focused == control(table) && !predicting_) {
             browser_.ShowRow(table_->SelectedRow());
             showStep();
         }
@@ -598,6 +669,9 @@ void TraceWindow::fill()
 {
     if (!hwnd_)
         return;
+    // A run ends predicting; choosing another exercise predicts that one.
+    syncPage();
+    Send(control(exercise), CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
     const LoopTrace *trace = browser_.Trace();
     SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     // The code to edit is that of the exercise the trace shows.
@@ -624,10 +698,8 @@ void TraceWindow::fill()
 
     HWND box = control(loops);
     Send(box, CB_RESETCONTENT);
-    if (trace)
-        for (const TraceTable &t : trace->Tables())
-            Send(box, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(Widen(trace_text::LoopName(t)).c_str()));
+    for (const std::string &name : browser_.LoopNames())
+        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
     table_->Fill(font_.get(), dpi_);
     tableShown_ = browser_.Table();
     markedLine_ = -1;
@@ -892,6 +964,52 @@ void TraceWindow::copyText()
         return;
     browser_.Copied(CopyToClipboard(hwnd_, browser_.TextToCopy()));
     showState();
+}
+
+void TraceWindow::fillExercises()
+{
+    HWND box = control(exercise);
+    Send(box, CB_RESETCONTENT);
+    for (const std::string &name : browser_.ExerciseNames())
+        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+    Send(box, CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
+}
+
+void TraceWindow::syncPage()
+{
+    const bool predicting = browser_.Predicting() != nullptr;
+    if (predicting != predicting_) {
+        predicting_ = predicting;
+        layOut();
+    }
+    if (prediction_)
+        prediction_->Sync();
+    EnableWindow(control(predict), browser_.CanPredict());
+}
+
+void TraceWindow::startPredicting()
+{
+    // What is being typed into the code view is the session's already.
+    if (browser_.EditingCode())
+        setEditing(false);
+    browser_.Predict(std::random_device{}());
+    syncPage();
+    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    showStep(); // the state line, the loop and the code predicted
+    if (predicting_)
+        SetFocus(control(answers));
+}
+
+void TraceWindow::showPredictedTrace()
+{
+    // At the pass of the chosen row with a wrong cell, else from the end;
+    // without answers, back to the trace as it was.
+    if (!browser_.ShowPredictedTrace(prediction_->WrongRow())) {
+        browser_.StopPredicting();
+        fill();
+    }
+    showStep();
+    SetFocus(control(steps));
 }
 
 } // namespace tarvelo::win32

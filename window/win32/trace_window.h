@@ -11,6 +11,7 @@
 
 #include "box_layout.h"
 #include "font.h"
+#include "prediction_view.h"
 #include "trace_browser.h"
 #include "trace_geometry.h"
 #include "trace_table_view.h"
@@ -63,6 +64,10 @@ public:
     // message was handled.
     bool HandleMessage(MSG &message);
 
+    // Predicting the chosen exercise's loop, on the prediction page.
+    bool Predicting() const { return predicting_; }
+    const PredictionView &predictionView() const { return *prediction_; }
+
 private:
     template<typename Window>
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
@@ -107,6 +112,15 @@ private:
     int drawCodeLabelText(HDC dc, RECT place, UINT format) const;
     void goToPassNumber();
     void copyText();
+    // The exercises to choose from, the chosen one selected.
+    void fillExercises();
+    // The page the browser is on: the watched trace or the prediction.
+    void syncPage();
+    // Predict: the chosen loop of the exercise shown, blank, on the
+    // prediction page, the keyboard in the answers.
+    void startPredicting();
+    // Show the trace: the prediction's silent run, or the trace as it was.
+    void showPredictedTrace();
 
     HWND owner_;
     Annotations &annotations_;
@@ -129,6 +143,8 @@ private:
     bool settingCode_ = false; // the text is the browser's, not typed
     int codeFirstLine_ = -1; // where the line numbers were drawn for
     int codeLineCount_ = -1;
+    std::unique_ptr<PredictionView> prediction_;
+    bool predicting_ = false; // the page shown
 };
 
 } // namespace tarvelo::win32

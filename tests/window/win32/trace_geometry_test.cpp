@@ -45,6 +45,14 @@ TraceMetrics metricsAt(UINT dpi, int width, int height)
     m.textWidth(G::restore) = at(42);
     m.textWidth(G::codeLabel) = at(196);
     m.passWidth = at(88);
+    m.textWidth(G::exerciseLabel) = at(48);
+    m.textWidth(G::exercise) = at(150);
+    m.textWidth(G::predict) = at(41);
+    m.textWidth(G::answersLabel) = at(47);
+    m.textWidth(G::newAnswers) = at(68);
+    m.textWidth(G::check) = at(34);
+    m.textWidth(G::showTrace) = at(84);
+    m.textWidth(G::removeRow) = at(92);
     return m;
 }
 
@@ -54,6 +62,7 @@ struct Size {
     int width; // of the client area; 0 for the least that holds the buttons
     int height;
     bool editing = false; // the code's line numbers beside it
+    bool predicting = false; // the prediction page
 };
 
 std::ostream &operator<<(std::ostream &out, const Size &size)
@@ -72,6 +81,7 @@ protected:
     {
         const Size &size = GetParam();
         TraceMetrics m = metricsAt(size.dpi, size.width, size.height);
+        m.predicting = size.predicting;
         if (m.width == 0)
             m.width = LayOutTrace(m).leastWidth;
         if (size.editing)
@@ -85,7 +95,7 @@ TEST_P(TraceGeometryAt, KeepsEveryControlInsideAndClearOfTheOthers)
     const TraceMetrics m = metrics();
     const TraceGeometry geometry = LayOutTrace(m);
     const auto shown = [&](int id) {
-        return id != G::variablesLabel && id != G::tableLabel
+        return G::Shown(G::Id(id), m.predicting) && id != G::variablesLabel && id != G::tableLabel
             && (id != G::codeLines || m.codeLinesWidth > 0);
     };
     for (int id = G::heading; id < G::heading + G::count; ++id) {
@@ -103,6 +113,8 @@ TEST_P(TraceGeometryAt, KeepsEveryControlInsideAndClearOfTheOthers)
     }
     // The line numbers stand at the code's left, row for row; Edit code and
     // Restore by the code's label, above the code.
+    if (m.predicting)
+        return;
     if (m.codeLinesWidth > 0) {
         EXPECT_EQ(geometry[G::codeLines].right, geometry[G::code].left);
         EXPECT_EQ(geometry[G::codeLines].top, geometry[G::code].top);
@@ -130,6 +142,15 @@ TEST_P(TraceGeometryAt, GivesTheTableRoomForEightPassesWhereItCan)
 {
     const TraceMetrics m = metrics();
     const TraceGeometry geometry = LayOutTrace(m);
+    if (m.predicting) {
+        // The table to fill in: at the right of the code, under the answers.
+        const RECT &predicted = geometry[G::predicted];
+        EXPECT_GE(predicted.left, geometry[G::code].right);
+        EXPECT_GE(predicted.top, geometry[G::answers].bottom);
+        EXPECT_GE(TableRowsShown(predicted.bottom - predicted.top, m.line, m.dpi),
+                  GetParam().height >= MulDiv(600, int(m.dpi), 96) ? 20 : 8);
+        return;
+    }
     const RECT &table = geometry[G::table];
     const int rows = TableRowsShown(table.bottom - table.top, m.line, m.dpi);
     // Below the code and the steps where the window is tall enough for it.
@@ -154,7 +175,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TraceGeometryAt,
                              // With the code's line numbers beside it, as edited.
                              Size{"editing_wanted_96", 96, 1084, 650, true},
                              Size{"editing_least_96", 96, 0, 370, true},
-                             Size{"editing_least_192", 192, 0, 740, true}),
+                             Size{"editing_least_192", 192, 0, 740, true},
+                             // The prediction page.
+                             Size{"predicting_wanted_96", 96, 1084, 650, false, true},
+                             Size{"predicting_wanted_144", 144, 1626, 975, false, true},
+                             Size{"predicting_wanted_192", 192, 2168, 1300, false, true},
+                             Size{"predicting_least_96", 96, 0, 370, false, true},
+                             Size{"predicting_least_144", 144, 0, 555, false, true},
+                             Size{"predicting_least_192", 192, 0, 740, false, true}),
                          sizeName);
 
 TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEightPasses)
@@ -175,6 +203,35 @@ TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEight
         // The state on the heading's line, to the right of it.
         EXPECT_EQ(beside[G::state].bottom, beside[G::heading].bottom);
         EXPECT_GT(beside[G::state].left, beside[G::heading].left);
+    }
+}
+
+TEST(TraceGeometry, PredictingKeepsTheExerciseAndPredictWhereTheyWereAndTheRowsInOrder)
+{
+    for (UINT dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        TraceMetrics m = metricsAt(dpi, MulDiv(1084, int(dpi), 96), MulDiv(650, int(dpi), 96));
+        const TraceGeometry watched = LayOutTrace(m);
+        m.predicting = true;
+        const TraceGeometry predicting = LayOutTrace(m);
+        // Pressing Predict does not move what the mouse just pressed.
+        for (G::Id id : {G::exerciseLabel, G::exercise, G::predict})
+            EXPECT_TRUE(EqualRect(&watched[id], &predicting[id])) << "control " << id;
+        // Nothing of the watched trace has a place on the prediction page.
+        for (G::Id id : {G::steps, G::variables, G::table, G::back, G::goToPass, G::editCode})
+            EXPECT_TRUE(IsRectEmpty(&predicting[id])) << "control " << id;
+        // The loop, the answers, the table, top to bottom; the buttons left to
+        // right in the order Tab visits them, under the table.
+        EXPECT_LE(predicting[G::loops].bottom, predicting[G::answers].top);
+        EXPECT_LE(predicting[G::answers].bottom, predicting[G::predicted].top);
+        EXPECT_LT(predicting[G::answers].right, predicting[G::newAnswers].left);
+        EXPECT_LE(predicting[G::predicted].bottom, predicting[G::check].top);
+        EXPECT_LT(predicting[G::check].right, predicting[G::showTrace].left);
+        EXPECT_LT(predicting[G::showTrace].right, predicting[G::removeRow].left);
+        // The buttons as wide as their captions.
+        for (G::Id id : {G::predict, G::newAnswers, G::check, G::showTrace, G::removeRow})
+            EXPECT_GE(predicting[id].right - predicting[id].left, m.textWidth(id))
+                << "control " << id;
     }
 }
 

@@ -530,9 +530,12 @@ void expectLaidOut(HWND window, bool editing = false)
         }
         shown.emplace_back(id, rect);
     }
-    // All of them but the two labels that only name a control, and the
-    // code's line numbers but while it is edited.
-    EXPECT_EQ(shown.size(), std::size_t(TraceGeometry::count - 2 - (editing ? 0 : 1)));
+    // All of the watched trace's but the two labels that only name a
+    // control, and the code's line numbers but while it is edited.
+    int watched = 0;
+    for (int id = TraceGeometry::heading; id < TraceGeometry::heading + TraceGeometry::count; ++id)
+        watched += TraceGeometry::Shown(TraceGeometry::Id(id), false) ? 1 : 0;
+    EXPECT_EQ(shown.size(), std::size_t(watched - 2 - (editing ? 0 : 1)));
 }
 
 // Edit code, a change typed into the code, the run that follows it, code
