@@ -4,6 +4,7 @@
 #include "box_layout.h"
 #include "boxes.h"
 #include "clipboard.h"
+#include "code_editor.h"
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
@@ -289,6 +290,7 @@ void TraceWindow::createControl(Id id)
                             | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
                         WS_EX_CLIENTEDGE);
         KeepDialogKeys(edit);
+        IndentAsCodeEditorsDo(edit);
         Send(edit, EM_SETLIMITTEXT, longestCode);
         break;
     }
