@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
+#include "file_menu.h"
 #include "text_control.h"
 #include "trace_text.h"
 #include "wide_text.h"
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarvelo::win32 {
 
@@ -131,14 +133,17 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!hwnd_)
         return;
+    AddFileMenu(hwnd_);
     createControls();
     SetWindowSubclass(control(code), followCode, 0, reinterpret_cast<DWORD_PTR>(this));
     browser_.OnTraceChanged([this] { fill(); });
     applyDpi(GetDpiForWindow(hwnd_));
 
-    std::array<ACCEL, TraceBrowser::shortcuts.size()> keys{};
+    std::vector<ACCEL> keys(TraceBrowser::shortcuts.size());
     std::transform(TraceBrowser::shortcuts.begin(), TraceBrowser::shortcuts.end(), keys.begin(),
                    acceleratorOf);
+    const std::array<ACCEL, 5> fileKeys = FileKeys();
+    keys.insert(keys.end(), fileKeys.begin(), fileKeys.end());
     keys_ = CreateAcceleratorTableW(keys.data(), int(keys.size()));
     filtering = this;
     filter_ = SetWindowsHookExW(WH_MSGFILTER, filterMessage, nullptr, GetCurrentThreadId());
