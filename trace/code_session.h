@@ -22,8 +22,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvelo {
+
+// One entry of the trace window's Exercise list: named as the trace's
+// heading names its procedure.
+struct ExerciseChoice {
+    std::string name; // "PrimeExercise"
+    Exercise exercise;
+};
 
 class CodeSession {
 public:
@@ -57,13 +65,26 @@ public:
     // One listener, the trace window's browser; none to let go.
     void OnTraceChanged(std::function<void()> listener) { onTraceChanged_ = std::move(listener); }
 
-    // The exercise the trace window shows and whose code it edits: the last
-    // one run traced; none before that.
+    // What the trace window's Exercise list offers, in its order: the five
+    // exercises to begin with; a list that may grow.
+    const std::vector<ExerciseChoice> &Choices() const { return choices_; }
+
+    // The exercise the trace window shows and whose code it edits: the one
+    // chosen in its list or the last one run traced; none before either.
     Exercise ShownExercise() const { return shown_; }
-    // The last trace recorded, null before the first; and whether it was
-    // made from changed code.
+    // Shows the exercise without running it. The trace of another one is let
+    // go, so that the window never shows one exercise's run beside another's
+    // code; the listener hears of it whenever the exercise shown changes.
+    void Choose(Exercise exercise);
+    // The trace shown: the last recorded or given, null before the first or
+    // after another exercise was chosen; and whether it was made from
+    // changed code.
     const LoopTrace *Trace() const { return trace_.get(); }
+    std::shared_ptr<const LoopTrace> SharedTrace() const { return trace_; }
     bool TraceOfChangedCode() const { return changedRun_; }
+    // Shows a trace recorded elsewhere of the exercise shown, such as a
+    // predicted table's silent run; the listener hears of it.
+    void ShowTrace(std::shared_ptr<const LoopTrace> trace, bool changed);
 
     // The code of the exercise shown as the student edits it: the change, or
     // the exercise as written; lines end in LF. Empty with none shown.
@@ -80,11 +101,12 @@ private:
 
     CodeEdits edits_;
     Exercise shown_ = nullptr;
-    // The code the trace was made from, which a later change must not free.
-    std::shared_ptr<const ExerciseCode> code_;
     bool changedRun_ = false;
-    std::unique_ptr<LoopTrace> trace_;
+    // Owns the code it was made from; shared with whoever shows it, and a
+    // run still recording keeps its own.
+    std::shared_ptr<const LoopTrace> trace_;
     std::function<void()> onTraceChanged_;
+    std::vector<ExerciseChoice> choices_;
 };
 
 } // namespace tarvelo

@@ -60,6 +60,11 @@ inline constexpr std::string_view changedSuffix = " (changed)";
 // Which exercise's trace this is, and whether its code was changed; `trace`
 // is null before the first run.
 std::string Heading(const LoopTrace *trace, bool changed = false);
+// "PrimeExercise (changed) (prime_exercise.cpp)", as the heading names it.
+std::string CodeName(const ExerciseCode &code, bool changed = false);
+// The heading before a run of the exercise chosen:
+// "No run of PrimeExercise (prime_exercise.cpp) traced yet".
+std::string NotRunYet(const ExerciseCode &code, bool changed = false);
 // Whether the run waits for an answer, runs or has ended.
 std::string State(const LoopTrace *trace);
 // What the student is told when another program keeps the clipboard.
@@ -80,6 +85,7 @@ int RowOf(const TraceTable &table, std::size_t step);
 
 // The source with `line` marked by "\u25BA" and a line number on each line.
 std::vector<std::string> MarkedCode(const LoopTrace &trace, int line);
+std::vector<std::string> MarkedCode(const ExerciseCode &code, int line);
 // Everything as plain text: the heading, the steps, then each trace table with
 // its columns separated by tabs.
 std::string Text(const LoopTrace &trace);
