@@ -541,6 +541,11 @@ std::optional<std::vector<std::string>> DrawAnswers(const Procedure &procedure,
 
 namespace prediction_text {
 
+std::string Heading(std::string_view codeName)
+{
+    return "Predict the trace table of " + std::string(codeName);
+}
+
 namespace {
 
 std::string tryAgain(bool several)

@@ -189,7 +189,8 @@ std::optional<std::vector<std::string>> DrawAnswers(const Procedure &procedure,
 namespace prediction_text {
 
 // The controls, with "&" before the access key.
-inline constexpr std::string_view predict = "&Predict";
+// Alt+P is the watched trace's Go to pass.
+inline constexpr std::string_view predict = "Pred&ict";
 inline constexpr std::string_view answersLabel = "&Answers:";
 inline constexpr std::string_view newAnswers = "&New answers";
 inline constexpr std::string_view check = "Chec&k";
@@ -202,6 +203,13 @@ inline constexpr std::string_view answersHint = "The answers in order, e.g. 15 o
 
 inline constexpr std::string_view noAnswers
     = "Write the answers, separated by blanks or commas, or press New answers.";
+// The state line once answers are taken.
+inline constexpr std::string_view fillIn
+    = "Fill in the table, a row per pass; the last row is the test that ends the loop. Then "
+      "press Check.";
+// The trace window's heading: "Predict the trace table of PrimeExercise (prime_exercise.cpp)".
+std::string Heading(std::string_view codeName);
+
 inline constexpr std::string_view noNewAnswers
     = "No answers were found with which this loop runs a few passes and the exercise ends "
       "normally. Write answers of your own.";

@@ -175,7 +175,200 @@ TraceBrowser::~TraceBrowser()
 
 std::string TraceBrowser::Heading() const
 {
+    if (prediction_)
+        return prediction_text::Heading(
+            trace_text::CodeName(prediction_->Code(), predictedChanged_));
+    const Exercise shown = session_.ShownExercise();
+    // The student's own code, named with its file as it is now.
+    if (shown == StudentCode)
+        return Trace() == nullptr ? trace_text::NotRunYet(session_.OwnCodeName())
+                                  : trace_text::HeadingOf(session_.OwnCodeName());
+    if (Trace() == nullptr && shown != nullptr)
+        return trace_text::NotRunYet(*session_.Code(shown), session_.Changed(shown));
     return trace_text::Heading(Trace(), session_.TraceOfChangedCode());
+}
+
+std::vector<std::string> TraceBrowser::ExerciseNames() const
+{
+    std::vector<std::string> names;
+    for (const ExerciseChoice &choice : session_.Choices())
+        names.push_back(choice.name);
+    return names;
+}
+
+int TraceBrowser::ChosenExercise() const
+{
+    const std::vector<ExerciseChoice> &choices = session_.Choices();
+    const auto found = std::find_if(choices.begin(), choices.end(), [&](const ExerciseChoice &c) {
+        return c.exercise == session_.ShownExercise();
+    });
+    return found == choices.end() ? -1 : int(found - choices.begin());
+}
+
+void TraceBrowser::ChooseExercise(int index)
+{
+    const std::vector<ExerciseChoice> &choices = session_.Choices();
+    if (index < 0 || std::size_t(index) >= choices.size() || index == ChosenExercise())
+        return;
+    const Exercise exercise = choices[std::size_t(index)].exercise;
+    table_ = -1; // its first loop
+    if (prediction_) {
+        prediction_ = predictionOf(exercise, 0);
+        choosing_ = prediction_ != nullptr;
+    }
+    session_.Choose(exercise);
+    choosing_ = false;
+}
+
+std::vector<TraceTable> TraceBrowser::loops() const
+{
+    if (const LoopTrace *trace = session_.Trace())
+        return trace->Tables();
+    const Exercise shown = session_.ShownExercise();
+    if (shown == nullptr)
+        return {};
+    const std::shared_ptr<const ExerciseCode> code = session_.Code(shown);
+    return LoopTrace(*code).Tables();
+}
+
+std::vector<std::string> TraceBrowser::LoopNames() const
+{
+    std::vector<std::string> names;
+    for (const TraceTable &table : loops())
+        names.push_back(trace_text::LoopName(table));
+    return names;
+}
+
+bool TraceBrowser::CanPredict() const
+{
+    return session_.ShownExercise() != nullptr && !loops().empty();
+}
+
+std::unique_ptr<Prediction> TraceBrowser::predictionOf(Exercise exercise, int table)
+{
+    const std::shared_ptr<const ExerciseCode> code = session_.Code(exercise);
+    if (table < 0 || std::size_t(table) >= LoopTrace(*code).Tables().size())
+        return nullptr;
+    predictedChanged_ = session_.Changed(exercise);
+    return std::make_unique<Prediction>(session_.ProcedureFor(exercise), code, std::size_t(table),
+                                        seeds_());
+}
+
+void TraceBrowser::Predict(std::uint32_t seed)
+{
+    if (!CanPredict())
+        return;
+    seeds_.seed(seed);
+    editing_ = false;
+    // The loop chosen, whichever the step shown is in.
+    prediction_ = predictionOf(session_.ShownExercise(), std::max(table_, 0));
+    if (prediction_)
+        table_ = int(prediction_->TableIndex());
+    showPredictionState();
+}
+
+void TraceBrowser::StopPredicting()
+{
+    if (!prediction_)
+        return;
+    prediction_.reset();
+    // The table of the step shown, as before.
+    if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
+        table_ = shown->table;
+    showRunState();
+}
+
+void TraceBrowser::showPredictionState()
+{
+    if (!prediction_)
+        return;
+    if (const auto &checked = prediction_->Checked())
+        state_ = checked->summary;
+    else
+        state_ = prediction_->HasAnswers() ? prediction_text::fillIn : prediction_text::noAnswers;
+}
+
+TraceBrowser::Redraw TraceBrowser::GiveAnswers(std::string_view typed)
+{
+    if (!prediction_)
+        return {};
+    const bool had = prediction_->HasAnswers();
+    const std::string before = prediction_->AnswersText();
+    if (const std::optional<std::string> refused = prediction_->GiveAnswers(typed)) {
+        state_ = *refused;
+        return {.state = true};
+    }
+    if (had && prediction_->AnswersText() == before)
+        return {}; // the same again: the table and its check stay
+    showPredictionState();
+    return {.state = true, .prediction = true};
+}
+
+TraceBrowser::Redraw TraceBrowser::NewAnswers()
+{
+    if (!prediction_)
+        return {};
+    if (const std::optional<std::string> none = prediction_->NewAnswers()) {
+        state_ = *none;
+        return {.state = true};
+    }
+    showPredictionState();
+    return {.state = true, .prediction = true};
+}
+
+TraceBrowser::Redraw TraceBrowser::SetCell(std::size_t row, std::size_t column, std::string text)
+{
+    if (!prediction_ || prediction_->Cell(row, column) == text)
+        return {};
+    const bool checked = prediction_->Checked().has_value();
+    prediction_->SetCell(row, column, std::move(text));
+    showPredictionState();
+    return {.state = checked, .prediction = checked};
+}
+
+TraceBrowser::Redraw TraceBrowser::AddRow()
+{
+    if (!prediction_)
+        return {};
+    prediction_->AddRow();
+    showPredictionState();
+    return {.state = true, .prediction = true};
+}
+
+TraceBrowser::Redraw TraceBrowser::RemoveLastRow()
+{
+    if (!prediction_ || !prediction_->RemoveLastRow())
+        return {};
+    showPredictionState();
+    return {.state = true, .prediction = true};
+}
+
+TraceBrowser::Redraw TraceBrowser::Check()
+{
+    if (!prediction_)
+        return {};
+    if (!prediction_->Check())
+        showPredictionState(); // no answers yet: what to do
+    else
+        state_ = prediction_->Checked()->summary;
+    return {.state = true, .prediction = true};
+}
+
+bool TraceBrowser::ShowPredictedTrace(std::optional<std::size_t> row)
+{
+    if (!prediction_ || prediction_->Trace() == nullptr)
+        return false;
+    std::optional<std::size_t> step;
+    if (const auto &checked = prediction_->Checked(); checked && row && *row < checked->rows.size())
+        step = checked->rows[*row].step;
+    const std::unique_ptr<Prediction> predicted = std::move(prediction_);
+    const int table = int(predicted->TableIndex());
+    // Heard as a new trace: the window fills its lists anew and shows the end.
+    session_.ShowTrace(predicted->Trace(), predictedChanged_);
+    if (step)
+        ShowStep(*step);
+    table_ = table;
+    return true;
 }
 
 void TraceBrowser::SetEditingCode(bool editing)
@@ -194,7 +387,8 @@ TraceBrowser::Redraw TraceBrowser::CodeChanged(std::string_view text)
         return {};
     session_.ChangeShown(text);
     showRunState();
-    return {.state = true, .buttons = true};
+    // The student's own code: its unsaved mark, and its name in the list.
+    return {.state = true, .buttons = true, .heading = session_.ShownExercise() == StudentCode};
 }
 
 TraceBrowser::Redraw TraceBrowser::Restore()
@@ -206,13 +400,48 @@ TraceBrowser::Redraw TraceBrowser::Restore()
     return {.state = true, .source = editing_, .buttons = true};
 }
 
+void TraceBrowser::NewCode()
+{
+    // Shown in the code view to edit, the window hearing of it with the rest.
+    editing_ = true;
+    session_.NewCode();
+}
+
+std::optional<std::string> TraceBrowser::OpenCode(std::string_view path)
+{
+    const bool editing = editing_;
+    editing_ = true;
+    std::optional<std::string> problem = session_.OpenCode(path);
+    if (problem)
+        editing_ = editing;
+    return problem;
+}
+
+std::optional<std::string> TraceBrowser::SaveCode(const ReplaceCodeFile &replace)
+{
+    return session_.SaveCode(replace);
+}
+
+std::optional<std::string> TraceBrowser::SaveCodeAs(std::string_view path,
+                                                    const ReplaceCodeFile &replace)
+{
+    const bool editing = editing_;
+    if (session_.ShownExercise() != StudentCode)
+        editing_ = editing_ || CanEdit();
+    std::optional<std::string> problem = session_.SaveCodeAs(path, replace);
+    if (problem)
+        editing_ = editing;
+    return problem;
+}
+
 TraceBrowser::CodeShown TraceBrowser::CodeViewShows() const
 {
     if (editing_)
         return CodeShown::source;
     if (Trace() == nullptr)
-        return CodeShown::nothing;
-    return step_ ? CodeShown::markedCode : CodeShown::unmarkedCode;
+        return prediction_ || session_.ShownExercise() != nullptr ? CodeShown::unmarkedCode
+                                                                  : CodeShown::nothing;
+    return Step() ? CodeShown::markedCode : CodeShown::unmarkedCode;
 }
 
 std::string TraceBrowser::CodeViewText() const
@@ -222,9 +451,13 @@ std::string TraceBrowser::CodeViewText() const
         return {};
     if (shown == CodeShown::source)
         return CodeText();
+    std::shared_ptr<const ExerciseCode> unrun;
+    if (Trace() == nullptr)
+        unrun = prediction_ ? nullptr : session_.Code(session_.ShownExercise());
+    const ExerciseCode &code = prediction_ ? prediction_->Code() : unrun ? *unrun : Trace()->Code();
     std::string text;
     for (const std::string &line :
-         trace_text::MarkedCode(*Trace(), shown == CodeShown::markedCode ? MarkedLine() : 0)) {
+         trace_text::MarkedCode(code, shown == CodeShown::markedCode ? MarkedLine() : 0)) {
         if (!text.empty())
             text += '\n';
         text += line;
@@ -239,6 +472,10 @@ bool TraceBrowser::SourceMustBeReplaced(std::string_view shown) const
 
 void TraceBrowser::traceChanged()
 {
+    // A run, or another exercise, ends predicting; but not the prediction
+    // made for the exercise being chosen.
+    if (!choosing_)
+        prediction_.reset();
     followLatestStep();
     showRunState();
     if (onTraceChanged_)
@@ -251,14 +488,20 @@ void TraceBrowser::followLatestStep()
     step_.reset();
     if (trace != nullptr && !trace->Steps().empty())
         step_ = trace->Steps().size() - 1;
-    const int tables = trace != nullptr ? int(trace->Tables().size()) : 0;
+    const int tables = int(loops().size());
     table_ = tables == 0 ? -1 : std::clamp(table_, 0, tables - 1);
-    if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
+    if (prediction_)
+        table_ = int(prediction_->TableIndex());
+    else if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
         table_ = shown->table;
 }
 
 void TraceBrowser::showRunState()
 {
+    if (prediction_) {
+        showPredictionState();
+        return;
+    }
     // Changed code that cannot run says why until it is mended or restored.
     const std::optional<CodeError> error = session_.ShownError();
     state_ = error ? error->Text() : trace_text::State(Trace());
@@ -329,8 +572,12 @@ TraceBrowser::Redraw TraceBrowser::GoToPass(std::string_view typed)
 
 void TraceBrowser::ChooseTable(int table)
 {
-    const int tables = Trace() != nullptr ? int(Trace()->Tables().size()) : 0;
+    const int tables = int(loops().size());
     table_ = table >= 0 && table < tables ? table : -1;
+    if (prediction_ && table_ >= 0 && std::size_t(table_) != prediction_->TableIndex()) {
+        prediction_ = predictionOf(session_.ShownExercise(), table_);
+        showPredictionState();
+    }
 }
 
 std::string TraceBrowser::TextToCopy() const

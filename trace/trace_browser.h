@@ -9,15 +9,19 @@
 
 #include "code_session.h"
 #include "loop_trace.h"
+#include "prediction.h"
 #include "trace_text.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvelo {
 
@@ -114,6 +118,8 @@ public:
         bool source = false; // the code view's text, the source to edit
         bool buttons = false; // Edit code and Restore
         bool focusSteps = false; // the keyboard back to the list of steps
+        bool prediction = false; // the predicted table: its rows and marks
+        bool heading = false; // the heading and the Exercise list's names
     };
 
     // Shows what `session` holds; the session must outlive the browser,
@@ -130,18 +136,33 @@ public:
 
     // What the main window runs, what the student changed, and the trace.
     const CodeSession &Session() const { return session_; }
-    // The trace shown; null before the first traced run.
-    const LoopTrace *Trace() const { return session_.Trace(); }
-    // "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)".
+    // The trace shown; null before the first traced run, after another
+    // exercise was chosen, and while predicting.
+    const LoopTrace *Trace() const { return prediction_ ? nullptr : session_.Trace(); }
+    // "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)"; before a
+    // run of the exercise chosen, and while predicting, what it is.
     std::string Heading() const;
-    // The step shown; none while the trace has no steps.
-    std::optional<std::size_t> Step() const { return step_; }
+    // The step shown; none while the trace has no steps, and while predicting.
+    std::optional<std::size_t> Step() const { return prediction_ ? std::nullopt : step_; }
+
+    // The Exercise list: the session's choices, by name.
+    std::vector<std::string> ExerciseNames() const;
+    // The index in it of the exercise shown; -1 for none.
+    int ChosenExercise() const;
+    // Shows the exercise at `index` without running it: its code and its
+    // loops, and no trace until it runs (the listener hears of it unless
+    // it is the one shown already). While predicting, predicts its first loop.
+    void ChooseExercise(int index);
+    // The loops list: the trace's loops, or before a run of the exercise
+    // shown, its code's; "line 12: while (n % d != 0)".
+    std::vector<std::string> LoopNames() const;
     // The step shown, or nullptr.
     const TraceStep *ShownStep() const;
     // The line the code marks: the shown step's, 0 for none.
     int MarkedLine() const;
     // The trace table shown, -1 for none: the one of the loop the step
-    // shown is in, else the one chosen; and the row of the shown step's pass
+    // shown is in, else the one chosen (also before a run, and while
+    // predicting: the loop predicted); and the row of the shown step's pass
     // in it, -1 when it has none.
     int Table() const { return table_; }
     int Row() const;
@@ -163,9 +184,40 @@ public:
     std::string TextToCopy() const;
     void Copied(bool done);
 
+    // Predicting the trace table of the loop chosen (Table()) of the
+    // exercise shown, as its code is now. Predict can be pressed while the
+    // exercise shown has a loop.
+    bool CanPredict() const;
+    // Starts predicting, with a blank table: the trace, its steps and Edit
+    // code are put away until it ends. `seed` starts New answers' draws (a
+    // front end seeds from std::random_device, a test with a number).
+    // Choosing another exercise or loop meanwhile predicts that one; a
+    // traced run ends predicting and is shown.
+    void Predict(std::uint32_t seed);
+    // The table predicted; null while not predicting.
+    const Prediction *Predicting() const { return prediction_.get(); }
+    // Back to the trace as it was.
+    void StopPredicting();
+    // The Answers field's text, taken (State() says what to do next) or
+    // refused (State() says why).
+    Redraw GiveAnswers(std::string_view typed);
+    Redraw NewAnswers();
+    // The student's table, as Prediction's; a change forgets the last Check,
+    // and the state line says so.
+    Redraw SetCell(std::size_t row, std::size_t column, std::string text);
+    Redraw AddRow();
+    Redraw RemoveLastRow();
+    // Compares; State() is the summary.
+    Redraw Check();
+    // Show the trace: leaves predicting and shows the silent run of the
+    // answers taken, at the pass of the checked table's `row` when the run
+    // has that row, else from its end as after a run. False without answers.
+    bool ShowPredictedTrace(std::optional<std::size_t> row = std::nullopt);
+
     // Changing the code of the exercise the trace shows (the session's
-    // ShownExercise). Edit code can be turned on only while there is one.
-    bool CanEdit() const { return session_.ShownExercise() != nullptr; }
+    // ShownExercise). Edit code can be turned on only while there is one,
+    // and not while predicting.
+    bool CanEdit() const { return session_.ShownExercise() != nullptr && !prediction_; }
     // Whether Edit code is on: the code view holds the source to edit,
     // rather than the run's code with its lines numbered and the step's
     // marked.
@@ -181,12 +233,26 @@ public:
     // Brings back the exercise shown as written.
     Redraw Restore();
 
+    // The student's own code (CodeSession::NewCode, OpenCode, SaveCode,
+    // SaveCodeAs). New, Open and Save as show it in the code view to edit;
+    // the listener hears of it as of another exercise chosen, and a front end
+    // draws everything anew; after a save of the code shown, the heading.
+    // The messages are the session's; on one, nothing changed. The front end
+    // asks Session().UnsavedQuestion() first where changes would go.
+    void NewCode();
+    std::optional<std::string> OpenCode(std::string_view path);
+    std::optional<std::string> SaveCode(const ReplaceCodeFile &replace = RenameOver);
+    std::optional<std::string> SaveCodeAs(std::string_view path,
+                                          const ReplaceCodeFile &replace = RenameOver);
+
     // What the code view holds.
     enum class CodeShown {
-        nothing, // before the first trace
+        nothing, // before the first trace or exercise chosen
         source, // the exercise's source, to edit
         markedCode, // the run's code, numbered, with the step's line marked
-        unmarkedCode, // the run's code, numbered, while no step is shown
+        // The code, numbered: the run's while no step is shown; before a run
+        // of the exercise shown, and while predicting, the code it runs.
+        unmarkedCode,
     };
     CodeShown CodeViewShows() const;
     // Its text, lines joined by LF: the source ends in one, the code of the
@@ -203,8 +269,16 @@ private:
     void followLatestStep();
     // The state line says the run's state, or why the changed code cannot run.
     void showRunState();
+    // The loops' blank tables of the trace, or of the code of the exercise shown.
+    std::vector<TraceTable> loops() const;
+    std::unique_ptr<Prediction> predictionOf(Exercise exercise, int table);
+    void showPredictionState();
 
     CodeSession &session_;
+    std::unique_ptr<Prediction> prediction_;
+    bool predictedChanged_ = false; // whether the code predicted was changed
+    bool choosing_ = false; // a prediction made for the exercise being chosen
+    std::mt19937 seeds_;
     bool editing_ = false;
     std::optional<std::size_t> step_;
     int table_ = -1;

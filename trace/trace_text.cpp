@@ -37,9 +37,28 @@ std::string Heading(const LoopTrace *trace, bool changed)
 {
     if (trace == nullptr)
         return "No run traced yet";
-    return "Loop trace of " + std::string(trace->Code().Function())
-        + (changed ? std::string(changedSuffix) : std::string()) + " ("
-        + std::string(trace->Code().FileName()) + ")";
+    return HeadingOf(CodeName(trace->Code(), changed));
+}
+
+std::string HeadingOf(std::string_view name)
+{
+    return "Loop trace of " + std::string(name);
+}
+
+std::string CodeName(const ExerciseCode &code, bool changed)
+{
+    return std::string(code.Function()) + (changed ? std::string(changedSuffix) : std::string())
+        + " (" + std::string(code.FileName()) + ")";
+}
+
+std::string NotRunYet(const ExerciseCode &code, bool changed)
+{
+    return NotRunYet(CodeName(code, changed));
+}
+
+std::string NotRunYet(std::string_view name)
+{
+    return "No run of " + std::string(name) + " traced yet";
 }
 
 std::string State(const LoopTrace *trace)
@@ -91,7 +110,12 @@ int RowOf(const TraceTable &table, std::size_t step)
 
 std::vector<std::string> MarkedCode(const LoopTrace &trace, int line)
 {
-    const auto &lines = trace.Code().Lines();
+    return MarkedCode(trace.Code(), line);
+}
+
+std::vector<std::string> MarkedCode(const ExerciseCode &code, int line)
+{
+    const auto &lines = code.Lines();
     const std::size_t width = std::to_string(lines.size()).size();
     std::vector<std::string> marked;
     marked.reserve(lines.size());

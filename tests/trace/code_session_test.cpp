@@ -293,3 +293,95 @@ TEST_F(Session, EachRequestSaysWhatToDrawAgain)
     browser.SetEditingCode(true);
     EXPECT_EQ(describe(browser.Restore()), "state source buttons");
 }
+
+std::string joinedLines(const std::vector<std::string> &lines)
+{
+    std::string joined;
+    for (const std::string &line : lines)
+        joined += (joined.empty() ? "" : "\n") + line;
+    return joined;
+}
+
+// The Exercise list shows an exercise's code and loops before it runs; a
+// traced run chooses it as before; another one chosen lets the trace go.
+TEST_F(Session, ChoosingAnExerciseShowsItsCodeBeforeItRuns)
+{
+    EXPECT_EQ(browser.ExerciseNames(),
+              (Lines{"PrimeExercise", "SquareExercise", "EvenSumExercise", "TableExercise",
+                     "DigitsExercise"}));
+    EXPECT_EQ(browser.ChosenExercise(), -1);
+    EXPECT_EQ(browser.Heading(), "No run traced yet");
+    EXPECT_EQ(browser.LoopNames(), Lines{});
+    EXPECT_EQ(browser.Table(), -1);
+    EXPECT_FALSE(browser.CanPredict());
+
+    int changes = 0;
+    browser.OnTraceChanged([&] { ++changes; });
+    browser.ChooseExercise(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(session.ShownExercise(), SquareExercise);
+    EXPECT_EQ(browser.ChosenExercise(), 1);
+    EXPECT_EQ(browser.Trace(), nullptr);
+    EXPECT_EQ(browser.Heading(), "No run of SquareExercise (square_exercise.cpp) traced yet");
+    EXPECT_EQ(browser.CodeViewShows(), TraceBrowser::CodeShown::unmarkedCode);
+    EXPECT_EQ(browser.CodeViewText(),
+              joinedLines(trace_text::MarkedCode(*CodeOf(SquareExercise), 0)));
+    EXPECT_EQ(browser.CodeViewText().find("\u25BA"), std::string::npos);
+    EXPECT_EQ(browser.LoopNames(), Lines{"line 13: do ... while (x != 0)"});
+    EXPECT_EQ(browser.Table(), 0);
+    EXPECT_TRUE(browser.CanPredict());
+    EXPECT_TRUE(browser.CanEdit());
+    browser.ChooseExercise(1); // the one shown: nothing to hear
+    browser.ChooseExercise(7); // none such
+    EXPECT_EQ(changes, 1);
+
+    // The loops before the run are the run's.
+    run(SquareExercise, {"3", "0"});
+    std::vector<std::string> runLoops;
+    for (const TraceTable &table : browser.Trace()->Tables())
+        runLoops.push_back(trace_text::LoopName(table));
+    EXPECT_EQ(browser.LoopNames(), runLoops);
+    run(PrimeExercise, {"9"});
+    EXPECT_EQ(browser.ChosenExercise(), 0);
+    EXPECT_EQ(browser.Heading(), "Loop trace of PrimeExercise (prime_exercise.cpp)");
+    EXPECT_EQ(browser.LoopNames(), Lines{"line 30: while (n % d != 0)"});
+
+    // Another exercise: never its code beside the other one's run.
+    session.ChangeShown(replaced(session.ShownText(), "Integer d = 2;", "Integer d = 4;"));
+    browser.ChooseExercise(3);
+    EXPECT_EQ(browser.Trace(), nullptr);
+    EXPECT_EQ(browser.Step(), std::nullopt);
+    EXPECT_EQ(browser.Row(), -1);
+    browser.ChooseExercise(0);
+    EXPECT_EQ(browser.Heading(),
+              "No run of PrimeExercise (changed) (prime_exercise.cpp) traced yet");
+    EXPECT_NE(browser.CodeViewText().find("  29      Integer d = 4;"), std::string::npos)
+        << browser.CodeViewText();
+    browser.SetEditingCode(true);
+    EXPECT_EQ(browser.CodeViewShows(), TraceBrowser::CodeShown::source);
+    EXPECT_EQ(browser.CodeViewText(), session.ShownText());
+}
+
+// Choosing another exercise while a run waits for an answer: the run goes
+// on to its end unseen, its trace never replaces the choice.
+TEST_F(Session, AnExerciseChosenDuringARunIsShownAfterIt)
+{
+    int changes = 0;
+    bool chose = false;
+    browser.OnTraceChanged([&] {
+        ++changes;
+        if (!chose && browser.Trace() != nullptr && browser.Trace()->Waiting()) {
+            chose = true;
+            browser.ChooseExercise(4);
+        }
+    });
+    ScriptedDialogue dialogue({"9"});
+    session.Run(PrimeExercise, dialogue, true);
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(dialogue.panel, (Lines{"Number 9 is not a prime", "First divisor: 3"}));
+    // The start, the prompt, and the choice; not the run's end.
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(browser.ChosenExercise(), 4);
+    EXPECT_EQ(browser.Trace(), nullptr);
+    EXPECT_EQ(browser.Heading(), "No run of DigitsExercise (digits_exercise.cpp) traced yet");
+}

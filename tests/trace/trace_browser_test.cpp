@@ -234,3 +234,167 @@ TEST(TraceBrowser, EditsTheExerciseItShows)
     session.Run(PrimeExercise, restored, false);
     EXPECT_EQ(restored.panel, (std::vector<std::string>{"Number 7 is a prime"}));
 }
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Writes `rows` into the predicted table, the Pass column left to fill itself.
+void write(TraceBrowser &browser, const Rows &rows)
+{
+    while (browser.Predicting()->RowCount() > 1)
+        browser.RemoveLastRow();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            browser.AddRow();
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            browser.SetCell(r, c + 1, rows[r][c]);
+    }
+}
+
+} // namespace
+
+// Predicting puts the run away: no trace, no step, no copy, no Edit code;
+// the state line leads through the answers, the table and Check.
+TEST(TraceBrowser, PredictsWithoutShowingTheRun)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    ScriptedDialogue watched({"9"});
+    session.Run(PrimeExercise, watched, true);
+    const std::optional<std::size_t> step = browser.Step();
+    ASSERT_TRUE(step);
+    int changes = 0;
+    browser.OnTraceChanged([&] { ++changes; });
+
+    ASSERT_TRUE(browser.CanPredict());
+    browser.Predict(7);
+    ASSERT_NE(browser.Predicting(), nullptr);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(browser.Trace(), nullptr);
+    EXPECT_EQ(browser.Step(), std::nullopt);
+    EXPECT_EQ(browser.Row(), -1);
+    EXPECT_EQ(browser.Table(), 0);
+    EXPECT_EQ(browser.TextToCopy(), "");
+    EXPECT_FALSE(browser.CanEdit());
+    EXPECT_EQ(browser.Heading(), "Predict the trace table of PrimeExercise (prime_exercise.cpp)");
+    EXPECT_EQ(browser.CodeViewShows(), TraceBrowser::CodeShown::unmarkedCode);
+    EXPECT_EQ(browser.CodeViewText().find("\u25BA"), std::string::npos);
+    EXPECT_EQ(browser.State(), prediction_text::noAnswers);
+    EXPECT_EQ(browser.Predicting()->Columns(),
+              (std::vector<std::string>{"Pass", "n", "d", "n % d != 0", "Printed"}));
+
+    // Refused answers never reach the table.
+    TraceBrowser::Redraw redraw = browser.GiveAnswers("32749");
+    EXPECT_TRUE(redraw.state);
+    EXPECT_FALSE(redraw.prediction);
+    EXPECT_TRUE(browser.State().starts_with("With 32749 the loop runs ")) << browser.State();
+    EXPECT_FALSE(browser.Predicting()->HasAnswers());
+    redraw = browser.GiveAnswers("15");
+    EXPECT_TRUE(redraw.state && redraw.prediction);
+    EXPECT_EQ(browser.State(), prediction_text::fillIn);
+
+    write(browser, {{"15", "2", "true", ""}, {"15", "4", "false", ""}});
+    redraw = browser.Check();
+    EXPECT_TRUE(redraw.state && redraw.prediction);
+    EXPECT_EQ(browser.State(), "7 of 8 cells right. Pass 2, d: you wrote 4, it was 3.");
+    // The same answers again, as when the field loses focus: the check stays.
+    redraw = browser.GiveAnswers(" 15 ");
+    EXPECT_FALSE(redraw.state || redraw.prediction);
+    EXPECT_EQ(browser.State(), "7 of 8 cells right. Pass 2, d: you wrote 4, it was 3.");
+    // A change forgets it.
+    redraw = browser.SetCell(1, 2, "3");
+    EXPECT_TRUE(redraw.state && redraw.prediction);
+    EXPECT_EQ(browser.State(), prediction_text::fillIn);
+    browser.Check();
+    EXPECT_EQ(browser.State(), "8 of 8 cells right. The table matches the run.");
+    EXPECT_EQ(changes, 0); // the watched trace untouched all along
+
+    // Back to the trace as it was.
+    browser.StopPredicting();
+    EXPECT_EQ(browser.Predicting(), nullptr);
+    EXPECT_EQ(browser.Step(), step);
+    EXPECT_EQ(browser.Trace(), session.Trace());
+    EXPECT_EQ(browser.State(), "The run has ended.");
+    EXPECT_EQ(watched.panel,
+              (std::vector<std::string>{"Number 9 is not a prime", "First divisor: 3"}));
+}
+
+// Show the trace: the silent run becomes the trace shown, at the pass of
+// the row chosen, or from its end.
+TEST(TraceBrowser, ShowsThePredictedRunAtTheRowChosen)
+{
+    struct Case {
+        std::optional<std::size_t> row;
+        int shownRow; // in the table, -1 for a step outside the loop
+        std::string step;
+    };
+    for (const Case &c : std::vector<Case>{
+             {1, 1, "Line 30, pass 1: 15 % 3 = 0, so n % d != 0 is false: the loop ends"},
+             {0, 0, "Line 30, pass 1: 15 % 2 = 1, so n % d != 0 is true: pass 1 begins"},
+             {std::nullopt, -1, "Line 40: The exercise ends"},
+         }) {
+        CodeSession session;
+        TraceBrowser browser(session);
+        browser.ChooseExercise(0);
+        EXPECT_FALSE(browser.ShowPredictedTrace()); // not predicting
+        browser.Predict(3);
+        EXPECT_FALSE(browser.ShowPredictedTrace(0)); // no answers
+        browser.GiveAnswers("15");
+        write(browser, {{"15", "2", "true", ""}, {"15", "4", "false", ""}});
+        browser.Check();
+        const std::shared_ptr<const LoopTrace> silent = browser.Predicting()->Trace();
+        int changes = 0;
+        browser.OnTraceChanged([&] { ++changes; });
+        EXPECT_TRUE(browser.ShowPredictedTrace(c.row));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(browser.Predicting(), nullptr);
+        EXPECT_EQ(browser.Trace(), silent.get());
+        EXPECT_EQ(session.SharedTrace(), silent);
+        EXPECT_EQ(browser.Heading(), "Loop trace of PrimeExercise (prime_exercise.cpp)");
+        EXPECT_EQ(browser.State(), "The run has ended.");
+        EXPECT_EQ(browser.Table(), 0);
+        EXPECT_EQ(browser.Row(), c.shownRow);
+        EXPECT_EQ(shown(browser), c.step);
+    }
+}
+
+// Changed code is predicted as it runs now; another exercise or loop chosen
+// is predicted anew; a traced run ends predicting.
+TEST(TraceBrowser, PredictsWhatTheCodeViewHolds)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    browser.ChooseExercise(0);
+    std::string text = session.ShownText();
+    text.replace(text.find("Integer d = 2;"), 14, "Integer d = 4;");
+    browser.CodeChanged(text);
+    browser.Predict(11);
+    EXPECT_EQ(browser.Heading(),
+              "Predict the trace table of PrimeExercise (changed) (prime_exercise.cpp)");
+    EXPECT_NE(browser.CodeViewText().find("Integer d = 4;"), std::string::npos);
+    browser.GiveAnswers("15");
+    write(browser, {{"15", "4", "true", ""}, {"15", "5", "false", ""}});
+    browser.Check();
+    EXPECT_EQ(browser.State(), "8 of 8 cells right. The table matches the run.");
+
+    int changes = 0;
+    browser.OnTraceChanged([&] { ++changes; });
+    browser.ChooseExercise(3); // the multiplying table: two loops
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(browser.Predicting(), nullptr);
+    EXPECT_EQ(browser.Predicting()->Code().Function(), "TableExercise");
+    EXPECT_EQ(browser.Predicting()->TableIndex(), 0u);
+    EXPECT_EQ(browser.State(), prediction_text::noAnswers);
+    ASSERT_EQ(browser.LoopNames().size(), 2u);
+    browser.ChooseTable(1);
+    EXPECT_EQ(browser.Predicting()->TableIndex(), 1u);
+    EXPECT_EQ(browser.Table(), 1);
+
+    ScriptedDialogue dialogue({"3", "0"});
+    session.Run(SquareExercise, dialogue, true);
+    EXPECT_EQ(browser.Predicting(), nullptr);
+    EXPECT_EQ(browser.ChosenExercise(), 1);
+    ASSERT_NE(browser.Trace(), nullptr);
+    EXPECT_EQ(browser.State(), "The run has ended.");
+}

@@ -2,6 +2,7 @@
 
 #include "box_layout.h"
 #include "code_view.h"
+#include "prediction_view.h"
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
 #include "trace_text.h"
@@ -24,12 +25,15 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <random>
 
 namespace tarvelo {
 
@@ -145,7 +149,10 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
       loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this)),
       editCode_(new QPushButton(QString::fromUtf8(trace_text::editCode), this)),
-      restore_(new QPushButton(QString::fromUtf8(trace_text::restore), this))
+      restore_(new QPushButton(QString::fromUtf8(trace_text::restore), this)),
+      exercises_(new QComboBox(this)),
+      predict_(new QPushButton(QString::fromUtf8(prediction_text::predict), this)),
+      prediction_(new PredictionView(&browser_, this))
 {
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
@@ -265,14 +272,25 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     codeLayout->addLayout(codeRow);
     codeLayout->addWidget(code_);
 
+    exercises_->setObjectName(QStringLiteral("exercises"));
+    auto *exerciseLabel = new QLabel(QStringLiteral("E&xercise:"), this);
+    exerciseLabel->setBuddy(exercises_);
+    predict_->setObjectName(QStringLiteral("predict"));
+    predict_->setCheckable(true);
+
     auto *tablePane = new QWidget(this);
     auto *tableLayout = new QVBoxLayout(tablePane);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     auto *loopRow = new QHBoxLayout;
     loopRow->addWidget(loopLabel);
     loopRow->addWidget(loops_, 1);
+    loopRow->addWidget(predict_);
     tableLayout->addLayout(loopRow);
-    tableLayout->addWidget(table_);
+    tables_ = new QStackedWidget(this);
+    tables_->addWidget(table_);
+    tables_->addWidget(prediction_);
+    tableLayout->addWidget(tables_);
+    stepsPane_ = stepsPane;
 
     auto *upper = new QSplitter(Qt::Horizontal, this);
     upper->addWidget(codePane);
@@ -285,11 +303,20 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     split_->addWidget(tablePane);
     split_->setChildrenCollapsible(false);
 
+    movesRow_ = new QWidget(this);
+    moves->setContentsMargins(0, 0, 0, 0);
+    movesRow_->setLayout(moves);
+    auto *headingRow = new QHBoxLayout;
+    headingRow->addWidget(exerciseLabel);
+    headingRow->addWidget(exercises_);
+    headingRow->addSpacing(fontMetrics().averageCharWidth() * 2);
+    headingRow->addWidget(heading_, 1);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading_);
+    layout->addLayout(headingRow);
     layout->addWidget(state_);
     layout->addWidget(split_, 1);
-    layout->addLayout(moves);
+    layout->addWidget(movesRow_);
 
     for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
         QWidget::setTabOrder(control(TraceBrowser::tabOrder[i - 1]),
@@ -325,9 +352,16 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
             });
     connect(loops_, &QComboBox::currentIndexChanged, this, [this](int table) {
         browser_.ChooseTable(table);
+        showPredicting(false);
         showTable();
         showStep();
+        showState();
     });
+    connect(exercises_, &QComboBox::currentIndexChanged, this,
+            [this](int exercise) { browser_.ChooseExercise(exercise); });
+    connect(predict_, &QPushButton::toggled, this, &TraceWindow::predict);
+    connect(prediction_, &PredictionView::stateChanged, this, &TraceWindow::showState);
+    connect(prediction_, &PredictionView::traceAsked, this, &TraceWindow::showPredictedTrace);
     connect(table_, &QTableView::activated, this, [this](const QModelIndex &index) {
         if (browser_.ShowRow(index.row()))
             selectShownStep();
@@ -345,6 +379,7 @@ TraceWindow::~TraceWindow()
     // The views outlive the browser by a little: they must not read it then.
     stepsModel_->show(nullptr);
     tableModel_->show(nullptr, -1);
+    prediction_->show(nullptr, false);
 }
 
 QWidget *TraceWindow::control(TraceBrowser::Control control) const
@@ -467,10 +502,17 @@ void TraceWindow::refresh()
     {
         const QSignalBlocker blocker(loops_);
         loops_->clear();
-        if (const LoopTrace *trace = browser_.Trace())
-            for (const TraceTable &t : trace->Tables())
-                loops_->addItem(QString::fromUtf8(trace_text::LoopName(t)));
+        for (const std::string &loop : browser_.LoopNames())
+            loops_->addItem(QString::fromUtf8(loop));
     }
+    {
+        const QSignalBlocker blocker(exercises_);
+        if (exercises_->count() == 0)
+            for (const std::string &name : browser_.ExerciseNames())
+                exercises_->addItem(QString::fromUtf8(name));
+        exercises_->setCurrentIndex(browser_.ChosenExercise());
+    }
+    showPredicting(false);
     tableModel_->show(&browser_, -1);
     showTable();
 
@@ -513,6 +555,7 @@ void TraceWindow::showStep()
         if (!browser_.EditingCode()) {
             const QScopedValueRollback filling(fillingCode_, true);
             code_->setPlainText(QString::fromUtf8(browser_.CodeViewText()));
+            code_->setExtraSelections({});
         }
         current_->clear();
         variables_->clear();
@@ -661,6 +704,50 @@ void TraceWindow::codeEdited()
 void TraceWindow::restore()
 {
     redraw(browser_.Restore());
+}
+
+void TraceWindow::predict(bool predicting)
+{
+    if (predicting == (browser_.Predicting() != nullptr))
+        return;
+    if (predicting) {
+        if (editCode_->isChecked())
+            editCode_->setChecked(false);
+        browser_.Predict(std::random_device()());
+    } else {
+        browser_.StopPredicting();
+    }
+    refresh();
+    showPredicting(true);
+}
+
+void TraceWindow::showPredicting(bool focus)
+{
+    const bool predicting = browser_.Predicting() != nullptr;
+    {
+        const QSignalBlocker blocker(predict_);
+        predict_->setChecked(predicting);
+    }
+    predict_->setEnabled(predicting || browser_.CanPredict());
+    // Once, when it starts or ends: the student's table stays as written
+    // while the trace window is filled again for other reasons.
+    const bool switching = predicting != (tables_->currentWidget() == prediction_);
+    if (switching || !prediction_->shows(browser_.Predicting()) || (focus && predicting))
+        prediction_->show(&browser_, focus && predicting);
+    tables_->setCurrentWidget(predicting ? static_cast<QWidget *>(prediction_) : table_);
+    stepsPane_->setVisible(!predicting);
+    movesRow_->setVisible(!predicting);
+    if (focus && !predicting)
+        steps_->setFocus();
+}
+
+void TraceWindow::showPredictedTrace(std::optional<std::size_t> row)
+{
+    if (!browser_.ShowPredictedTrace(row))
+        return;
+    // Filled anew as for a run; then the step of the row chosen.
+    selectShownStep();
+    steps_->setFocus();
 }
 
 void TraceWindow::showEditButtons()

@@ -18,11 +18,13 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QSplitter;
+class QStackedWidget;
 class QTableView;
 
 namespace tarvelo {
 
 class CodeView;
+class PredictionView;
 class TraceStepsModel;
 class TraceTableModel;
 
@@ -73,6 +75,11 @@ private:
     void goToMarkedLine();
     // Edit code and Restore, enabled and checked as the browser says.
     void showEditButtons();
+    // Predict on or off: the prediction in the place of the watched table,
+    // the steps and the moves put away.
+    void predict(bool predicting);
+    void showPredicting(bool focus);
+    void showPredictedTrace(std::optional<std::size_t> row);
 
     // First, so that it is in place before any child is made: a child's
     // accessibility can ask for this window's, which Qt then keeps.
@@ -98,6 +105,13 @@ private:
     QTableView *table_;
     QPushButton *editCode_;
     QPushButton *restore_;
+    QComboBox *exercises_;
+    QPushButton *predict_;
+    PredictionView *prediction_;
+    // The watched table, or the one predicted.
+    QStackedWidget *tables_ = nullptr;
+    QWidget *stepsPane_ = nullptr;
+    QWidget *movesRow_ = nullptr;
     // The code and the steps above, the trace table below.
     QSplitter *split_ = nullptr;
     bool shown_ = false;

@@ -1,0 +1,275 @@
+#include "prediction_view.h"
+
+#include "prediction_model.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tarvelo {
+
+namespace {
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// Works like a spreadsheet: Tab and Shift+Tab go from cell to cell past the
+// Pass column, which fills itself, and Tab from a row's last cell goes on
+// to the next row, adding it when it is the last.
+class PredictionTable final : public QTableView {
+public:
+    PredictionTable(PredictionModel *model, QWidget *parent) : QTableView(parent), model_(model) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex current = currentIndex();
+        const int lastColumn = model_->columnCount() - 1;
+        if (!current.isValid() || lastColumn < 1)
+            return QTableView::moveCursor(action, modifiers);
+        if (action == MoveNext) {
+            if (current.column() < lastColumn)
+                return model_->index(current.row(), current.column() + 1);
+            if (current.row() + 1 >= model_->rowCount())
+                model_->addRow();
+            return model_->index(std::min(current.row() + 1, model_->rowCount() - 1), 1);
+        }
+        if (action == MovePrevious) {
+            if (current.column() > 1)
+                return model_->index(current.row(), current.column() - 1);
+            return current.row() > 0 ? model_->index(current.row() - 1, lastColumn) : current;
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
+
+    bool event(QEvent *event) override
+    {
+        // Escape while a cell is written puts the cell back; it does not
+        // close the window.
+        if (event->type() == QEvent::ShortcutOverride && state() == EditingState
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QTableView::event(event);
+    }
+
+private:
+    PredictionModel *model_;
+};
+
+} // namespace
+
+PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
+    : QWidget(parent), browser_(browser), model_(new PredictionModel(browser, this)),
+      answers_(new QLineEdit(this)),
+      newAnswers_(new QPushButton(text(prediction_text::newAnswers), this)),
+      table_(new PredictionTable(model_, this)),
+      removeRow_(new QPushButton(text(prediction_text::removeRow), this)),
+      check_(new QPushButton(text(prediction_text::check), this)),
+      showTrace_(new QPushButton(text(prediction_text::showTrace), this))
+{
+    setObjectName(QStringLiteral("prediction"));
+    answers_->setObjectName(QStringLiteral("answers"));
+    answers_->setAccessibleName(text(prediction_text::answersName));
+    answers_->setPlaceholderText(text(prediction_text::answersHint));
+    answers_->setMinimumWidth(
+        fontMetrics().horizontalAdvance(answers_->placeholderText() + QStringLiteral("0000")));
+    auto *answersLabel = new QLabel(text(prediction_text::answersLabel), this);
+    answersLabel->setBuddy(answers_);
+    newAnswers_->setObjectName(QStringLiteral("newAnswers"));
+    removeRow_->setObjectName(QStringLiteral("removeRow"));
+    removeRow_->setToolTip(QStringLiteral("Ctrl+Delete"));
+    check_->setObjectName(QStringLiteral("check"));
+    showTrace_->setObjectName(QStringLiteral("showTrace"));
+
+    table_->setObjectName(QStringLiteral("predictedTable"));
+    table_->setAccessibleName(text(prediction_text::tableName));
+    table_->setModel(model_);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                            | QAbstractItemView::EditKeyPressed);
+    table_->setTabKeyNavigation(true);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
+    // One line of text a row, as the watched table's.
+    const int rowHeight = table_->fontMetrics().height()
+        + 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_) + 1;
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setMinimumSectionSize(rowHeight);
+    table_->verticalHeader()->setDefaultSectionSize(rowHeight);
+
+    auto *answersRow = new QHBoxLayout;
+    answersRow->addWidget(answersLabel);
+    answersRow->addWidget(answers_, 1);
+    answersRow->addWidget(newAnswers_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(removeRow_);
+    buttons->addStretch();
+    buttons->addWidget(check_);
+    buttons->addWidget(showTrace_);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(answersRow);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(answers_, newAnswers_);
+    setTabOrder(newAnswers_, table_);
+    setTabOrder(table_, removeRow_);
+    setTabOrder(removeRow_, check_);
+    setTabOrder(check_, showTrace_);
+
+    connect(model_, &PredictionModel::stateChanged, this, &PredictionView::stateChanged);
+    connect(answers_, &QLineEdit::editingFinished, this, &PredictionView::giveAnswers);
+    connect(answers_, &QLineEdit::returnPressed, this, [this] {
+        giveAnswers();
+        // On to the first cell once the answers are taken.
+        const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
+        if (prediction != nullptr && prediction->HasAnswers()
+            && prediction->AnswersText() == answers_->text().simplified().toStdString()) {
+            table_->setFocus();
+            table_->setCurrentIndex(model_->index(0, 1));
+        }
+    });
+    connect(newAnswers_, &QPushButton::clicked, this, &PredictionView::newAnswers);
+    connect(check_, &QPushButton::clicked, this, &PredictionView::check);
+    connect(removeRow_, &QPushButton::clicked, this, &PredictionView::removeLastRow);
+    connect(showTrace_, &QPushButton::clicked, this, &PredictionView::showTrace);
+    connect(new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Delete), table_, nullptr,
+                          nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, this, &PredictionView::removeLastRow);
+    // Choosing a row of the checked table goes to its pass in the trace.
+    connect(table_, &QTableView::activated, this, [this](const QModelIndex &index) {
+        const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
+        if (prediction != nullptr && prediction->Checked() && prediction->Trace() != nullptr)
+            emit traceAsked(std::size_t(index.row()));
+    });
+    show(browser, false);
+}
+
+QWidget *PredictionView::first() const
+{
+    return answers_;
+}
+
+QWidget *PredictionView::last() const
+{
+    return showTrace_;
+}
+
+void PredictionView::show(TraceBrowser *browser, bool focus)
+{
+    browser_ = browser;
+    shown_ = browser != nullptr ? browser->Predicting() : nullptr;
+    model_->show(browser);
+    showAnswers();
+    check_->setAccessibleDescription(QString());
+    answers_->setAccessibleDescription(QString());
+    fitColumns();
+    if (focus)
+        answers_->setFocus();
+}
+
+void PredictionView::showAnswers()
+{
+    const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
+    answers_->setText(prediction != nullptr ? QString::fromUtf8(prediction->AnswersText())
+                                            : QString());
+}
+
+void PredictionView::fitColumns()
+{
+    // Each column as wide as its heading, or its widest cell; the last takes
+    // the rest.
+    for (int column = 0; column + 1 < model_->columnCount(); ++column)
+        table_->resizeColumnToContents(column);
+}
+
+void PredictionView::giveAnswers()
+{
+    if (browser_ == nullptr || browser_->Predicting() == nullptr)
+        return;
+    const TraceBrowser::Redraw redraw = browser_->GiveAnswers(answers_->text().toStdString());
+    if (redraw.prediction) {
+        model_->update();
+        fitColumns();
+    }
+    // A refusal is heard where the keyboard is, as the field's description.
+    const bool refused = redraw.state && !redraw.prediction;
+    answers_->setAccessibleDescription(refused ? QString::fromUtf8(browser_->State()) : QString());
+    if (redraw.state)
+        emit stateChanged();
+    if (redraw.prediction)
+        showAnswers();
+}
+
+void PredictionView::newAnswers()
+{
+    if (browser_ == nullptr)
+        return;
+    const TraceBrowser::Redraw redraw = browser_->NewAnswers();
+    showAnswers();
+    model_->update();
+    fitColumns();
+    answers_->setAccessibleDescription(QString());
+    if (redraw.state)
+        emit stateChanged();
+    // What was drawn, heard where the keyboard is.
+    newAnswers_->setAccessibleDescription(answers_->text());
+}
+
+void PredictionView::check()
+{
+    if (browser_ == nullptr)
+        return;
+    // Answers typed but not yet given: as if the field had been left.
+    giveAnswers();
+    model_->redraw(browser_->Check());
+    fitColumns();
+    // Heard when Check is pressed: the focus is on Check (its access key
+    // moves it there), and a screen reader says a change of its description.
+    check_->setAccessibleDescription(QString());
+    check_->setAccessibleDescription(QString::fromUtf8(browser_->State()));
+}
+
+void PredictionView::removeLastRow()
+{
+    if (browser_ == nullptr)
+        return;
+    const QModelIndex current = table_->currentIndex();
+    model_->redraw(browser_->RemoveLastRow());
+    if (current.isValid() && current.row() >= model_->rowCount() && model_->rowCount() > 0)
+        table_->setCurrentIndex(model_->index(model_->rowCount() - 1, current.column()));
+}
+
+void PredictionView::showTrace()
+{
+    const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
+    if (prediction == nullptr || prediction->Trace() == nullptr)
+        return;
+    // The first wrong row's pass, where to look.
+    std::optional<std::size_t> row;
+    if (const auto &checked = prediction->Checked())
+        for (std::size_t r = 0; r < checked->rows.size() && !row; ++r)
+            for (const CellMark &cell : checked->rows[r].cells)
+                if (cell.counted && !cell.right) {
+                    row = r;
+                    break;
+                }
+    emit traceAsked(row);
+}
+
+} // namespace tarvelo
