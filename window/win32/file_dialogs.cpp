@@ -1,6 +1,7 @@
 #include "file_dialogs.h"
 
 #include "form_layout.h"
+#include "trace_text.h"
 #include "wide_text.h"
 
 #include <commctrl.h>
@@ -14,7 +15,15 @@ namespace tarvelo::win32 {
 namespace {
 
 // The dialog's filter: pairs of a name and its patterns, each ended by a NUL.
-constexpr wchar_t codeFilter[] = L"C++ code (*.cpp)\0*.cpp\0All files (*.*)\0*.*\0";
+std::wstring codeFilter()
+{
+    std::wstring filter = Widen(trace_text::codeFiles);
+    filter += L'\0';
+    filter += L"*.cpp";
+    filter += L'\0';
+    filter += L'\0';
+    return filter;
+}
 
 constexpr int saveId = 100;
 constexpr int dontSaveId = 101;
@@ -42,7 +51,8 @@ std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
     OPENFILENAMEW choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = owner;
-    choice.lpstrFilter = codeFilter;
+    const std::wstring filter = codeFilter();
+    choice.lpstrFilter = filter.c_str();
     choice.nFilterIndex = 1;
     choice.lpstrFile = file.data();
     choice.nMaxFile = DWORD(file.size());
@@ -93,8 +103,8 @@ SaveChoice AskToSaveChanges(HWND owner, std::string_view question)
 {
     const std::wstring title = Widen(layout::boxTitle);
     const std::wstring instruction = Widen(question);
-    const std::wstring save = Widen(saveButton);
-    const std::wstring dontSave = Widen(dontSaveButton);
+    const std::wstring save = Widen(trace_text::saveAnswer);
+    const std::wstring dontSave = Widen(trace_text::dontSaveAnswer);
     const std::array<TASKDIALOG_BUTTON, 2> buttons{{
         {saveId, save.c_str()},
         {dontSaveId, dontSave.c_str()},

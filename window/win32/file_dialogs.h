@@ -39,12 +39,9 @@ std::error_code PortableError(DWORD error);
 
 enum class SaveChoice { save, dontSave, cancel };
 
-// "Save the changes to loop.cpp?" with Save, Don't Save and Cancel, in a
-// task dialog titled "Tarvelo"; Escape and the close box are Cancel.
+// "Save the changes to loop.cpp?" with Save, Don't Save and Cancel
+// (trace_text's answers), in a task dialog titled "Tarvelo"; Escape and the
+// close box are Cancel.
 SaveChoice AskToSaveChanges(HWND owner, std::string_view question);
-
-// The buttons' texts, for the tests that press them.
-inline constexpr std::string_view saveButton = "&Save";
-inline constexpr std::string_view dontSaveButton = "Do&n't Save";
 
 } // namespace tarvelo::win32

@@ -1,27 +1,27 @@
 #include "file_menu.h"
 
+#include "trace_text.h"
 #include "wide_text.h"
+
+#include <string>
 
 namespace tarvelo::win32 {
 
 namespace {
 
-// Its access key is the menu bar's: Alt, then F (Alt+F is Forward, a
-// button's), or F10.
-constexpr std::string_view fileMenu = "&File";
-
 struct Item {
     FileCommand command;
     std::string_view caption;
+    std::string_view key;
 };
 
-constexpr std::array<Item, 4> fileItems{{
-    {newCode, "&New\tCtrl+N"},
-    {openCode, "&Open...\tCtrl+O"},
-    {saveCode, "&Save\tCtrl+S"},
-    {saveCodeAs, "Save &as...\tCtrl+Shift+S"},
+constexpr std::array<Item, 5> fileItems{{
+    {newCode, trace_text::newCode, "Ctrl+N"},
+    {openCode, trace_text::openCode, "Ctrl+O"},
+    {saveCode, trace_text::saveCode, "Ctrl+S"},
+    {saveCodeAs, trace_text::saveCodeAs, "Ctrl+Shift+S"},
+    {runCode, trace_text::run, "F5"},
 }};
-constexpr Item runItem{runCode, "&Run\tF5"};
 
 } // namespace
 
@@ -29,11 +29,14 @@ void AddFileMenu(HWND window)
 {
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
-    for (const Item &item : fileItems)
-        AppendMenuW(file, MF_STRING, UINT_PTR(item.command), Widen(item.caption).c_str());
-    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(file, MF_STRING, UINT_PTR(runItem.command), Widen(runItem.caption).c_str());
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(fileMenu).c_str());
+    for (const Item &item : fileItems) {
+        if (item.command == runCode)
+            AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+        const std::string caption = std::string(item.caption) + "\t" + std::string(item.key);
+        AppendMenuW(file, MF_STRING, UINT_PTR(item.command), Widen(caption).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
+                Widen(trace_text::fileMenu).c_str());
     SetMenu(window, bar);
 }
 

@@ -8,7 +8,6 @@
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
-#include "file_menu.h"
 #include "text_control.h"
 #include "trace_text.h"
 #include "wide_text.h"
@@ -134,6 +133,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
     if (!hwnd_)
         return;
     AddFileMenu(hwnd_);
+    files_ = std::make_unique<FileCommands>(hwnd_, browser_, seams_);
     createControls();
     SetWindowSubclass(control(code), followCode, 0, reinterpret_cast<DWORD_PTR>(this));
     browser_.OnTraceChanged([this] { fill(); });
@@ -530,6 +530,13 @@ void TraceWindow::layOut()
 void TraceWindow::command(int id, int notification)
 {
     switch (id) {
+    case newCode:
+    case openCode:
+    case saveCode:
+    case saveCodeAs:
+    case runCode:
+        fileCommand(id);
+        break;
     case steps:
         if (notification == LBN_SELCHANGE) {
             const LRESULT chosen = Send(control(steps), LB_GETCURSEL);
@@ -598,6 +605,36 @@ void TraceWindow::command(int id, int notification)
     }
 }
 
+void TraceWindow::fileCommand(int id)
+{
+    bool shownAnew = false;
+    switch (id) {
+    case newCode:
+        shownAnew = files_->New();
+        break;
+    case openCode:
+        shownAnew = files_->Open();
+        break;
+    case saveCode:
+        files_->Save();
+        break;
+    case saveCodeAs:
+        shownAnew = files_->SaveAs();
+        break;
+    case runCode:
+        if (run_)
+            run_();
+        return;
+    }
+    // The heading names the file and whether its changes are saved.
+    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    if (shownAnew) {
+        // The student's own code, to edit at once.
+        setEditing(true);
+        SetFocus(control(code));
+    }
+}
+
 void TraceWindow::fill()
 {
     if (!hwnd_)
@@ -662,6 +699,8 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
         showState();
     if (redraw.buttons)
         showEditButtons();
+    if (redraw.heading)
+        SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     if (redraw.focusSteps)
         SetFocus(control(steps));
 }

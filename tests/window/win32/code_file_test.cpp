@@ -6,6 +6,7 @@
 #include "controls.h"
 #include "file_dialogs.h"
 #include "form1.h"
+#include "own_code.h"
 #include "trace_text.h"
 #include "trace_window.h"
 #include "ui_driver.h"
@@ -351,6 +352,187 @@ TEST_F(Win32Window, CodeViewIndentsAsTheStudentTypesAndUndoes)
         waitForText(driver, edit, broken);
         driver.keyWith(VK_CONTROL, 'Z');
         waitForText(driver, edit, shown);
+    });
+}
+
+// ---- The student's own code, with the keyboard alone ---------------------------
+
+// A button of an open box, by its text without the access key's '&'.
+HWND buttonOf(const Driver &driver, HWND box, std::string_view text)
+{
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t type[32]{};
+        GetClassNameW(child, type, int(std::size(type)));
+        std::string caption = driver.text(child);
+        std::erase(caption, '&');
+        if (lstrcmpiW(type, L"Button") == 0 && IsWindowVisible(child) && caption == text)
+            return child;
+    }
+    return nullptr;
+}
+
+// The one box open, once it has the keyboard.
+HWND openBox(const Driver &driver)
+{
+    HWND box = nullptr;
+    driver.waitFor("a box to open", [&] {
+        const std::vector<HWND> boxes = driver.openBoxes();
+        box = boxes.size() == 1 ? boxes.front() : nullptr;
+        return box && GetAncestor(driver.focus(), GA_ROOT) == box;
+    });
+    return box;
+}
+
+const std::vector<std::wstring> countingLoop{
+    L"void MyLoop(Dialogue &dialogue)",
+    L"{",
+    L"dialogue.ClearResults();",
+    L"Integer i = 1;",
+    L"while (i <= 3) {",
+    L"dialogue.PrintLine(\"Pass \" + NumberText(i));",
+    L"i = i + 1;",
+    L"}",
+    L"dialogue.PrintLine(\"Done\");",
+    L"}",
+};
+const Lines countingLines{"Pass 1", "Pass 2", "Pass 3", "Done"};
+
+TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
+{
+    TemporaryFolder folder;
+    const fs::path saved = folder.path() / "loop.cpp";
+    const fs::path withNul = folder.path() / "with-nul.cpp";
+    write(withNul, std::string("void MyLoop(Dialogue &dialogue)\n{\n\0}\n", 36));
+    const fs::path large = folder.path() / "large.cpp";
+    write(large, "// " + std::string(1024 * 1024, 'x') + "\n");
+    std::string chosen; // what the file dialog gives next
+    drive([&](Driver &driver) {
+        driver.key(VK_F2);
+        driver.waitFor("the trace window to open",
+                       [&] { return form->traceWindow() && form->traceWindow()->Shown(); });
+        TraceWindow &trace = *form->traceWindow();
+        HWND edit = trace.control(TraceWindow::code);
+        HWND heading = trace.control(TraceWindow::heading);
+        driver.onWindowThread([&] {
+            trace.SetFileSeams({[&](HWND, FileDialog, std::string_view) {
+                                    return std::optional<std::string>(chosen);
+                                },
+                                ReplaceWithMoveFile});
+        });
+        const auto run = [&] {
+            driver.key(VK_F5);
+            driver.waitFor("the run to print its lines",
+                           [&] { return driver.panelLines() == countingLines; });
+            const LoopTrace *shown = nullptr;
+            driver.onWindowThread([&] { shown = trace.trace(); });
+            ASSERT_NE(shown, nullptr)
+                << driver.text(heading) << " / " << driver.text(trace.control(TraceWindow::state));
+            Lines passes;
+            driver.onWindowThread([&] {
+                for (const TraceStep &step : trace.trace()->Steps())
+                    if (const std::string text = trace_text::Step(step);
+                        text.find("pass 3 begins") != std::string::npos)
+                        passes.push_back(text);
+            });
+            EXPECT_EQ(passes.size(), 1u);
+        };
+
+        // New: the blank procedure, to edit at once.
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        waitForText(driver, edit, WidenLines(BlankOwnCode()));
+        EXPECT_FALSE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+
+        // A counting loop typed over it, and Run: the panel and the trace.
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver, countingLoop);
+        driver.waitFor("the loop typed",
+                       [&] { return driver.wideText(edit).ends_with(L"\"Done\");\r\n}"); });
+        run();
+        driver.waitFor("the heading to say the code is not saved",
+                       [&] { return driver.text(heading).find("not saved") != std::string::npos; });
+        driver.waitForFocus(edit);
+        const std::string typed = WithLfLineEnds(driver.text(edit));
+
+        // Save as into the folder: the file holds the code.
+        chosen = utf8(saved);
+        driver.keyWith(VK_CONTROL, 'S'); // never saved: Save is Save as
+        driver.waitFor("the file to be saved", [&] { return fs::exists(saved); });
+        EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed));
+        driver.waitFor("the heading to name the file, saved", [&] {
+            const std::string text = driver.text(heading);
+            return text.find("loop.cpp") != std::string::npos
+                && text.find("not saved") == std::string::npos;
+        });
+
+        // New, then Open it: the code is back, and runs the same.
+        driver.keyWith(VK_CONTROL, 'N');
+        waitForText(driver, edit, WidenLines(BlankOwnCode()));
+        driver.keyWith(VK_CONTROL, 'O');
+        waitForText(driver, edit, WidenLines(contentsOf(saved)));
+        const std::wstring opened = driver.wideText(edit);
+        run();
+
+        // Files that cannot be opened: one message each, the code unchanged.
+        for (const fs::path &bad : {withNul, large}) {
+            SCOPED_TRACE(utf8(bad.filename()));
+            chosen = utf8(bad);
+            driver.keyWith(VK_CONTROL, 'O');
+            const Box message = driver.nextBox();
+            EXPECT_FALSE(message.prompt);
+            EXPECT_TRUE(message.text.starts_with(utf8(bad.filename()) + " cannot be opened"))
+                << message.text;
+            driver.dismiss(message);
+            EXPECT_TRUE(driver.openBoxes().empty());
+            EXPECT_EQ(driver.wideText(edit), opened);
+        }
+
+        // Saves that cannot be: one message each, the code still there.
+        for (const fs::path &nowhere :
+             {folder.path() / "gone" / "loop.cpp", folder.path() / "CON.cpp"}) {
+            SCOPED_TRACE(utf8(nowhere));
+            chosen = utf8(nowhere);
+            driver.onWindowThread([&] { SetFocus(edit); });
+            driver.waitForFocus(edit);
+            {
+                std::vector<INPUT> keys(6);
+                const WORD order[] = {VK_CONTROL, VK_SHIFT, 'S'};
+                for (int i = 0; i < 3; ++i) {
+                    keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
+                    keys[i].ki.wVk = keys[5 - i].ki.wVk = order[i];
+                    keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+                }
+                SendInput(6, keys.data(), sizeof(INPUT));
+            }
+            const Box message = driver.nextBox();
+            EXPECT_TRUE(message.text.starts_with(utf8(nowhere.filename()) + " was not saved"))
+                << message.text;
+            driver.dismiss(message);
+            EXPECT_TRUE(driver.openBoxes().empty());
+            EXPECT_EQ(driver.wideText(edit), opened);
+        }
+
+        // A change, then closing: asked; Cancel keeps the program open.
+        driver.onWindowThread([&] { SetFocus(edit); });
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, VK_END, true);
+        driver.type(L"// more");
+        driver.waitFor("the change to be unsaved",
+                       [&] { return driver.text(heading).find("not saved") != std::string::npos; });
+        PostMessageW(form->hwnd(), WM_CLOSE, 0, 0);
+        HWND question = openBox(driver);
+        EXPECT_NE(buttonOf(driver, question, "Don't Save"), nullptr);
+        driver.click(buttonOf(driver, question, "Cancel"));
+        driver.waitFor("the question to close", [&] { return !IsWindow(question); });
+        EXPECT_TRUE(IsWindow(form->hwnd()));
+        EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed)); // nothing saved
+        // Quit asks too; Don't Save ends the program without writing.
+        driver.click("cmdSalir");
+        question = openBox(driver);
+        driver.click(buttonOf(driver, question, "Don't Save"));
+        driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
+        EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed));
     });
 }
 
