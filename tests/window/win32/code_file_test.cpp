@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -397,6 +398,19 @@ const std::vector<std::wstring> countingLoop{
 };
 const Lines countingLines{"Pass 1", "Pass 2", "Pass 3", "Done"};
 
+// Ctrl+Shift+S, as the keyboard sends it.
+void pressSaveAs()
+{
+    const std::array<WORD, 3> held{VK_CONTROL, VK_SHIFT, 'S'};
+    std::array<INPUT, 6> keys{};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = keys[5 - i].ki.wVk = held[i];
+        keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
+}
+
 TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
 {
     TemporaryFolder folder;
@@ -495,16 +509,7 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
             chosen = utf8(nowhere);
             driver.onWindowThread([&] { SetFocus(edit); });
             driver.waitForFocus(edit);
-            {
-                std::vector<INPUT> keys(6);
-                const WORD order[] = {VK_CONTROL, VK_SHIFT, 'S'};
-                for (int i = 0; i < 3; ++i) {
-                    keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
-                    keys[i].ki.wVk = keys[5 - i].ki.wVk = order[i];
-                    keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-                }
-                SendInput(6, keys.data(), sizeof(INPUT));
-            }
+            pressSaveAs();
             const Box message = driver.nextBox();
             EXPECT_TRUE(message.text.starts_with(utf8(nowhere.filename()) + " was not saved"))
                 << message.text;
