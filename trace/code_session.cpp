@@ -8,6 +8,13 @@ namespace tarvelo {
 
 namespace {
 
+// "loop.cpp cannot be opened: line 2: there is no procedure here; ...".
+std::string refusedFor(std::string_view path, std::string_view refused, const CodeError &error)
+{
+    return CodeFileName(path) + std::string(refused) + "line " + std::to_string(error.line) + ": "
+        + error.message;
+}
+
 struct OwnedTrace {
     std::shared_ptr<const ExerciseCode> code;
     LoopTrace trace;
@@ -17,7 +24,12 @@ struct OwnedTrace {
 
 } // namespace
 
-CodeSession::CodeSession(std::int64_t passBudget) : edits_(passBudget)
+void StudentCode(Dialogue &)
+{
+    // Never called: CodeSession runs the code this stands for.
+}
+
+CodeSession::CodeSession(std::int64_t passBudget) : edits_(passBudget), passBudget_(passBudget)
 {
     for (const ExerciseEntry &entry : exerciseRegistry)
         choices_.push_back({std::string(entry.procedure), entry.run});
@@ -31,16 +43,39 @@ std::string CodeSession::RunName(std::string_view name, Exercise exercise) const
     return named;
 }
 
+std::shared_ptr<const ExerciseCode> CodeSession::Code(Exercise exercise) const
+{
+    if (exercise == StudentCode)
+        return own_ ? own_->Code() : nullptr;
+    return edits_.Code(exercise);
+}
+
+Procedure CodeSession::ProcedureFor(Exercise exercise) const
+{
+    if (exercise == StudentCode)
+        return own_ ? own_->ProcedureFor() : Procedure([](Dialogue &) {});
+    return edits_.ProcedureFor(exercise);
+}
+
 void CodeSession::Run(Exercise exercise, Dialogue &dialogue, bool traced)
 {
-    if (!traced || CodeOf(exercise) == nullptr) {
-        edits_.Run(exercise, dialogue);
+    const bool own = exercise == StudentCode;
+    if (own && !own_)
+        return;
+    const auto run = [&](LoopTrace *trace) {
+        if (own)
+            own_->Run(dialogue, trace);
+        else
+            edits_.Run(exercise, dialogue, trace);
+    };
+    if (!traced || Code(exercise) == nullptr) {
+        run(nullptr);
         return;
     }
     shown_ = exercise;
     changedRun_ = edits_.Changed(exercise);
     // The trace owns the code it reads, which a later change must not free.
-    const auto owned = std::make_shared<OwnedTrace>(edits_.Code(exercise));
+    const auto owned = std::make_shared<OwnedTrace>(Code(exercise));
     const std::shared_ptr<LoopTrace> recording(owned, &owned->trace);
     trace_ = recording;
     // Brought up to date as each prompt or message opens, and at the end:
@@ -50,7 +85,7 @@ void CodeSession::Run(Exercise exercise, Dialogue &dialogue, bool traced)
             traceChanged();
     });
     traceChanged();
-    edits_.Run(exercise, dialogue, recording.get());
+    run(recording.get());
 }
 
 void CodeSession::Choose(Exercise exercise)
@@ -78,24 +113,132 @@ void CodeSession::traceChanged()
 
 std::string CodeSession::ShownText() const
 {
+    if (shown_ == StudentCode)
+        return own_ ? own_->Text() : std::string();
     return shown_ != nullptr ? edits_.Text(shown_) : std::string();
 }
 
 void CodeSession::ChangeShown(std::string_view text)
 {
-    if (shown_ != nullptr)
+    if (shown_ == StudentCode && own_) {
+        own_->Change(text);
+        listOwn();
+    } else if (shown_ != nullptr && shown_ != StudentCode) {
         edits_.Change(shown_, text);
+    }
 }
 
 void CodeSession::RestoreShown()
 {
-    if (shown_ != nullptr)
+    // The student's own code has nothing to restore.
+    if (shown_ != nullptr && shown_ != StudentCode)
         edits_.Restore(shown_);
 }
 
 std::optional<CodeError> CodeSession::ShownError() const
 {
+    if (shown_ == StudentCode)
+        return own_ ? own_->Error() : std::nullopt;
     return shown_ != nullptr ? edits_.Error(shown_) : std::nullopt;
+}
+
+std::string CodeSession::ShownRunName() const
+{
+    if (shown_ == StudentCode)
+        return own_ ? own_->Name() : std::string();
+    const ExerciseEntry *entry = EntryFor(shown_);
+    return entry != nullptr ? RunName(entry->caption, shown_) : std::string();
+}
+
+std::string CodeSession::UnsavedQuestion() const
+{
+    return SaveChangesQuestion(own_ ? own_->Path() : std::string());
+}
+
+void CodeSession::NewCode()
+{
+    own_.emplace(BlankOwnCode(), std::string(), passBudget_);
+    showOwn();
+}
+
+std::optional<std::string> CodeSession::OpenCode(std::string_view path)
+{
+    OpenedCode opened = OpenCodeFile(path);
+    if (opened.problem)
+        return opened.problem;
+    constexpr std::string_view cannot = " cannot be opened: ";
+    if (const FoundProcedure found = FindProcedure(opened.text); found.none)
+        return refusedFor(path, cannot, *found.none);
+    OwnCode code(opened.text, std::string(path), passBudget_);
+    if (code.Code() == nullptr) // a head the trace cannot find on its line
+        return refusedFor(path, cannot,
+                          code.Error().value_or(CodeError{1, "its procedure cannot be read."}));
+    own_.emplace(std::move(code));
+    showOwn();
+    return std::nullopt;
+}
+
+bool CodeSession::SaveNeedsPath() const
+{
+    return shown_ != StudentCode || !own_ || own_->Path().empty();
+}
+
+std::optional<std::string> CodeSession::SaveCode(const ReplaceCodeFile &replace)
+{
+    if (SaveNeedsPath())
+        return std::nullopt;
+    if (std::optional<std::string> failed = SaveCodeFile(own_->Path(), own_->Text(), replace))
+        return failed;
+    own_->Saved(own_->Path());
+    return std::nullopt;
+}
+
+std::optional<std::string> CodeSession::SaveCodeAs(std::string_view path,
+                                                   const ReplaceCodeFile &replace)
+{
+    if (shown_ == nullptr)
+        return std::nullopt;
+    const std::string text = ShownText();
+    if (shown_ == StudentCode) {
+        if (std::optional<std::string> failed = SaveCodeFile(path, text, replace))
+            return failed;
+        own_->Saved(std::string(path));
+        return std::nullopt;
+    }
+    // An exercise saved as a file of the student's own, from then on theirs:
+    // only while its procedure can be found, as a file that opens.
+    OwnCode code(text, std::string(path), passBudget_);
+    if (code.Code() == nullptr)
+        return refusedFor(path, " was not saved: ",
+                          code.Error().value_or(CodeError{1, "its procedure cannot be read."}));
+    if (std::optional<std::string> failed = SaveCodeFile(path, text, replace))
+        return failed;
+    own_.emplace(std::move(code));
+    showOwn();
+    return std::nullopt;
+}
+
+std::string CodeSession::OwnCodeName() const
+{
+    return own_ ? own_->Name() + " (" + own_->FileLabel() + ")" : std::string();
+}
+
+void CodeSession::showOwn()
+{
+    listOwn();
+    shown_ = StudentCode;
+    trace_.reset();
+    changedRun_ = false;
+    traceChanged();
+}
+
+void CodeSession::listOwn()
+{
+    const std::string name = own_->Name() + " (your code)";
+    if (choices_.back().exercise == StudentCode)
+        choices_.back().name = name;
+    else
+        choices_.push_back({name, StudentCode});
 }
 
 } // namespace tarvelo

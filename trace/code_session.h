@@ -12,9 +12,11 @@
 #pragma once
 
 #include "code_edits.h"
+#include "code_file.h"
 #include "exercise_code.h"
 #include "exercises.h"
 #include "loop_trace.h"
+#include "own_code.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,11 @@
 #include <vector>
 
 namespace tarvelo {
+
+// Stands for the student's own code wherever an exercise is named: in the
+// Exercise list, as the exercise shown, in Run. A mark, not a procedure to
+// call: the session runs the code it stands for.
+void StudentCode(Dialogue &dialogue);
 
 // One entry of the trace window's Exercise list: named as the trace's
 // heading names its procedure.
@@ -42,7 +49,7 @@ public:
     // the exercise shown goes through ChangeShown and RestoreShown.
     const CodeEdits &ChangedCode() const { return edits_; }
     // Whether the exercise's code differs from the original, so that its
-    // button runs the change.
+    // button runs the change; never for the student's own code.
     bool Changed(Exercise exercise) const { return edits_.Changed(exercise); }
     // `name`, the exercise's as the user knows it ("1: Prime"), with
     // trace_text::changedSuffix while it runs as changed: what a screen
@@ -51,13 +58,12 @@ public:
     // The exercise's current code, as its trace reads it, and the procedure
     // that runs it: the compiled exercise, the change, or one message that
     // says why the change cannot run.
-    std::shared_ptr<const ExerciseCode> Code(Exercise exercise) const
-    {
-        return edits_.Code(exercise);
-    }
-    Procedure ProcedureFor(Exercise exercise) const { return edits_.ProcedureFor(exercise); }
+    // The student's own code (StudentCode) has its own, null before New or Open.
+    std::shared_ptr<const ExerciseCode> Code(Exercise exercise) const;
+    Procedure ProcedureFor(Exercise exercise) const;
 
-    // Runs what the exercise's button runs, as RunExercise does. While
+    // Runs what the exercise's button runs, as RunExercise does; for
+    // StudentCode, the student's own code (nothing before New or Open). While
     // `traced` (the trace window is shown), the exercise becomes the one
     // shown, and its trace is recorded; the listener hears of it as each
     // prompt or message opens, and at the end.
@@ -66,7 +72,8 @@ public:
     void OnTraceChanged(std::function<void()> listener) { onTraceChanged_ = std::move(listener); }
 
     // What the trace window's Exercise list offers, in its order: the five
-    // exercises to begin with; a list that may grow.
+    // exercises, then the student's own code once there is one, named
+    // "MyLoop (your code)" after its procedure.
     const std::vector<ExerciseChoice> &Choices() const { return choices_; }
 
     // The exercise the trace window shows and whose code it edits: the one
@@ -95,9 +102,50 @@ public:
     void RestoreShown();
     // Why the exercise shown cannot run as changed; nothing when it can.
     std::optional<CodeError> ShownError() const;
+    // What a screen reader hears on the prompts of a run of the exercise
+    // shown, as Run in the trace window starts it: its button's caption as
+    // RunName gives it ("1: Prime (changed)"), or the student's procedure's
+    // name ("MyLoop").
+    std::string ShownRunName() const;
+
+    // The student's own code: written from a blank page (New) or opened from
+    // a file, edited as a changed exercise is, and saved. Nothing is written
+    // but by a save. Each of New, Open and a save as shows it.
+    const OwnCode *Own() const { return own_ ? &*own_ : nullptr; }
+    // Whether New, Open or closing the program would lose changes to it, so
+    // that the front end first asks UnsavedQuestion().
+    bool OwnUnsaved() const { return own_ && own_->Unsaved(); }
+    // "Save the changes to loop.cpp?"
+    std::string UnsavedQuestion() const;
+    // Starts anew from BlankOwnCode(), with no file, and shows it.
+    void NewCode();
+    // Opens the file at `path` (UTF-8) as the student's own code and shows
+    // it; or leaves everything as it was and gives one message: the file's
+    // problem (OpenCodeFile), or the line where the procedure should be. Code
+    // that holds a procedure but cannot run yet opens, its error kept as an
+    // edit's is.
+    std::optional<std::string> OpenCode(std::string_view path);
+    // Whether Save must first ask for a file: Save saves the student's own
+    // code, when it is shown and has one; otherwise it is Save as.
+    bool SaveNeedsPath() const;
+    // Saves the student's own code in its file (SaveCodeFile).
+    std::optional<std::string> SaveCode(const ReplaceCodeFile &replace = RenameOver);
+    // Saves what the code view holds, the student's own code or an exercise
+    // as changed, at `path`; the file is from then on the student's own
+    // code, shown (an exercise only while its procedure's head can be
+    // found). On failure nothing changes but for the message. A save of the
+    // code shown changes its heading and nothing else: no listener hears.
+    std::optional<std::string> SaveCodeAs(std::string_view path,
+                                          const ReplaceCodeFile &replace = RenameOver);
+    // "MyLoop (loop.cpp, not saved)": the student's own code as the heading
+    // names it, with its file and whether its changes are saved.
+    std::string OwnCodeName() const;
 
 private:
     void traceChanged();
+    // Shows the student's own code afresh, after New, Open or Save as.
+    void showOwn();
+    void listOwn();
 
     CodeEdits edits_;
     Exercise shown_ = nullptr;
@@ -107,6 +155,8 @@ private:
     std::shared_ptr<const LoopTrace> trace_;
     std::function<void()> onTraceChanged_;
     std::vector<ExerciseChoice> choices_;
+    std::int64_t passBudget_;
+    std::optional<OwnCode> own_;
 };
 
 } // namespace tarvelo

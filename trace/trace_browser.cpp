@@ -179,6 +179,10 @@ std::string TraceBrowser::Heading() const
         return prediction_text::Heading(
             trace_text::CodeName(prediction_->Code(), predictedChanged_));
     const Exercise shown = session_.ShownExercise();
+    // The student's own code, named with its file as it is now.
+    if (shown == StudentCode)
+        return Trace() == nullptr ? trace_text::NotRunYet(session_.OwnCodeName())
+                                  : trace_text::HeadingOf(session_.OwnCodeName());
     if (Trace() == nullptr && shown != nullptr)
         return trace_text::NotRunYet(*session_.Code(shown), session_.Changed(shown));
     return trace_text::Heading(Trace(), session_.TraceOfChangedCode());
@@ -383,7 +387,8 @@ TraceBrowser::Redraw TraceBrowser::CodeChanged(std::string_view text)
         return {};
     session_.ChangeShown(text);
     showRunState();
-    return {.state = true, .buttons = true};
+    // The student's own code: its unsaved mark, and its name in the list.
+    return {.state = true, .buttons = true, .heading = session_.ShownExercise() == StudentCode};
 }
 
 TraceBrowser::Redraw TraceBrowser::Restore()
@@ -393,6 +398,40 @@ TraceBrowser::Redraw TraceBrowser::Restore()
     session_.RestoreShown();
     showRunState();
     return {.state = true, .source = editing_, .buttons = true};
+}
+
+void TraceBrowser::NewCode()
+{
+    // Shown in the code view to edit, the window hearing of it with the rest.
+    editing_ = true;
+    session_.NewCode();
+}
+
+std::optional<std::string> TraceBrowser::OpenCode(std::string_view path)
+{
+    const bool editing = editing_;
+    editing_ = true;
+    std::optional<std::string> problem = session_.OpenCode(path);
+    if (problem)
+        editing_ = editing;
+    return problem;
+}
+
+std::optional<std::string> TraceBrowser::SaveCode(const ReplaceCodeFile &replace)
+{
+    return session_.SaveCode(replace);
+}
+
+std::optional<std::string> TraceBrowser::SaveCodeAs(std::string_view path,
+                                                    const ReplaceCodeFile &replace)
+{
+    const bool editing = editing_;
+    if (session_.ShownExercise() != StudentCode)
+        editing_ = editing_ || CanEdit();
+    std::optional<std::string> problem = session_.SaveCodeAs(path, replace);
+    if (problem)
+        editing_ = editing;
+    return problem;
 }
 
 TraceBrowser::CodeShown TraceBrowser::CodeViewShows() const

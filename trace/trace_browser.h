@@ -119,6 +119,7 @@ public:
         bool buttons = false; // Edit code and Restore
         bool focusSteps = false; // the keyboard back to the list of steps
         bool prediction = false; // the predicted table: its rows and marks
+        bool heading = false; // the heading and the Exercise list's names
     };
 
     // Shows what `session` holds; the session must outlive the browser,
@@ -231,6 +232,18 @@ public:
     Redraw CodeChanged(std::string_view text);
     // Brings back the exercise shown as written.
     Redraw Restore();
+
+    // The student's own code (CodeSession::NewCode, OpenCode, SaveCode,
+    // SaveCodeAs). New, Open and Save as show it in the code view to edit;
+    // the listener hears of it as of another exercise chosen, and a front end
+    // draws everything anew; after a save of the code shown, the heading.
+    // The messages are the session's; on one, nothing changed. The front end
+    // asks Session().UnsavedQuestion() first where changes would go.
+    void NewCode();
+    std::optional<std::string> OpenCode(std::string_view path);
+    std::optional<std::string> SaveCode(const ReplaceCodeFile &replace = RenameOver);
+    std::optional<std::string> SaveCodeAs(std::string_view path,
+                                          const ReplaceCodeFile &replace = RenameOver);
 
     // What the code view holds.
     enum class CodeShown {

@@ -37,7 +37,12 @@ std::string Heading(const LoopTrace *trace, bool changed)
 {
     if (trace == nullptr)
         return "No run traced yet";
-    return "Loop trace of " + CodeName(trace->Code(), changed);
+    return HeadingOf(CodeName(trace->Code(), changed));
+}
+
+std::string HeadingOf(std::string_view name)
+{
+    return "Loop trace of " + std::string(name);
 }
 
 std::string CodeName(const ExerciseCode &code, bool changed)
@@ -48,7 +53,12 @@ std::string CodeName(const ExerciseCode &code, bool changed)
 
 std::string NotRunYet(const ExerciseCode &code, bool changed)
 {
-    return "No run of " + CodeName(code, changed) + " traced yet";
+    return NotRunYet(CodeName(code, changed));
+}
+
+std::string NotRunYet(std::string_view name)
+{
+    return "No run of " + std::string(name) + " traced yet";
 }
 
 std::string State(const LoopTrace *trace)

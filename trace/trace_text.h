@@ -19,7 +19,9 @@ inline constexpr std::string_view windowTitle = "Tarvelo: Loop trace";
 inline constexpr std::string_view codeLabel = "Co&de (\u25BA marks the line of the step):";
 inline constexpr std::string_view stepsLabel = "S&teps:";
 inline constexpr std::string_view back = "&Back";
-inline constexpr std::string_view forward = "&Forward";
+// Alt+F opens the File menu; Alt+W is Remove last row's only while
+// predicting, when Forward is put away.
+inline constexpr std::string_view forward = "For&ward";
 inline constexpr std::string_view startOfPass = "&Start of pass";
 inline constexpr std::string_view endOfPass = "E&nd of pass";
 inline constexpr std::string_view endOfLoop = "End of &loop";
@@ -29,6 +31,22 @@ inline constexpr std::string_view copy = "&Copy";
 inline constexpr std::string_view loopLabel = "Trace table of the l&oop:";
 inline constexpr std::string_view editCode = "&Edit code";
 inline constexpr std::string_view restore = "&Restore";
+
+// The File menu and Run, for the student's own code.
+inline constexpr std::string_view fileMenu = "&File";
+inline constexpr std::string_view newCode = "&New";
+inline constexpr std::string_view openCode = "&Open…";
+inline constexpr std::string_view saveCode = "&Save";
+inline constexpr std::string_view saveCodeAs = "Save &as…";
+inline constexpr std::string_view run = "R&un";
+inline constexpr std::string_view runHint
+    = "Run the code shown, traced, through the main window (F5)";
+// The file dialogs' one kind of file, and the answers to
+// CodeSession::UnsavedQuestion().
+inline constexpr std::string_view codeFiles = "C++ source (*.cpp)";
+inline constexpr std::string_view saveAnswer = "&Save";
+inline constexpr std::string_view dontSaveAnswer = "Do&n't Save";
+inline constexpr std::string_view cancelAnswer = "Cancel";
 
 inline constexpr std::string_view codeName = "Code";
 inline constexpr std::string_view stepsName = "Steps";
@@ -65,6 +83,10 @@ std::string CodeName(const ExerciseCode &code, bool changed = false);
 // The heading before a run of the exercise chosen:
 // "No run of PrimeExercise (prime_exercise.cpp) traced yet".
 std::string NotRunYet(const ExerciseCode &code, bool changed = false);
+// The same two for code named otherwise, such as the student's own:
+// "Loop trace of MyLoop (loop.cpp, not saved)".
+std::string HeadingOf(std::string_view name);
+std::string NotRunYet(std::string_view name);
 // Whether the run waits for an answer, runs or has ended.
 std::string State(const LoopTrace *trace);
 // What the student is told when another program keeps the clipboard.

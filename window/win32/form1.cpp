@@ -276,6 +276,10 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_CLOSE:
+        if (!mayClose())
+            return 0;
+        break;
     case WM_DESTROY:
         for (HWND control : controls_)
             annotations_.ClearAll(control);
@@ -301,9 +305,10 @@ void Form1::command(int id, int code, HWND control)
         return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
     switch (code) {
     case BN_CLICKED:
-        if (layout::controls[index].name == layout::quitControl)
-            dialogue_->EndProgram();
-        else if (ExerciseFor(layout::controls[index].name))
+        if (layout::controls[index].name == layout::quitControl) {
+            if (mayClose())
+                dialogue_->EndProgram();
+        } else if (ExerciseFor(layout::controls[index].name))
             run(index);
         break;
     case BN_SETFOCUS:
@@ -352,8 +357,29 @@ void Form1::showTrace()
     if (!trace_) {
         trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_, session_);
         dialogue_->KeepClearOf(trace_->hwnd());
+        trace_->OnRun([this] { runShown(); });
     }
     trace_->Show();
+}
+
+void Form1::runShown()
+{
+    const Exercise shown = session_.ShownExercise();
+    if (running_ || !shown || !trace_)
+        return;
+    HWND traceWindow = trace_->hwnd();
+    running_ = traceWindow;
+    dialogue_->SetExerciseName(session_.ShownRunName());
+    session_.Run(shown, *dialogue_, trace_->Shown());
+    running_ = nullptr;
+    // Back where Run was pressed, which takes its focus back.
+    if (hwnd_ && trace_ && trace_->Shown())
+        SetActiveWindow(traceWindow);
+}
+
+bool Form1::mayClose()
+{
+    return !trace_ || trace_->MayDiscardOwnCode();
 }
 
 void Form1::about()

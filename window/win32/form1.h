@@ -79,6 +79,12 @@ private:
     void showTrace();
     void about();
     void run(std::size_t index);
+    // Run in the trace window: the code it shows, through this window's
+    // panel and prompts, as a button runs its exercise.
+    void runShown();
+    // Whether the program may end: the student's own code saved, or given
+    // up when asked.
+    bool mayClose();
     std::size_t indexOf(HWND control) const;
     bool isButton(HWND control) const;
 

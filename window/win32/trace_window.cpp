@@ -4,6 +4,7 @@
 #include "box_layout.h"
 #include "boxes.h"
 #include "clipboard.h"
+#include "code_editor.h"
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarvelo::win32 {
 
@@ -134,14 +136,18 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!hwnd_)
         return;
+    AddFileMenu(hwnd_);
+    files_ = std::make_unique<FileCommands>(hwnd_, browser_, seams_);
     createControls();
     SetWindowSubclass(control(code), followCode, 0, reinterpret_cast<DWORD_PTR>(this));
     browser_.OnTraceChanged([this] { fill(); });
     applyDpi(GetDpiForWindow(hwnd_));
 
-    std::array<ACCEL, TraceBrowser::shortcuts.size()> keys{};
+    std::vector<ACCEL> keys(TraceBrowser::shortcuts.size());
     std::transform(TraceBrowser::shortcuts.begin(), TraceBrowser::shortcuts.end(), keys.begin(),
                    acceleratorOf);
+    const std::array<ACCEL, 5> fileKeys = FileKeys();
+    keys.insert(keys.end(), fileKeys.begin(), fileKeys.end());
     keys_ = CreateAcceleratorTableW(keys.data(), int(keys.size()));
     filtering = this;
     filter_ = SetWindowsHookExW(WH_MSGFILTER, filterMessage, nullptr, GetCurrentThreadId());
@@ -304,6 +310,7 @@ void TraceWindow::createControl(Id id)
                             | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
                         WS_EX_CLIENTEDGE);
         KeepDialogKeys(edit);
+        IndentAsCodeEditorsDo(edit);
         Send(edit, EM_SETLIMITTEXT, longestCode);
         break;
     }
@@ -596,6 +603,13 @@ void TraceWindow::command(int id, int notification)
         if (notification == BN_CLICKED)
             showPredictedTrace();
         break;
+    case newCode:
+    case openCode:
+    case saveCode:
+    case saveCodeAs:
+    case runCode:
+        fileCommand(id);
+        break;
     case steps:
         if (notification == LBN_SELCHANGE) {
             const LRESULT chosen = Send(control(steps), LB_GETCURSEL);
@@ -665,6 +679,36 @@ void TraceWindow::command(int id, int notification)
     }
 }
 
+void TraceWindow::fileCommand(int id)
+{
+    bool shownAnew = false;
+    switch (id) {
+    case newCode:
+        shownAnew = files_->New();
+        break;
+    case openCode:
+        shownAnew = files_->Open();
+        break;
+    case saveCode:
+        files_->Save();
+        break;
+    case saveCodeAs:
+        shownAnew = files_->SaveAs();
+        break;
+    case runCode:
+        if (run_)
+            run_();
+        return;
+    }
+    // The heading names the file and whether its changes are saved.
+    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    if (shownAnew) {
+        // The student's own code, to edit at once.
+        setEditing(true);
+        SetFocus(control(code));
+    }
+}
+
 void TraceWindow::fill()
 {
     if (!hwnd_)
@@ -730,6 +774,8 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
         showState();
     if (redraw.buttons)
         showEditButtons();
+    if (redraw.heading)
+        SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     if (redraw.focusSteps)
         SetFocus(control(steps));
 }

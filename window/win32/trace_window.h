@@ -10,6 +10,8 @@
 #pragma once
 
 #include "box_layout.h"
+#include "file_commands.h"
+#include "file_menu.h"
 #include "font.h"
 #include "prediction_view.h"
 #include "trace_browser.h"
@@ -18,6 +20,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 namespace tarvelo::win32 {
@@ -58,6 +61,14 @@ public:
     // The index of the step shown, -1 for none.
     int CurrentStep() const;
     void ShowStep(int step);
+
+    // The File menu's ways out to the file system; a test's own.
+    void SetFileSeams(FileSeams seams) { seams_ = std::move(seams); }
+    // Run (F5) runs the code shown through the main window, which says how.
+    void OnRun(std::function<void()> run) { run_ = std::move(run); }
+    // Whether the student's own code may go, as the program closes: asked
+    // first where it has unsaved changes; false when the student cancels.
+    bool MayDiscardOwnCode() { return !files_ || files_->MayDiscard(); }
 
     // The keyboard of a dialog box for this window's messages: Tab, access
     // keys, Enter, Escape, Alt+Left and Alt+Right, Ctrl+C. True when the
@@ -122,8 +133,14 @@ private:
     // Show the trace: the prediction's silent run, or the trace as it was.
     void showPredictedTrace();
 
+    // New, Open..., Save, Save as... and Run, from the menu or their keys.
+    void fileCommand(int id);
+
     HWND owner_;
     Annotations &annotations_;
+    FileSeams seams_;
+    std::unique_ptr<FileCommands> files_;
+    std::function<void()> run_;
     TraceBrowser browser_;
     HWND hwnd_ = nullptr;
     std::unique_ptr<TraceTableView> table_;

@@ -598,13 +598,14 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         driver.waitForFocus(edit);
         select(L" is a prime\"", 0, 11);
         driver.type(L" is prime, changed");
-        // Enter makes a line rather than press a button; Backspace takes it back.
+        // Enter makes a line, indented as the line it breaks, rather than
+        // press a button; Ctrl+Z takes it back.
         driver.key(VK_RETURN);
         driver.waitFor("Enter to make a new line", [&] {
-            return driver.wideText(edit).find(L"changed\r\n\"") != std::wstring::npos;
+            return driver.wideText(edit).find(L"changed\r\n        \");") != std::wstring::npos;
         });
         EXPECT_TRUE(trace.Shown());
-        driver.key(VK_BACK);
+        driver.keyWith(VK_CONTROL, 'Z');
         driver.waitFor("the change to reach the browser", [&] {
             return trace.browser().Session().Changed(PrimeExercise)
                 && trace.browser().CodeText().find("\" is prime, changed\");") != std::string::npos;

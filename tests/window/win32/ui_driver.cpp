@@ -346,8 +346,20 @@ int Drive(Form1 &form, const std::function<void(Driver &)> &script)
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (IsWindow(driver.window()) && std::chrono::steady_clock::now() < deadline) {
             const std::vector<HWND> boxes = driver.openBoxes();
-            for (HWND box : boxes)
-                PostMessageW(box, WM_CLOSE, 0, 0);
+            for (HWND box : boxes) {
+                // Asked to save the student's code as the window closes: no.
+                HWND dontSave = nullptr;
+                for (HWND child : childrenOf(box)) {
+                    std::string caption = driver.text(child);
+                    std::erase(caption, '&');
+                    if (isClass(child, L"Button") && caption == "Don't Save")
+                        dontSave = child;
+                }
+                if (dontSave)
+                    PostMessageW(dontSave, BM_CLICK, 0, 0);
+                else
+                    PostMessageW(box, WM_CLOSE, 0, 0);
+            }
             if (boxes.empty() && IsWindowEnabled(driver.window()))
                 PostMessageW(driver.window(), WM_CLOSE, 0, 0);
             std::this_thread::sleep_for(5ms);

@@ -1,0 +1,544 @@
+// The student's own code on Windows, under Wine: the code view as an editor
+// (indentation kept and added with the keyboard alone, Ctrl+Z), the
+// question before unsaved changes go, and saves through Windows' own rename,
+// which failing halfway leaves the old file whole.
+#include "code_file.h"
+#include "controls.h"
+#include "file_dialogs.h"
+#include "form1.h"
+#include "own_code.h"
+#include "trace_text.h"
+#include "trace_window.h"
+#include "ui_driver.h"
+#include "wide_text.h"
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tarvelo;
+using namespace tarvelo::win32;
+using namespace tarvelo::win32::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own under the temporary folder, gone after the test.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path()
+            / ("tarvelo-" + std::string(test->name()) + "-"
+               + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path &path() const { return path_; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto &entry : fs::directory_iterator(path_))
+            found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string contentsOf(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write(const fs::path &file, std::string_view bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string utf8(const fs::path &path)
+{
+    return Narrow(path.wstring());
+}
+
+// ---- Saving through Windows' rename ----------------------------------------
+
+const std::string oldCode = "void Loop(Dialogue &dialogue)\n{\n    dialogue.ClearResults();\n}\n";
+const std::string newCode = "void Loop(Dialogue &dialogue)\r\n{\r\n    // changed\r\n}\r\n";
+
+TEST(Win32CodeFile, SavesOverTheOldFileWithMoveFile)
+{
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "loop.cpp";
+    write(file, oldCode);
+    EXPECT_EQ(SaveCodeFile(utf8(file), newCode, ReplaceWithMoveFile), std::nullopt);
+    EXPECT_EQ(contentsOf(file), "void Loop(Dialogue &dialogue)\n{\n    // changed\n}\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"loop.cpp"}); // no temporary file left
+    // A new file, with a name that is not ASCII.
+    const fs::path other = folder.path() / L"schleife-\u00e4.cpp";
+    EXPECT_EQ(SaveCodeFile(utf8(other), oldCode, ReplaceWithMoveFile), std::nullopt);
+    EXPECT_EQ(contentsOf(other), oldCode);
+}
+
+// The rename fails after the new text is written and flushed: the old file
+// is whole, the temporary file gone, and one message says why.
+struct FailedRename {
+    std::string name;
+    // Fails the rename, halfway through the save, as Windows would.
+    std::function<std::error_code(const fs::path &, const fs::path &)> replace;
+    std::string message;
+};
+
+class Win32FailedRename : public ::testing::TestWithParam<FailedRename> {};
+
+TEST_P(Win32FailedRename, LeavesTheOldFileWhole)
+{
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "loop.cpp";
+    write(file, oldCode);
+    bool called = false;
+    const auto replace = [&](const fs::path &temporary, const fs::path &target) {
+        called = true;
+        // The new text is all there, in the same folder, when the rename comes.
+        EXPECT_EQ(temporary.parent_path(), target.parent_path());
+        EXPECT_EQ(contentsOf(temporary), WithLfLineEnds(newCode));
+        return GetParam().replace(temporary, target);
+    };
+    EXPECT_EQ(SaveCodeFile(utf8(file), newCode, replace), GetParam().message);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(contentsOf(file), oldCode);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"loop.cpp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Win32FailedRename,
+    ::testing::Values(
+        FailedRename{
+            "DiskFull",
+            [](const fs::path &, const fs::path &) { return PortableError(ERROR_DISK_FULL); },
+            "loop.cpp was not saved: the disk is full; make room on it or save in "
+            "another folder."},
+        FailedRename{
+            "AccessDenied",
+            [](const fs::path &, const fs::path &) { return PortableError(ERROR_ACCESS_DENIED); },
+            "loop.cpp was not saved: its folder is read-only; save in another folder."},
+        // Windows' own rename, of a temporary file that another program took
+        // away meanwhile.
+        FailedRename{"TemporaryFileGone",
+                     [](const fs::path &temporary, const fs::path &target) {
+                         fs::path moved = temporary;
+                         moved += ".gone";
+                         fs::rename(temporary, moved);
+                         const std::error_code failed = ReplaceWithMoveFile(temporary, target);
+                         fs::remove(moved);
+                         return failed;
+                     },
+                     "loop.cpp was not saved: its folder is not there any more; save in "
+                     "another folder."}),
+    nameOf<FailedRename>);
+
+// ---- The question before unsaved changes go ----------------------------------
+
+// Runs the modal question on the window's thread, from its message loop, so
+// that the script can answer it; the answer once the box has closed.
+class Win32SaveQuestion : public Win32Window {
+protected:
+    static inline std::optional<SaveChoice> answered;
+    static inline HWND owner = nullptr;
+
+    static void CALLBACK ask(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        KillTimer(nullptr, timer);
+        answered = AskToSaveChanges(owner, SaveChangesQuestion("C:\\students\\loop.cpp"));
+    }
+
+    void startAsking(Driver &driver)
+    {
+        answered.reset();
+        owner = form->hwnd();
+        driver.onWindowThread([] { SetTimer(nullptr, 0, 0, ask); });
+    }
+};
+
+struct Answer {
+    std::string name;
+    std::string button; // pressed; empty for Escape
+    SaveChoice choice;
+};
+
+TEST_F(Win32SaveQuestion, AsksWithSaveDontSaveAndCancel)
+{
+    const std::vector<Answer> answers{
+        {"Save", "Save", SaveChoice::save},
+        {"DontSave", "Don't Save", SaveChoice::dontSave},
+        {"Cancel", "Cancel", SaveChoice::cancel},
+        {"Escape", "", SaveChoice::cancel},
+    };
+    drive([&](Driver &driver) {
+        for (const Answer &answer : answers) {
+            SCOPED_TRACE(answer.name);
+            startAsking(driver);
+            std::vector<HWND> boxes;
+            driver.waitFor("the question to open", [&] {
+                boxes = driver.openBoxes();
+                return boxes.size() == 1 && GetAncestor(driver.focus(), GA_ROOT) == boxes[0];
+            });
+            HWND box = boxes.front();
+            EXPECT_EQ(driver.text(box), "Tarvelo");
+            // What it shows: the question, and its three buttons in order.
+            std::vector<std::string> texts;
+            std::vector<std::string> buttons;
+            HWND pressed = nullptr;
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                wchar_t type[32]{};
+                GetClassNameW(child, type, int(std::size(type)));
+                if (!IsWindowVisible(child))
+                    continue;
+                std::string text = driver.text(child);
+                std::erase(text, '&');
+                if (lstrcmpiW(type, L"Button") == 0) {
+                    buttons.push_back(text);
+                    if (text == answer.button)
+                        pressed = child;
+                } else if (!text.empty()) {
+                    texts.push_back(text);
+                }
+            }
+            EXPECT_EQ(buttons, Lines({"Save", "Don't Save", "Cancel"}));
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "Save the changes to loop.cpp?"),
+                      texts.end());
+            if (answer.button.empty())
+                driver.key(VK_ESCAPE);
+            else if (pressed)
+                driver.click(pressed);
+            driver.waitFor("the question to close", [&] { return !IsWindow(box); });
+            driver.waitFor("the answer", [&] { return answered.has_value(); });
+            EXPECT_EQ(answered, answer.choice);
+        }
+    });
+}
+
+// ---- The code view as an editor ----------------------------------------------
+
+// Opened with F2, "1: Prime" run once so that there is code to edit, and
+// Edit code on with the keyboard in the code.
+HWND editPrimeCode(Form1 &form, Driver &driver)
+{
+    driver.key(VK_F2);
+    driver.waitFor("the trace window to open",
+                   [&] { return form.traceWindow() && form.traceWindow()->Shown(); });
+    driver.click("cmdEj1");
+    driver.answer(driver.nextBox(), "9");
+    driver.waitUntilIdle("cmdEj1");
+    TraceWindow &trace = *form.traceWindow();
+    driver.key(VK_F2);
+    driver.waitForFocus(trace.control(TraceWindow::steps));
+    HWND edit = trace.control(TraceWindow::code);
+    driver.keyWith(VK_MENU, 'E');
+    driver.waitFor("the code to be editable",
+                   [&] { return !(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY); });
+    driver.keyWith(VK_MENU, 'D');
+    driver.waitForFocus(edit);
+    return edit;
+}
+
+// Waits for the code view to hold `text`; what it holds otherwise.
+void waitForText(const Driver &driver, HWND edit, const std::wstring &text)
+{
+    try {
+        driver.waitFor(
+            "the code view's text", [&] { return driver.wideText(edit) == text; }, 30s);
+    } catch (const Timeout &) {
+    }
+    EXPECT_EQ(driver.text(edit), Narrow(text));
+}
+
+// Each line typed as written at its start, then Enter: the editor indents.
+void typeLines(const Driver &driver, const std::vector<std::wstring> &lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        driver.type(lines[i]);
+        if (i + 1 < lines.size())
+            driver.key(VK_RETURN);
+    }
+}
+
+TEST_F(Win32Window, CodeViewIndentsAsTheStudentTypesAndUndoes)
+{
+    drive([&](Driver &driver) {
+        HWND edit = editPrimeCode(*form, driver);
+        TraceWindow &trace = *form->traceWindow();
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        driver.waitFor("the code to be empty", [&] { return driver.wideText(edit).empty(); });
+        // Typed with no indentation at all: Enter keeps the line's and adds
+        // four after '{'; '}' at a line's start goes back four.
+        typeLines(driver,
+                  {L"void PrimeExercise(Dialogue &dialogue)", L"{", L"dialogue.ClearResults();",
+                   L"Integer i = 1;", L"while (i <= 3) {",
+                   L"dialogue.PrintLine(\"Pass \" + NumberText(i));", L"i = i + 1;", L"}",
+                   L"dialogue.PrintLine(\"Done\");", L"}"});
+        const std::wstring expected = L"void PrimeExercise(Dialogue &dialogue)\r\n"
+                                      L"{\r\n"
+                                      L"    dialogue.ClearResults();\r\n"
+                                      L"    Integer i = 1;\r\n"
+                                      L"    while (i <= 3) {\r\n"
+                                      L"        dialogue.PrintLine(\"Pass \" + NumberText(i));\r\n"
+                                      L"        i = i + 1;\r\n"
+                                      L"    }\r\n"
+                                      L"    dialogue.PrintLine(\"Done\");\r\n"
+                                      L"}";
+        waitForText(driver, edit, expected);
+        // Tab still leaves the editor, rather than type a tab.
+        driver.key(VK_TAB);
+        driver.waitFor("Tab to move on", [&] { return driver.focus() != edit; });
+        EXPECT_EQ(driver.wideText(edit), expected);
+
+        // It runs, traced: three passes.
+        driver.click("cmdEj1");
+        driver.waitUntilIdle("cmdEj1");
+        EXPECT_EQ(driver.panelLines(), Lines({"Pass 1", "Pass 2", "Pass 3", "Done"}));
+        driver.waitFor("the trace of the typed loop", [&] {
+            const LoopTrace *shown = trace.trace();
+            return shown && !shown->Steps().empty()
+                && trace_text::Step(shown->Steps().back()).find("The exercise ends")
+                != std::string::npos;
+        });
+        std::vector<std::string> passes;
+        driver.onWindowThread([&] {
+            for (const TraceStep &step : trace.trace()->Steps())
+                if (const std::string text = trace_text::Step(step);
+                    text.find("pass 3 begins") != std::string::npos
+                    || text.find("the loop ends") != std::string::npos)
+                    passes.push_back(text);
+        });
+        EXPECT_EQ(passes.size(), 2u) << ::testing::PrintToString(passes);
+
+        // The run put the session's text back in the view: each line ended.
+        const std::wstring shown = expected + L"\r\n";
+        waitForText(driver, edit, shown);
+
+        // Ctrl+Z takes back the last change: a line made after "Integer i = 1;".
+        driver.key(VK_F2);
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        driver.keyWith(VK_MENU, 'D');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, VK_HOME, true);
+        for (int down = 0; down < 3; ++down)
+            driver.key(VK_DOWN, false, true);
+        driver.key(VK_END, false, true);
+        driver.key(VK_RETURN);
+        std::wstring broken = shown;
+        broken.insert(broken.find(L"1;\r\n") + 2, L"\r\n    ");
+        waitForText(driver, edit, broken);
+        driver.keyWith(VK_CONTROL, 'Z');
+        waitForText(driver, edit, shown);
+    });
+}
+
+// ---- The student's own code, with the keyboard alone ---------------------------
+
+// A button of an open box, by its text without the access key's '&'.
+HWND buttonOf(const Driver &driver, HWND box, std::string_view text)
+{
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t type[32]{};
+        GetClassNameW(child, type, int(std::size(type)));
+        std::string caption = driver.text(child);
+        std::erase(caption, '&');
+        if (lstrcmpiW(type, L"Button") == 0 && IsWindowVisible(child) && caption == text)
+            return child;
+    }
+    return nullptr;
+}
+
+// The one box open, once it has the keyboard.
+HWND openBox(const Driver &driver)
+{
+    HWND box = nullptr;
+    driver.waitFor("a box to open", [&] {
+        const std::vector<HWND> boxes = driver.openBoxes();
+        box = boxes.size() == 1 ? boxes.front() : nullptr;
+        return box && GetAncestor(driver.focus(), GA_ROOT) == box;
+    });
+    return box;
+}
+
+const std::vector<std::wstring> countingLoop{
+    L"void MyLoop(Dialogue &dialogue)",
+    L"{",
+    L"dialogue.ClearResults();",
+    L"Integer i = 1;",
+    L"while (i <= 3) {",
+    L"dialogue.PrintLine(\"Pass \" + NumberText(i));",
+    L"i = i + 1;",
+    L"}",
+    L"dialogue.PrintLine(\"Done\");",
+    L"}",
+};
+const Lines countingLines{"Pass 1", "Pass 2", "Pass 3", "Done"};
+
+// Ctrl+Shift+S, as the keyboard sends it.
+void pressSaveAs()
+{
+    const std::array<WORD, 3> held{VK_CONTROL, VK_SHIFT, 'S'};
+    std::array<INPUT, 6> keys{};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        keys[i].type = keys[5 - i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = keys[5 - i].ki.wVk = held[i];
+        keys[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
+{
+    TemporaryFolder folder;
+    const fs::path saved = folder.path() / "loop.cpp";
+    const fs::path withNul = folder.path() / "with-nul.cpp";
+    write(withNul, std::string("void MyLoop(Dialogue &dialogue)\n{\n\0}\n", 36));
+    const fs::path large = folder.path() / "large.cpp";
+    write(large, "// " + std::string(1024 * 1024, 'x') + "\n");
+    std::string chosen; // what the file dialog gives next
+    drive([&](Driver &driver) {
+        driver.key(VK_F2);
+        driver.waitFor("the trace window to open",
+                       [&] { return form->traceWindow() && form->traceWindow()->Shown(); });
+        TraceWindow &trace = *form->traceWindow();
+        HWND edit = trace.control(TraceWindow::code);
+        HWND heading = trace.control(TraceWindow::heading);
+        driver.onWindowThread([&] {
+            trace.SetFileSeams({[&](HWND, FileDialog, std::string_view) {
+                                    return std::optional<std::string>(chosen);
+                                },
+                                ReplaceWithMoveFile});
+        });
+        const auto run = [&] {
+            driver.key(VK_F5);
+            driver.waitFor("the run to print its lines",
+                           [&] { return driver.panelLines() == countingLines; });
+            const LoopTrace *shown = nullptr;
+            driver.onWindowThread([&] { shown = trace.trace(); });
+            ASSERT_NE(shown, nullptr)
+                << driver.text(heading) << " / " << driver.text(trace.control(TraceWindow::state));
+            Lines passes;
+            driver.onWindowThread([&] {
+                for (const TraceStep &step : trace.trace()->Steps())
+                    if (const std::string text = trace_text::Step(step);
+                        text.find("pass 3 begins") != std::string::npos)
+                        passes.push_back(text);
+            });
+            EXPECT_EQ(passes.size(), 1u);
+        };
+
+        // New: the blank procedure, to edit at once.
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        waitForText(driver, edit, WidenLines(BlankOwnCode()));
+        EXPECT_FALSE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+
+        // A counting loop typed over it, and Run: the panel and the trace.
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver, countingLoop);
+        driver.waitFor("the loop typed",
+                       [&] { return driver.wideText(edit).ends_with(L"\"Done\");\r\n}"); });
+        run();
+        driver.waitFor("the heading to say the code is not saved",
+                       [&] { return driver.text(heading).find("not saved") != std::string::npos; });
+        driver.waitForFocus(edit);
+        const std::string typed = WithLfLineEnds(driver.text(edit));
+
+        // Save as into the folder: the file holds the code.
+        chosen = utf8(saved);
+        driver.keyWith(VK_CONTROL, 'S'); // never saved: Save is Save as
+        driver.waitFor("the file to be saved", [&] { return fs::exists(saved); });
+        EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed));
+        driver.waitFor("the heading to name the file, saved", [&] {
+            const std::string text = driver.text(heading);
+            return text.find("loop.cpp") != std::string::npos
+                && text.find("not saved") == std::string::npos;
+        });
+
+        // New, then Open it: the code is back, and runs the same.
+        driver.keyWith(VK_CONTROL, 'N');
+        waitForText(driver, edit, WidenLines(BlankOwnCode()));
+        driver.keyWith(VK_CONTROL, 'O');
+        waitForText(driver, edit, WidenLines(contentsOf(saved)));
+        const std::wstring opened = driver.wideText(edit);
+        run();
+
+        // Files that cannot be opened: one message each, the code unchanged.
+        for (const fs::path &bad : {withNul, large}) {
+            SCOPED_TRACE(utf8(bad.filename()));
+            chosen = utf8(bad);
+            driver.keyWith(VK_CONTROL, 'O');
+            const Box message = driver.nextBox();
+            EXPECT_FALSE(message.prompt);
+            EXPECT_TRUE(message.text.starts_with(utf8(bad.filename()) + " cannot be opened"))
+                << message.text;
+            driver.dismiss(message);
+            EXPECT_TRUE(driver.openBoxes().empty());
+            EXPECT_EQ(driver.wideText(edit), opened);
+        }
+
+        // Saves that cannot be: one message each, the code still there.
+        for (const fs::path &nowhere :
+             {folder.path() / "gone" / "loop.cpp", folder.path() / "CON.cpp"}) {
+            SCOPED_TRACE(utf8(nowhere));
+            chosen = utf8(nowhere);
+            driver.onWindowThread([&] { SetFocus(edit); });
+            driver.waitForFocus(edit);
+            pressSaveAs();
+            const Box message = driver.nextBox();
+            EXPECT_TRUE(message.text.starts_with(utf8(nowhere.filename()) + " was not saved"))
+                << message.text;
+            driver.dismiss(message);
+            EXPECT_TRUE(driver.openBoxes().empty());
+            EXPECT_EQ(driver.wideText(edit), opened);
+        }
+
+        // A change, then closing: asked; Cancel keeps the program open.
+        driver.onWindowThread([&] { SetFocus(edit); });
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, VK_END, true);
+        driver.type(L"// more");
+        driver.waitFor("the change to be unsaved",
+                       [&] { return driver.text(heading).find("not saved") != std::string::npos; });
+        PostMessageW(form->hwnd(), WM_CLOSE, 0, 0);
+        HWND question = openBox(driver);
+        EXPECT_NE(buttonOf(driver, question, "Don't Save"), nullptr);
+        driver.click(buttonOf(driver, question, "Cancel"));
+        driver.waitFor("the question to close", [&] { return !IsWindow(question); });
+        EXPECT_TRUE(IsWindow(form->hwnd()));
+        EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed)); // nothing saved
+        // Quit asks too; Don't Save ends the program without writing.
+        driver.click("cmdSalir");
+        question = openBox(driver);
+        driver.click(buttonOf(driver, question, "Don't Save"));
+        driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
+        EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed));
+    });
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "own_code.h"
+
+#include "code_edits.h"
+#include "code_file.h"
+#include "lexer.h"
+#include "traced_run.h"
+
+#include <stdexcept>
+
+namespace tarvelo {
+
+std::string BlankOwnCode()
+{
+    return "void MyLoop(Dialogue &dialogue)\n"
+           "{\n"
+           "    // You can call dialogue.AskText(\"question\"), dialogue.PrintLine(text),\n"
+           "    // dialogue.ShowMessage(text), TextToInteger(text), TextToLong(text),\n"
+           "    // TextToDouble(text) and NumberText(number).\n"
+           "    dialogue.ClearResults();\n"
+           "}\n";
+}
+
+namespace {
+
+using interpreter::Token;
+
+bool is(const Token &token, Token::Kind kind, std::string_view spelling = {})
+{
+    return token.kind == kind && (spelling.empty() || token.spelling == spelling);
+}
+
+// As the code view gives a text back: LF line ends, one after the last line.
+std::string normalized(std::string_view text)
+{
+    std::string plain = WithLfLineEnds(text);
+    while (plain.ends_with('\n'))
+        plain.pop_back();
+    return plain + '\n';
+}
+
+} // namespace
+
+FoundProcedure FindProcedure(std::string_view text)
+{
+    const std::vector<Token> tokens = interpreter::Tokenize(text);
+    const auto at = [&](std::size_t i) -> const Token & {
+        return tokens[std::min(i, tokens.size() - 1)];
+    };
+    const Token *head = nullptr;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (!is(tokens[i], Token::Kind::word, "void") || !is(at(i + 1), Token::Kind::word)
+            || !is(at(i + 2), Token::Kind::symbol, "("))
+            continue;
+        if (is(at(i + 3), Token::Kind::word, "Dialogue") && is(at(i + 4), Token::Kind::symbol, "&"))
+            return {at(i + 1).spelling, std::nullopt};
+        if (head == nullptr)
+            head = &at(i + 1);
+    }
+    if (head != nullptr)
+        return {{},
+                CodeError{head->line,
+                          "the procedure takes the dialogue: write its head as void "
+                              + head->spelling + "(Dialogue &dialogue)."}};
+    return {{},
+            CodeError{tokens.front().kind == Token::Kind::end ? 1 : tokens.front().line,
+                      "there is no procedure here; Tarvelo's code begins with a head such as "
+                      "void MyLoop(Dialogue &dialogue)."}};
+}
+
+OwnCode::OwnCode(std::string_view text, std::string path, std::int64_t passBudget)
+    : passBudget_(passBudget), path_(std::move(path)), name_(FindProcedure(text).name)
+{
+    Change(text);
+    savedText_ = text_;
+}
+
+void OwnCode::Change(std::string_view text)
+{
+    text_ = normalized(text);
+    const FoundProcedure found = FindProcedure(text_);
+    procedure_.reset();
+    if (found.none) {
+        error_ = found.none;
+        return;
+    }
+    name_ = found.name;
+    auto procedure = std::make_shared<InterpretedProcedure>(place, text_, name_);
+    error_ = procedure->Error();
+    try {
+        code_ = std::make_shared<ExerciseCode>(place, text_, name_);
+    } catch (const std::invalid_argument &) {
+        // The trace finds the procedure by a head on one line.
+        if (!error_)
+            error_
+                = CodeError{1, "keep the head void " + name_ + "(Dialogue &dialogue) on one line."};
+    }
+    if (!error_)
+        procedure_ = std::move(procedure);
+}
+
+void OwnCode::Saved(std::string path)
+{
+    path_ = std::move(path);
+    savedText_ = text_;
+}
+
+std::string OwnCode::FileLabel() const
+{
+    if (path_.empty())
+        return "not saved";
+    const std::string name = CodeFileName(path_);
+    return Unsaved() ? name + ", not saved" : name;
+}
+
+Procedure OwnCode::ProcedureFor() const
+{
+    if (error_) {
+        return [message = error_->Text()](Dialogue &dialogue) {
+            dialogue.ShowMessage(message);
+        };
+    }
+    return [procedure = procedure_, budget = passBudget_](Dialogue &dialogue) {
+        procedure->Run(dialogue, budget);
+    };
+}
+
+void OwnCode::Run(Dialogue &dialogue, LoopTrace *trace) const
+{
+    if (error_ && trace != nullptr) {
+        trace->Refused(error_->line, error_->message);
+        dialogue.ShowMessage(error_->Text());
+        return;
+    }
+    if (trace != nullptr)
+        RunTraced(ProcedureFor(), dialogue, *trace);
+    else
+        RunExercise(ProcedureFor(), dialogue);
+}
+
+} // namespace tarvelo

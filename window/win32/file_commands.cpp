@@ -1,0 +1,95 @@
+#include "file_commands.h"
+
+#include "code_session.h"
+#include "form_layout.h"
+#include "trace_browser.h"
+#include "wide_text.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvelo::win32 {
+
+namespace {
+
+// Where a dialog starts: the file of the student's code, or for code never
+// saved a name after its procedure.
+std::string suggestedPath(const OwnCode *own)
+{
+    if (!own)
+        return {};
+    return own->Path().empty() ? own->Name() + ".cpp" : own->Path();
+}
+
+} // namespace
+
+void FileCommands::showMessage(std::string_view text) const
+{
+    MessageBoxW(window_, Widen(text).c_str(), Widen(layout::boxTitle).c_str(), MB_OK);
+}
+
+bool FileCommands::MayDiscard()
+{
+    const CodeSession &session = browser_.Session();
+    if (!session.OwnUnsaved())
+        return true;
+    switch (AskToSaveChanges(window_, session.UnsavedQuestion())) {
+    case SaveChoice::save:
+        return Save();
+    case SaveChoice::dontSave:
+        return true;
+    case SaveChoice::cancel:
+        break;
+    }
+    return false;
+}
+
+bool FileCommands::New()
+{
+    if (!MayDiscard())
+        return false;
+    browser_.NewCode();
+    return true;
+}
+
+bool FileCommands::Open()
+{
+    if (!MayDiscard())
+        return false;
+    const OwnCode *own = browser_.Session().Own();
+    const std::optional<std::string> path
+        = seams_.choose(window_, FileDialog::open, own ? own->Path() : std::string());
+    if (!path)
+        return false;
+    if (const std::optional<std::string> problem = browser_.OpenCode(*path)) {
+        showMessage(*problem);
+        return false;
+    }
+    return true;
+}
+
+bool FileCommands::Save()
+{
+    if (browser_.Session().SaveNeedsPath())
+        return SaveAs();
+    if (const std::optional<std::string> problem = browser_.SaveCode(seams_.replace)) {
+        showMessage(*problem);
+        return false;
+    }
+    return true;
+}
+
+bool FileCommands::SaveAs()
+{
+    const std::optional<std::string> path
+        = seams_.choose(window_, FileDialog::saveAs, suggestedPath(browser_.Session().Own()));
+    if (!path)
+        return false;
+    if (const std::optional<std::string> problem = browser_.SaveCodeAs(*path, seams_.replace)) {
+        showMessage(*problem);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvelo::win32

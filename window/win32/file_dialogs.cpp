@@ -1,0 +1,130 @@
+#include "file_dialogs.h"
+
+#include "form_layout.h"
+#include "trace_text.h"
+#include "wide_text.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <array>
+#include <vector>
+
+namespace tarvelo::win32 {
+
+namespace {
+
+// The dialog's filter: pairs of a name and its patterns, each ended by a NUL.
+std::wstring codeFilter()
+{
+    std::wstring filter = Widen(trace_text::codeFiles);
+    filter += L'\0';
+    filter += L"*.cpp";
+    filter += L'\0';
+    filter += L'\0';
+    return filter;
+}
+
+constexpr int saveId = 100;
+constexpr int dontSaveId = 101;
+
+} // namespace
+
+std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
+                                                  std::string_view suggested)
+{
+    using Choose = BOOL(WINAPI *)(OPENFILENAMEW *);
+    static const HMODULE comdlg32
+        = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!comdlg32)
+        return std::nullopt;
+    const auto choose = reinterpret_cast<Choose>(reinterpret_cast<void *>(GetProcAddress(
+        comdlg32, dialog == FileDialog::open ? "GetOpenFileNameW" : "GetSaveFileNameW")));
+    if (!choose)
+        return std::nullopt;
+
+    // Long paths too: a Windows path may be up to 32,767 characters.
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring start = Widen(suggested);
+    if (start.size() < file.size())
+        std::copy(start.begin(), start.end(), file.begin());
+    OPENFILENAMEW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = owner;
+    const std::wstring filter = codeFilter();
+    choice.lpstrFilter = filter.c_str();
+    choice.nFilterIndex = 1;
+    choice.lpstrFile = file.data();
+    choice.nMaxFile = DWORD(file.size());
+    // Without a hook or a template, Windows shows its current Explorer-style dialog.
+    choice.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (dialog == FileDialog::open)
+        choice.Flags |= OFN_FILEMUSTEXIST;
+    else
+        choice.Flags |= OFN_OVERWRITEPROMPT;
+    choice.lpstrDefExt = L"cpp";
+    if (!choose(&choice))
+        return std::nullopt;
+    return Narrow(file.data());
+}
+
+std::error_code PortableError(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return std::make_error_code(std::errc::permission_denied);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return std::make_error_code(std::errc::device_or_resource_busy);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_code(std::errc::filename_too_long);
+    default:
+        return {int(error), std::system_category()};
+    }
+}
+
+std::error_code ReplaceWithMoveFile(const std::filesystem::path &temporary,
+                                    const std::filesystem::path &file)
+{
+    if (MoveFileExW(temporary.c_str(), file.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    return PortableError(GetLastError());
+}
+
+SaveChoice AskToSaveChanges(HWND owner, std::string_view question)
+{
+    const std::wstring title = Widen(layout::boxTitle);
+    const std::wstring instruction = Widen(question);
+    const std::wstring save = Widen(trace_text::saveAnswer);
+    const std::wstring dontSave = Widen(trace_text::dontSaveAnswer);
+    const std::array<TASKDIALOG_BUTTON, 2> buttons{{
+        {saveId, save.c_str()},
+        {dontSaveId, dontSave.c_str()},
+    }};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainInstruction = instruction.c_str();
+    config.cButtons = UINT(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = saveId;
+    int pressed = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
+        return SaveChoice::cancel; // nothing lost: the user can try again
+    return pressed == saveId    ? SaveChoice::save
+        : pressed == dontSaveId ? SaveChoice::dontSave
+                                : SaveChoice::cancel;
+}
+
+} // namespace tarvelo::win32
