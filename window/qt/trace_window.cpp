@@ -282,6 +282,8 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     codeLayout->addWidget(code_);
 
     exercises_->setObjectName(QStringLiteral("exercises"));
+    // Wide enough for the student's own code's name as it grows.
+    exercises_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *exerciseLabel = new QLabel(QStringLiteral("E&xercise:"), this);
     exerciseLabel->setBuddy(exercises_);
     predict_->setObjectName(QStringLiteral("predict"));

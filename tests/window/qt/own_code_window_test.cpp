@@ -186,6 +186,12 @@ void OwnCodeWindowTest::openTrace()
 
 void OwnCodeWindowTest::key(int key, Qt::KeyboardModifiers modifiers)
 {
+    // The offscreen platform has no window manager to give the trace its
+    // activation back after a box closed.
+    if (!trace()->isActiveWindow()) {
+        trace()->activateWindow();
+        QTRY_VERIFY(trace()->isActiveWindow());
+    }
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : trace(), Qt::Key(key), modifiers);
 }
@@ -233,7 +239,7 @@ void OwnCodeWindowTest::coloursKeywordsNumbersTextsAndComments_data()
     row("a name with digits", "x2 = 1;", 1, Kind::plain);
     row("a text", "dialogue.PrintLine(\"while 3\");", 21, Kind::text);
     row("a quote inside a text", "PrintLine(\"say \\\"if\\\"\");", 17, Kind::text);
-    row("after a text", "PrintLine(\"a\" + NumberText(1));", 28, Kind::number);
+    row("after a text", "PrintLine(\"a\" + NumberText(1));", 27, Kind::number);
     row("a comment", "i = i + 1; // while 3", 16, Kind::comment);
     row("a block comment", "/* if 3 */ if", 3, Kind::comment);
     row("after a block comment", "/* if 3 */ if", 11, Kind::keyword);
@@ -381,8 +387,8 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     QCOMPARE(state(), QStringLiteral("The run has ended."));
     QCOMPARE(inTrace<QComboBox>("loops")->currentText(), QStringLiteral("line 5: while (i <= 3)"));
     QCOMPARE(QApplication::focusWidget(), code()); // the keyboard stays where it was
-    const QString trace = QString::fromStdString(tarvelo::trace_text::Text(*trace()->trace()));
-    QVERIFY2(trace.contains(QStringLiteral("pass 3")), qPrintable(trace));
+    const QString traced = QString::fromStdString(tarvelo::trace_text::Text(*trace()->trace()));
+    QVERIFY2(traced.contains(QStringLiteral("pass 3")), qPrintable(traced));
 
     savedAs = folder->filePath(QStringLiteral("loop.cpp"));
     key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -390,6 +396,7 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     QCOMPARE(read(savedAs), countingLoop);
     QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp)"));
     // Changed and saved with Ctrl+S, into the same file without a dialog.
+    QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(code(), QStringLiteral("// mine"));
     QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp, not saved)"));
     key(Qt::Key_S, Qt::ControlModifier);
@@ -406,7 +413,7 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     QCOMPARE(heading(), QStringLiteral("No run of Counting (loop.cpp) traced yet"));
     run();
     QCOMPARE(panelLines(), (QStringList{"1", "2", "3"}));
-    QCOMPARE(QString::fromStdString(tarvelo::trace_text::Text(*trace()->trace())), trace);
+    QCOMPARE(QString::fromStdString(tarvelo::trace_text::Text(*trace()->trace())), traced);
 
     // The exercises' buttons run their exercises as before.
     ModalScript prime;
@@ -482,7 +489,9 @@ void OwnCodeWindowTest::unsavedChangesAreAskedAboutBeforeNewOpenAndClosing()
         BoxAnswer cancel(QStringLiteral("cancel"));
         key(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(cancel.texts, QStringList{"Save the changes to your code?"});
-        QCOMPARE(cancel.buttons, (QStringList{"&Save", "Do&n't Save", "Cancel"}));
+        // In the order the platform gives them.
+        cancel.buttons.sort();
+        QCOMPARE(cancel.buttons, (QStringList{"&Save", "Cancel", "Do&n't Save"}));
         QCOMPARE(code()->toPlainText(), countingLoop);
     }
     {
