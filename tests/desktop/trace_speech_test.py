@@ -6,7 +6,10 @@ speech-dispatcher, Orca). The student opens the trace with F2, goes back to
 the main window with Alt+Tab, presses "1: Prime" and answers 9: the result
 must be heard with the button focus comes back to, although a second window
 of the program is open. Then Alt+Tab to the trace, where the step shown is
-said with its place in the list, and Alt+Left, which steps back.
+said with its place in the list, and Alt+Left, which steps back. Last, the
+student predicts the prime test's table for 15 with one cell wrong: the
+summary must be heard when Check is pressed, and the wrong cell's correction
+when it gets focus.
 
 Usage: trace_speech_test.py PATH/TO/tarvelo [RUNS]
 RUNS (1 unless given) repeats the prime, its answer and the return to the
@@ -25,6 +28,10 @@ from desktop_session import TIMEOUT, Failure, Session, program_environment  # no
 import orca_speech_test as speech  # noqa: E402  how Orca is run and its speech read
 from orca_speech_test import (DIVISOR, NOT_PRIME, PRIME_FIELD, PRIME_PROMPT, OrcaLog,  # noqa: E402
                               Student, button)
+
+# Predicting the prime test of 15 with d written 4 in pass 2.
+SUMMARY = "7 of 8 cells right. Pass 2, d: you wrote 4, it was 3."
+WRONG_CELL = "Pass 2, d: 4, wrong, it was 3"
 
 # The step shown, then its place in the list.
 LAST_STEP = ["Line 40: The exercise ends", "15 of 15"]
@@ -124,6 +131,16 @@ def run_checks(session, program, log, outputs, runs):
     if runs > 1:
         print(f"the result was heard in {heard_result} runs of {runs}, the trace's step in "
               f"{heard_step} runs of {runs}", flush=True)
+
+    student.step("goes to the trace to predict", ["alt+Tab"], "Tarvelo: Loop trace")
+    student.step("presses Predict", ["alt+i"], "Answers")
+    student.step("gives the answer 15", ["type:15", "Return"], "Pass 1, n")
+    student.press(["type:15", "Tab", "type:2", "Tab", "type:true", "Tab", "Tab",
+                   "type:15", "Tab", "type:4", "Tab", "type:false", "Tab"])
+    student.step("presses Check", ["alt+k"], SUMMARY)
+    student.step("goes back to the table", ["shift+Tab", "shift+Tab"], "Pass 2, Printed")
+    student.step("moves to d in pass 2", ["Left", "Left"], WRONG_CELL)
+    student.step("goes back to the main window", ["alt+Tab"], button("1: Prime"))
 
     subprocess.run(["xdotool", "key", "alt+F4"], check=True)
     student.finish(tarvelo, "closing the main window did not end the program")

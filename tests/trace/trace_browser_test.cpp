@@ -391,6 +391,22 @@ TEST(TraceBrowser, PredictsWhatTheCodeViewHolds)
     EXPECT_EQ(browser.Predicting()->TableIndex(), 1u);
     EXPECT_EQ(browser.Table(), 1);
 
+    // Code that cannot run has no loop to predict until it is mended.
+    browser.ChooseExercise(0);
+    ASSERT_NE(browser.Predicting(), nullptr);
+    text.replace(text.find("while (n % d != 0) {"), 20, "while (n % d != 0 {");
+    EXPECT_FALSE(browser.CodeChanged(text).state); // no editing while predicting
+    EXPECT_FALSE(session.ShownError());
+    browser.StopPredicting();
+    browser.CodeChanged(text);
+    ASSERT_TRUE(session.ShownError());
+    EXPECT_FALSE(browser.CanPredict());
+    browser.Predict(5);
+    EXPECT_EQ(browser.Predicting(), nullptr);
+    EXPECT_EQ(browser.State(), "Line 30: a ')' is missing before '{'.");
+    browser.Restore();
+    EXPECT_TRUE(browser.CanPredict());
+
     ScriptedDialogue dialogue({"3", "0"});
     session.Run(SquareExercise, dialogue, true);
     EXPECT_EQ(browser.Predicting(), nullptr);

@@ -114,10 +114,16 @@ QVariant PredictionModel::data(const QModelIndex &index, int role) const
                 + QChar(mark->right ? rightMark : wrongMark);
         return text;
     }
-    case Qt::AccessibleTextRole:
+    case Qt::AccessibleTextRole: {
         if (marked)
             return QString::fromUtf8(mark->spoken);
-        return {};
+        // Where the student writes, as the marks say it: "Pass 1, n: empty".
+        const std::string pass = "Pass " + Prediction::PassLabel(row);
+        if (column == 0)
+            return QString::fromUtf8(pass);
+        return QString::fromUtf8(pass + ", " + shown->Columns()[column] + ": "
+                                 + (written.empty() ? std::string("empty") : written));
+    }
     case Qt::ToolTipRole:
         if (marked && !mark->right)
             return QString::fromUtf8(mark->spoken);

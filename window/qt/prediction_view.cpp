@@ -30,6 +30,17 @@ class PredictionTable final : public QTableView {
 public:
     PredictionTable(PredictionModel *model, QWidget *parent) : QTableView(parent), model_(model) {}
 
+    // The cell being written, taken as if Enter had been pressed.
+    void commitEditing()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
@@ -50,6 +61,20 @@ protected:
             return current.row() > 0 ? model_->index(current.row() - 1, lastColumn) : current;
         }
         return QTableView::moveCursor(action, modifiers);
+    }
+
+    // Says the cell where the student writes when the table gets the focus,
+    // not only the table's name and size.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTableView::focusInEvent(event);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && currentIndex().isValid() && QAccessible::isActive())
+                    currentChanged(currentIndex(), currentIndex());
+            },
+            Qt::QueuedConnection);
     }
 
     bool event(QEvent *event) override
@@ -140,8 +165,9 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
         const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
         if (prediction != nullptr && prediction->HasAnswers()
             && prediction->AnswersText() == answers_->text().simplified().toStdString()) {
-            table_->setFocus();
+            // Heard as it gets the focus.
             table_->setCurrentIndex(model_->index(0, 1));
+            table_->setFocus();
         }
     });
     connect(newAnswers_, &QPushButton::clicked, this, &PredictionView::newAnswers);
@@ -235,14 +261,20 @@ void PredictionView::check()
 {
     if (browser_ == nullptr)
         return;
-    // Answers typed but not yet given: as if the field had been left.
+    // A cell being written, and answers typed but not yet given, as if
+    // they had been left.
+    static_cast<PredictionTable *>(table_)->commitEditing();
     giveAnswers();
     model_->redraw(browser_->Check());
     fitColumns();
-    // Heard when Check is pressed: the focus is on Check (its access key
-    // moves it there), and a screen reader says a change of its description.
-    check_->setAccessibleDescription(QString());
-    check_->setAccessibleDescription(QString::fromUtf8(browser_->State()));
+    // Heard when Check is pressed, as Check's description: with the focus
+    // that its access key brings there, or, when it had the focus already,
+    // as a change a screen reader says.
+    const QString summary = QString::fromUtf8(browser_->State());
+    if (check_->hasFocus())
+        check_->setAccessibleDescription(QString());
+    check_->setAccessibleDescription(summary);
+    check_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void PredictionView::removeLastRow()

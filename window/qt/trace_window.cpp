@@ -574,6 +574,12 @@ void TraceWindow::showStep()
             const QScopedValueRollback filling(fillingCode_, true);
             code_->setPlainText(QString::fromUtf8(browser_.CodeViewText()));
             code_->setExtraSelections({});
+            // The loop predicted, in view.
+            if (const Prediction *prediction = browser_.Predicting()) {
+                code_->setTextCursor(QTextCursor(
+                    code_->document()->findBlockByNumber(prediction->Table().line - 1)));
+                code_->centerCursor();
+            }
         }
         current_->clear();
         variables_->clear();
@@ -822,6 +828,8 @@ void TraceWindow::showEditButtons()
     }
     restore_->setEnabled(browser_.CanRestore());
     run_->setEnabled(!running_ && browser_.Session().ShownExercise() != nullptr);
+    // Code that cannot run has no loop to predict.
+    predict_->setEnabled(browser_.Predicting() != nullptr || browser_.CanPredict());
 }
 
 } // namespace tarvelo
