@@ -1,6 +1,9 @@
 #include "code_view.h"
 
 #include "code_gutter.h"
+#include "code_highlighter.h"
+
+#include <QKeyEvent>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,8 +19,10 @@ constexpr QChar markSign(0x25BA);
 
 CodeView::CodeView(QWidget *parent)
     : QPlainTextEdit(parent),
-      gutter_(new CodeGutter(*this, [this](QPaintEvent *event) { paintGutter(event); }))
+      gutter_(new CodeGutter(*this, [this](QPaintEvent *event) { paintGutter(event); })),
+      highlighter_(new CodeHighlighter(*this))
 {
+    highlighter_->setParent(this);
     gutter_->hide();
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { fitGutter(); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
@@ -81,6 +86,47 @@ void CodeView::changeEvent(QEvent *event)
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitGutter();
+    if (event->type() == QEvent::PaletteChange)
+        highlighter_->paletteChanged();
+}
+
+void CodeView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers
+        = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (isReadOnly() || modifiers != Qt::NoModifier) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    const QString line = cursor.block().text();
+    const int column = cursor.positionInBlock();
+    qsizetype blanks = 0;
+    while (blanks < line.size() && line[blanks] == QLatin1Char(' '))
+        ++blanks;
+
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QString before = line.left(column).trimmed();
+        const qsizetype indent = std::min<qsizetype>(blanks, column)
+            + (before.endsWith(QLatin1Char('{')) ? indentWidth : 0);
+        cursor.beginEditBlock();
+        cursor.insertText(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    if (event->text() == QStringLiteral("}") && !cursor.hasSelection() && column == blanks
+        && blanks > 0 && line.left(column).trimmed().isEmpty()) {
+        cursor.beginEditBlock();
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
+                            int(std::min<qsizetype>(blanks, indentWidth)));
+        cursor.insertText(QStringLiteral("}"));
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CodeView::paintGutter(QPaintEvent *event)

@@ -2,7 +2,8 @@
 // gives it, line numbers and mark in its text. While the student edits, it
 // holds the exercise's source alone, so that what is typed, selected and
 // copied is code; the numbers and the step's mark then stand beside it, in
-// a gutter of their own.
+// a gutter of their own, the code is coloured, and Enter and a closing brace
+// keep the indentation as a code editor does.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 namespace tarvelo {
 
 class CodeGutter;
+class CodeHighlighter;
 
 class CodeView final : public QPlainTextEdit {
 public:
@@ -25,15 +27,26 @@ public:
     QString gutterText(int line) const;
     int gutterWidth() const;
 
+    // Colours the code while on: while the student edits.
+    CodeHighlighter &highlighter() const { return *highlighter_; }
+
+    // Spaces a block is indented by, as the exercises are written.
+    static constexpr int indentWidth = 4;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Enter keeps the line's indentation, one step more after a '{'; a '}'
+    // typed where the line holds only blanks goes one step back. Each is one
+    // step for Ctrl+Z.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void paintGutter(QPaintEvent *event);
     void fitGutter();
 
     CodeGutter *gutter_;
+    CodeHighlighter *highlighter_;
     bool gutterShown_ = false;
     int markedLine_ = 0;
 };

@@ -59,6 +59,7 @@ Form1::Form1(QWidget *parent)
     frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->setMenuBar(CreateMainMenu(*this, [this] {
         traceWindow = TraceWindow::showBeside(*this, session, traceWindow);
+        traceWindow->setRunner([this] { return runShown(); });
         dialogue.keepClearOf(traceWindow);
     }));
     frame->addWidget(clientArea);
@@ -154,8 +155,20 @@ void Form1::run(Exercise exercise, QPushButton *button)
     button->setAccessibleDescription(dialogue.takeUnheardLines());
 }
 
+QString Form1::runShown()
+{
+    dialogue.setExerciseName(QString::fromStdString(session.ShownRunName()));
+    session.Run(session.ShownExercise(), dialogue, true);
+    return dialogue.takeUnheardLines();
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
+    // The student's own code is never lost unasked; Cancel keeps the program.
+    if (traceWindow != nullptr && !traceWindow->mayDropChanges()) {
+        event->ignore();
+        return;
+    }
     // The trace is a window of its own, and goes with this one.
     if (traceWindow != nullptr)
         traceWindow->close();

@@ -43,6 +43,9 @@ private:
     QPushButton *addButton(std::string_view name);
     void fitCaptions();
     void run(Exercise exercise, QPushButton *button);
+    // Run in the trace window: the code it shows, through the panel and the
+    // prompts as a button runs it; the lines not heard yet.
+    QString runShown();
 
     // Below the menu bar: the controls' places are given within it.
     QWidget *clientArea;

@@ -167,8 +167,9 @@ void QtDialogue::ShowMessage(std::string_view text)
 
 void QtDialogue::EndProgram()
 {
-    owner_.close();
-    QCoreApplication::exit(0);
+    // Not when the student cancels, asked about unsaved code.
+    if (owner_.close())
+        QCoreApplication::exit(0);
 }
 
 QString QtDialogue::takeUnheardLines()

@@ -1,7 +1,9 @@
 #include "trace_window.h"
 
 #include "box_layout.h"
+#include "code_highlighter.h"
 #include "code_view.h"
+#include "file_menu.h"
 #include "prediction_view.h"
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -152,7 +155,9 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       restore_(new QPushButton(QString::fromUtf8(trace_text::restore), this)),
       exercises_(new QComboBox(this)),
       predict_(new QPushButton(QString::fromUtf8(prediction_text::predict), this)),
-      prediction_(new PredictionView(&browser_, this))
+      prediction_(new PredictionView(&browser_, this)),
+      run_(new QPushButton(QString::fromUtf8(trace_text::run), this)),
+      files_(new FileMenu(*this, browser_))
 {
     setObjectName(QStringLiteral("traceWindow"));
     setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
@@ -178,6 +183,9 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     restore_->setObjectName(QStringLiteral("restore"));
     restore_->setToolTip(QString::fromUtf8(trace_text::restoreHint));
     restore_->setEnabled(false);
+    run_->setObjectName(QStringLiteral("run"));
+    run_->setToolTip(QString::fromUtf8(trace_text::runHint));
+    run_->setEnabled(false);
 
     steps_->setObjectName(QStringLiteral("steps"));
     steps_->setAccessibleName(QString::fromUtf8(trace_text::stepsName));
@@ -269,10 +277,13 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     codeRow->addWidget(codeLabel, 1);
     codeRow->addWidget(editCode_);
     codeRow->addWidget(restore_);
+    codeRow->addWidget(run_);
     codeLayout->addLayout(codeRow);
     codeLayout->addWidget(code_);
 
     exercises_->setObjectName(QStringLiteral("exercises"));
+    // Wide enough for the student's own code's name as it grows.
+    exercises_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *exerciseLabel = new QLabel(QStringLiteral("E&xercise:"), this);
     exerciseLabel->setBuddy(exercises_);
     predict_->setObjectName(QStringLiteral("predict"));
@@ -313,6 +324,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     headingRow->addWidget(heading_, 1);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(files_->menuBar());
     layout->addLayout(headingRow);
     layout->addWidget(state_);
     layout->addWidget(split_, 1);
@@ -321,6 +333,9 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
         QWidget::setTabOrder(control(TraceBrowser::tabOrder[i - 1]),
                              control(TraceBrowser::tabOrder[i]));
+    // Run after the buttons that edit the code, before the code.
+    QWidget::setTabOrder(restore_, run_);
+    QWidget::setTabOrder(run_, code_);
     steps_->setFocus();
 
     for (const TraceBrowser::Control button : TraceBrowser::tabOrder)
@@ -332,6 +347,15 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     connect(copy_, &QPushButton::clicked, this, &TraceWindow::copy);
     connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
     connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
+    connect(run_, &QPushButton::clicked, this, &TraceWindow::run);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, run_,
+            &QPushButton::click);
+    connect(files_, &FileMenu::saved, this, &TraceWindow::showHeading);
+    connect(files_, &FileMenu::codeShown, this, [this] {
+        showHeading();
+        if (browser_.EditingCode())
+            code_->setFocus();
+    });
     connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
     // Copy's key only in the steps: elsewhere it copies the text selected.
     for (const TraceBrowser::Shortcut &shortcut : TraceBrowser::shortcuts) {
@@ -505,22 +529,16 @@ void TraceWindow::refresh()
         for (const std::string &loop : browser_.LoopNames())
             loops_->addItem(QString::fromUtf8(loop));
     }
-    {
-        const QSignalBlocker blocker(exercises_);
-        if (exercises_->count() == 0)
-            for (const std::string &name : browser_.ExerciseNames())
-                exercises_->addItem(QString::fromUtf8(name));
-        exercises_->setCurrentIndex(browser_.ChosenExercise());
-    }
     showPredicting(false);
     tableModel_->show(&browser_, -1);
     showTable();
 
     // Called before each prompt or message of a traced run opens, so the
     // window shows the run up to it while it waits, and once more at the end.
-    heading_->setText(QString::fromUtf8(browser_.Heading()));
+    showHeading();
     showState();
     markedLine_ = -1;
+    showEditing();
     showEditButtons();
     if (browser_.EditingCode()) {
         // The exercise run may be another one than the view holds.
@@ -635,6 +653,8 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
         showState();
     if (redraw.buttons)
         showEditButtons();
+    if (redraw.heading)
+        showHeading();
     if (redraw.step)
         selectShownStep();
     if (redraw.focusSteps)
@@ -664,15 +684,59 @@ void TraceWindow::copy()
     showState();
 }
 
-void TraceWindow::edit(bool editing)
+void TraceWindow::showEditing()
 {
-    browser_.SetEditingCode(editing);
-    editing = browser_.EditingCode();
+    const bool editing = browser_.EditingCode();
+    if (editing == !code_->isReadOnly())
+        return;
     code_->setReadOnly(!editing);
     code_->setTextInteractionFlags(editing
                                        ? Qt::TextEditorInteraction
                                        : Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     code_->setGutterShown(editing);
+    code_->highlighter().setOn(editing);
+    if (!editing)
+        code_->setMarkedLine(0);
+}
+
+void TraceWindow::showHeading()
+{
+    heading_->setText(QString::fromUtf8(browser_.Heading()));
+    const QSignalBlocker blocker(exercises_);
+    const std::vector<std::string> names = browser_.ExerciseNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const QString name = QString::fromUtf8(names[i]);
+        if (int(i) >= exercises_->count())
+            exercises_->addItem(name);
+        else if (exercises_->itemText(int(i)) != name)
+            exercises_->setItemText(int(i), name);
+    }
+    exercises_->setCurrentIndex(browser_.ChosenExercise());
+}
+
+bool TraceWindow::mayDropChanges()
+{
+    return files_->mayDropChanges();
+}
+
+void TraceWindow::run()
+{
+    // The window stays usable while a prompt of the run waits: one run at a time.
+    if (!runner_ || running_ || browser_.Session().ShownExercise() == nullptr)
+        return;
+    running_ = true;
+    run_->setEnabled(false);
+    const QString unheard = runner_();
+    running_ = false;
+    run_->setAccessibleDescription(unheard);
+    showEditButtons();
+}
+
+void TraceWindow::edit(bool editing)
+{
+    browser_.SetEditingCode(editing);
+    editing = browser_.EditingCode();
+    showEditing();
     markedLine_ = -1;
     if (editing) {
         code_->setExtraSelections({});
@@ -680,7 +744,6 @@ void TraceWindow::edit(bool editing)
         code_->setMarkedLine(browser_.MarkedLine());
         goToMarkedLine();
     } else {
-        code_->setMarkedLine(0);
         showStep();
     }
     showEditButtons();
@@ -764,6 +827,7 @@ void TraceWindow::showEditButtons()
         editCode_->setChecked(browser_.EditingCode());
     }
     restore_->setEnabled(browser_.CanRestore());
+    run_->setEnabled(!running_ && browser_.Session().ShownExercise() != nullptr);
     // Code that cannot run has no loop to predict.
     predict_->setEnabled(browser_.Predicting() != nullptr || browser_.CanPredict());
 }

@@ -5,12 +5,15 @@
 // recorded. Edit code lets the student change the code of the exercise
 // shown, which its button then runs, shown or not, until Restore. What it
 // shows, how it moves and what can be pressed is the core's TraceBrowser;
-// this window draws it and hands it the user's clicks and keys.
+// this window draws it and hands it the user's clicks and keys. Its File
+// menu and Run are for the student's own code.
 #pragma once
 
 #include "trace_browser.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -24,6 +27,7 @@ class QTableView;
 namespace tarvelo {
 
 class CodeView;
+class FileMenu;
 class PredictionView;
 class TraceStepsModel;
 class TraceTableModel;
@@ -44,6 +48,14 @@ public:
     const LoopTrace *trace() const { return browser_.Trace(); }
     const TraceBrowser &browser() const { return browser_; }
 
+    // What Run (F5) calls: the main window runs the code shown through its
+    // panel and prompts, traced, and gives back the lines printed after the
+    // last prompt, which a screen reader has not heard yet.
+    void setRunner(std::function<QString()> run) { runner_ = std::move(run); }
+    // Asks before unsaved changes to the student's own code go, as the
+    // program closes; whether it may close.
+    bool mayDropChanges();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -59,6 +71,11 @@ private:
     void showStep();
     void showTable();
     void showState();
+    // The heading and the Exercise list's names.
+    void showHeading();
+    // The code view read-only or editable, coloured while editable.
+    void showEditing();
+    void run();
     // What the browser says to draw again after a request.
     void redraw(const TraceBrowser::Redraw &redraw);
     void go(TraceBrowser::Move move);
@@ -108,6 +125,10 @@ private:
     QComboBox *exercises_;
     QPushButton *predict_;
     PredictionView *prediction_;
+    QPushButton *run_;
+    FileMenu *files_;
+    std::function<QString()> runner_;
+    bool running_ = false;
     // The watched table, or the one predicted.
     QStackedWidget *tables_ = nullptr;
     QWidget *stepsPane_ = nullptr;

@@ -593,12 +593,14 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
     QVERIFY(restore->isEnabled());
 
-    // Tab reaches Edit code, Restore and the code after the table.
+    // Tab reaches Edit code, Restore, Run and the code after the table.
     inTrace<QTableView>("traceTable")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), edit);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), restore);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), inTrace<QPushButton>("run"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), code());
     // And out of the code again: Tab in the code does not type a tab.

@@ -1,0 +1,557 @@
+// The student's own code in the Qt trace window: the File menu with its
+// dialogs replaced by the test, Run, the question before unsaved changes go,
+// and the code editor's keys and colours. Through the real main window, with
+// the keyboard.
+#include "code_highlighter.h"
+#include "code_view.h"
+#include "file_menu.h"
+#include "form1.h"
+#include "modal_script.h"
+#include "offscreen.h"
+#include "results_panel.h"
+#include "trace_window.h"
+
+#include "code_file.h"
+#include "own_code.h"
+#include "trace_text.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+using tarvelo::CodeHighlighter;
+using tarvelo::Form1;
+using tarvelo::TraceWindow;
+using Kind = tarvelo::CodeHighlighter::Kind;
+
+namespace {
+
+const QString countingLoop = QStringLiteral("void Counting(Dialogue &dialogue)\n"
+                                            "{\n"
+                                            "    dialogue.ClearResults();\n"
+                                            "    Integer i = 1;\n"
+                                            "    while (i <= 3) {\n"
+                                            "        dialogue.PrintLine(NumberText(i));\n"
+                                            "        i = i + 1;\n"
+                                            "    }\n"
+                                            "}\n");
+
+QString read(const QString &path)
+{
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    return QString::fromStdString(
+        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+}
+
+void write(const QString &path, const std::string &bytes)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// Answers the next modal message box by clicking the button named `button`
+// ("save", "dontSave", "cancel"; empty: the box's OK), and notes its text.
+class BoxAnswer : public QObject {
+public:
+    explicit BoxAnswer(QString button) : button_(std::move(button))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            timer_.stop();
+            texts << box->text();
+            QAbstractButton *target = button_.isEmpty()
+                ? box->button(QMessageBox::Ok)
+                : box->findChild<QAbstractButton *>(button_);
+            buttons.clear();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            if (target != nullptr)
+                target->click();
+            else
+                box->reject();
+        });
+        timer_.start(10);
+    }
+
+    QStringList texts;
+    QStringList buttons;
+
+private:
+    QString button_;
+    QTimer timer_;
+};
+
+} // namespace
+
+class OwnCodeWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void coloursKeywordsNumbersTextsAndComments_data();
+    void coloursKeywordsNumbersTextsAndComments();
+    void coloursComeFromThePalette();
+    void enterAndABraceKeepTheIndentation();
+    void newTypeRunSaveAsNewOpenRunsTheSame();
+    void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
+    void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
+
+private:
+    void openTrace();
+    TraceWindow *trace() const { return window->findChild<TraceWindow *>(); }
+    template<typename T>
+    T *inTrace(const char *name) const
+    {
+        return trace()->findChild<T *>(name);
+    }
+    tarvelo::CodeView *code() const { return inTrace<tarvelo::CodeView>("code"); }
+    QString heading() const { return inTrace<QLabel>("heading")->text(); }
+    QString state() const { return inTrace<QLabel>("state")->text(); }
+    QStringList panelLines() const
+    {
+        return window->findChild<tarvelo::ResultsPanel *>("pctRes")->lines();
+    }
+    // A key of the trace window, as the student presses it.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Replaces the code view's text with `text`, typed key by key.
+    void typeCode(const QString &text);
+    // Runs the code shown with F5, answering no prompt.
+    void run();
+
+    std::unique_ptr<Form1> window;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString opened; // what the Open dialog gives
+    QString savedAs; // what the Save as dialog gives
+    int dialogs = 0;
+};
+
+void OwnCodeWindowTest::initTestCase()
+{
+    quietOffscreenWarnings();
+}
+
+void OwnCodeWindowTest::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    dialogs = 0;
+    tarvelo::codeFileDialogs().open = [this](QWidget *) {
+        ++dialogs;
+        return opened;
+    };
+    tarvelo::codeFileDialogs().save = [this](QWidget *, const QString &) {
+        ++dialogs;
+        return savedAs;
+    };
+    window = std::make_unique<Form1>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void OwnCodeWindowTest::cleanup()
+{
+    // Nothing to ask about any more: the test is over.
+    if (trace() != nullptr) {
+        BoxAnswer drop(QStringLiteral("dontSave"));
+        window->close();
+    }
+    window.reset();
+    folder.reset();
+}
+
+void OwnCodeWindowTest::openTrace()
+{
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    QVERIFY(trace());
+    QTRY_VERIFY(trace()->isVisible());
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+}
+
+void OwnCodeWindowTest::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    // The offscreen platform has no window manager to give the trace its
+    // activation back after a box closed.
+    if (!trace()->isActiveWindow()) {
+        trace()->activateWindow();
+        QTRY_VERIFY(trace()->isActiveWindow());
+    }
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : trace(), Qt::Key(key), modifiers);
+}
+
+void OwnCodeWindowTest::typeCode(const QString &text)
+{
+    code()->setFocus();
+    code()->selectAll();
+    QTest::keyClick(code(), Qt::Key_Delete);
+    // Typed as the student would, the editor indenting: each line's own
+    // blanks are left out.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString typed = lines[i].trimmed();
+        if (!typed.isEmpty())
+            QTest::keyClicks(code(), typed);
+        if (i + 1 < lines.size())
+            QTest::keyClick(code(), Qt::Key_Return);
+    }
+}
+
+void OwnCodeWindowTest::run()
+{
+    ModalScript none;
+    none.during([this] { key(Qt::Key_F5); });
+    QCOMPARE(none.seen, QStringList{});
+}
+
+void OwnCodeWindowTest::coloursKeywordsNumbersTextsAndComments_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("inComment");
+    QTest::addColumn<int>("kind");
+    const auto row
+        = [](const char *name, const char *line, int position, Kind kind, bool inComment = false) {
+              QTest::newRow(name) << QString::fromUtf8(line) << position << inComment << int(kind);
+          };
+    row("while", "    while (i <= 3) {", 4, Kind::keyword);
+    row("a variable", "    while (i <= 3) {", 11, Kind::plain);
+    row("a number", "    while (i <= 3) {", 16, Kind::number);
+    row("a type", "Integer count = 10;", 0, Kind::keyword);
+    row("a word holding a keyword", "Integers = 1;", 0, Kind::plain);
+    row("a decimal", "Double x = 2.5e-3;", 15, Kind::number);
+    row("a name with digits", "x2 = 1;", 1, Kind::plain);
+    row("a text", "dialogue.PrintLine(\"while 3\");", 21, Kind::text);
+    row("a quote inside a text", "PrintLine(\"say \\\"if\\\"\");", 17, Kind::text);
+    row("after a text", "PrintLine(\"a\" + NumberText(1));", 27, Kind::number);
+    row("a comment", "i = i + 1; // while 3", 16, Kind::comment);
+    row("a block comment", "/* if 3 */ if", 3, Kind::comment);
+    row("after a block comment", "/* if 3 */ if", 11, Kind::keyword);
+    row("inside a comment from above", "still 3 */ for", 6, Kind::comment, true);
+    row("after it ends", "still 3 */ for", 11, Kind::keyword, true);
+    row("an include", "#include \"dialogue.h\"", 0, Kind::keyword);
+}
+
+void OwnCodeWindowTest::coloursKeywordsNumbersTextsAndComments()
+{
+    QFETCH(QString, line);
+    QFETCH(int, position);
+    QFETCH(bool, inComment);
+    QFETCH(int, kind);
+    QCOMPARE(int(CodeHighlighter::KindAt(line, position, inComment)), kind);
+}
+
+// The colours are the palette's roles, also after the theme changes; the
+// run's code, read-only, keeps the plain text colour.
+void OwnCodeWindowTest::coloursComeFromThePalette()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(!code()->isReadOnly());
+    QVERIFY(code()->highlighter().isOn());
+    typeCode(QStringLiteral("void Mine(Dialogue &dialogue)\n{\n/* a\nb */ while (1 < 2) {\n"
+                            "dialogue.PrintLine(\"x\");\n}\n}"));
+    const auto colourAt = [this](int line, int column) {
+        const QTextBlock block = code()->document()->findBlockByNumber(line);
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            if (column >= range.start && column < range.start + range.length)
+                return range.format.foreground().color();
+        return QColor();
+    };
+    const auto at = [this](int line, const char *what) {
+        return int(
+            code()->document()->findBlockByNumber(line).text().indexOf(QString::fromUtf8(what)));
+    };
+    const auto check = [&](const QPalette &palette) {
+        QCOMPARE(colourAt(0, 0), palette.color(QPalette::Link)); // void
+        QCOMPARE(colourAt(2, at(2, "/*")), palette.color(QPalette::PlaceholderText));
+        QCOMPARE(colourAt(3, at(3, "b */")), palette.color(QPalette::PlaceholderText));
+        QCOMPARE(colourAt(3, at(3, "while")), palette.color(QPalette::Link));
+        QCOMPARE(colourAt(3, at(3, "1")), palette.color(QPalette::LinkVisited));
+        QCOMPARE(colourAt(4, at(4, "\"x\"")), palette.color(QPalette::Highlight));
+        QCOMPARE(colourAt(4, at(4, "dialogue")), QColor()); // plain
+    };
+    check(code()->palette());
+
+    QPalette dark = code()->palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x80, 0xc0, 0xff));
+    dark.setColor(QPalette::LinkVisited, QColor(0xff, 0xc0, 0x80));
+    dark.setColor(QPalette::Highlight, QColor(0xc0, 0xff, 0x80));
+    dark.setColor(QPalette::PlaceholderText, QColor(0xc0, 0xc0, 0xc0));
+    code()->setPalette(dark);
+    check(dark);
+
+    // Edit code off: the run's code uncoloured.
+    inTrace<QPushButton>("editCode")->click();
+    QVERIFY(code()->isReadOnly());
+    QVERIFY(!code()->highlighter().isOn());
+    QVERIFY(code()->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+void OwnCodeWindowTest::enterAndABraceKeepTheIndentation()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(!code()->isReadOnly());
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    code()->selectAll();
+    QTest::keyClick(code(), Qt::Key_Delete);
+    QTest::keyClicks(code(), QStringLiteral("void A(Dialogue &dialogue)"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(code(), QStringLiteral("{"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(code(), QStringLiteral("while (true) {"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(code(), QStringLiteral("dialogue.ClearResults();"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(code(), QStringLiteral("}"));
+    QCOMPARE(code()->toPlainText().section(QLatin1Char('\n'), -1), QStringLiteral("    }"));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QCOMPARE(code()->toPlainText().section(QLatin1Char('\n'), -1), QStringLiteral("    "));
+    QTest::keyClicks(code(), QStringLiteral("}"));
+    const QString typed = QStringLiteral("void A(Dialogue &dialogue)\n"
+                                         "{\n"
+                                         "    while (true) {\n"
+                                         "        dialogue.ClearResults();\n"
+                                         "    }\n"
+                                         "}");
+    QCOMPARE(code()->toPlainText(), typed);
+
+    // Ctrl+Z takes back the brace with its step back, then the new line
+    // with its indentation.
+    QTest::keyClick(code(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(code()->toPlainText().endsWith(QStringLiteral("    }\n    ")),
+             qPrintable(code()->toPlainText()));
+    QTest::keyClick(code(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(code()->toPlainText().endsWith(QStringLiteral("ClearResults();\n    }")),
+             qPrintable(code()->toPlainText()));
+    QTest::keyClick(code(), Qt::Key_Return);
+    QTest::keyClicks(code(), QStringLiteral("}"));
+    QCOMPARE(code()->toPlainText(), typed);
+
+    // A brace anywhere but at the line's start is typed as it is.
+    QTest::keyClicks(code(), QStringLiteral(" }"));
+    QVERIFY(code()->toPlainText().endsWith(QStringLiteral("\n} }")));
+
+    // Tab leaves the editor and types nothing; so does Shift+Tab.
+    QTest::keyClick(code(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != code());
+    QVERIFY(!code()->toPlainText().contains(QLatin1Char('\t')));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), code());
+}
+
+// New, a small counting loop typed, Run: the panel and the trace; Save as;
+// New again, Open: the code is back, and runs the same.
+void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
+{
+    openTrace();
+    auto *runButton = inTrace<QPushButton>("run");
+    QVERIFY(!runButton->isEnabled()); // nothing shown to run yet
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    QCOMPARE(code()->toPlainText(), QString::fromStdString(tarvelo::BlankOwnCode()));
+    QCOMPARE(heading(), QStringLiteral("No run of MyLoop (not saved) traced yet"));
+    auto *exercises = inTrace<QComboBox>("exercises");
+    QCOMPARE(exercises->count(), 6);
+    QCOMPARE(exercises->currentText(), QStringLiteral("MyLoop (your code)"));
+    QVERIFY(runButton->isEnabled());
+    QVERIFY(
+        QAccessible::queryAccessibleInterface(runButton)->text(QAccessible::Name).contains("Run"));
+
+    typeCode(countingLoop);
+    QCOMPARE(code()->toPlainText(), countingLoop);
+    QCOMPARE(exercises->currentText(), QStringLiteral("Counting (your code)"));
+    QCOMPARE(state(), QString::fromStdString(tarvelo::trace_text::State(nullptr)));
+    run();
+    QCOMPARE(panelLines(), (QStringList{"1", "2", "3"}));
+    QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (not saved)"));
+    QCOMPARE(state(), QStringLiteral("The run has ended."));
+    QCOMPARE(inTrace<QComboBox>("loops")->currentText(), QStringLiteral("line 5: while (i <= 3)"));
+    QCOMPARE(QApplication::focusWidget(), code()); // the keyboard stays where it was
+    const QString traced = QString::fromStdString(tarvelo::trace_text::Text(*trace()->trace()));
+    QVERIFY2(traced.contains(QStringLiteral("pass 3")), qPrintable(traced));
+
+    savedAs = folder->filePath(QStringLiteral("loop.cpp"));
+    key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(read(savedAs), countingLoop);
+    QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp)"));
+    // Changed and saved with Ctrl+S, into the same file without a dialog.
+    QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(code(), QStringLiteral("// mine"));
+    QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp, not saved)"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(read(savedAs), countingLoop + "// mine\n");
+    QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp)"));
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(code()->toPlainText(), QString::fromStdString(tarvelo::BlankOwnCode()));
+    QCOMPARE(exercises->count(), 6);
+    opened = savedAs;
+    key(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(code()->toPlainText(), countingLoop + "// mine\n");
+    QCOMPARE(heading(), QStringLiteral("No run of Counting (loop.cpp) traced yet"));
+    run();
+    QCOMPARE(panelLines(), (QStringList{"1", "2", "3"}));
+    QCOMPARE(QString::fromStdString(tarvelo::trace_text::Text(*trace()->trace())), traced);
+
+    // The exercises' buttons run their exercises as before.
+    ModalScript prime;
+    prime.answer("7");
+    prime.during(
+        [this] { QTest::mouseClick(window->findChild<QPushButton *>("cmdEj1"), Qt::LeftButton); });
+    QCOMPARE(panelLines(), QStringList{"Number 7 is a prime"});
+}
+
+void OwnCodeWindowTest::aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    typeCode(countingLoop);
+    savedAs = folder->filePath(QStringLiteral("loop.cpp"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(read(savedAs), countingLoop);
+
+    const QString nul = folder->filePath(QStringLiteral("nul.cpp"));
+    write(nul, std::string("void A(Dialogue &d)\n{\0}\n", 24));
+    const QString large = folder->filePath(QStringLiteral("large.cpp"));
+    write(large, std::string(1024 * 1024, '/'));
+    const struct {
+        QString path;
+        QString message;
+    } files[] = {
+        {nul, "nul.cpp cannot be opened: line 2 holds a NUL byte, so it is not a text file."},
+        {large,
+         "large.cpp cannot be opened: it is larger than 256 KiB, too large for a Tarvelo program."},
+    };
+    for (const auto &file : files) {
+        opened = file.path;
+        BoxAnswer ok(QString{});
+        key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(ok.texts, QStringList{file.message});
+        QCOMPARE(code()->toPlainText(), countingLoop);
+        QCOMPARE(heading(), QStringLiteral("No run of Counting (loop.cpp) traced yet"));
+    }
+
+    // A folder nobody may write in, root included: a file taken for one.
+    const QString plain = folder->filePath(QStringLiteral("plain"));
+    write(plain, "x");
+    savedAs = plain + QStringLiteral("/other.cpp");
+    QTest::keyClicks(code(), QStringLiteral("// more"));
+    BoxAnswer failed(QString{});
+    key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(failed.texts.size(), 1);
+    QVERIFY2(failed.texts[0].startsWith(QStringLiteral("other.cpp was not saved: ")),
+             qPrintable(failed.texts[0]));
+    QCOMPARE(code()->toPlainText(), countingLoop + "// more");
+    QCOMPARE(heading(), QStringLiteral("No run of Counting (loop.cpp, not saved) traced yet"));
+    QCOMPARE(read(savedAs.chopped(10)), QStringLiteral("x"));
+
+    // Cancel in a dialog does nothing.
+    key(Qt::Key_S, Qt::ControlModifier);
+    opened.clear();
+    savedAs.clear();
+    key(Qt::Key_O, Qt::ControlModifier);
+    key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(code()->toPlainText(), countingLoop + "// more");
+    QCOMPARE(heading(), QStringLiteral("No run of Counting (loop.cpp) traced yet"));
+}
+
+void OwnCodeWindowTest::unsavedChangesAreAskedAboutBeforeNewOpenAndClosing()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    // A blank never changed is asked about by nobody.
+    key(Qt::Key_N, Qt::ControlModifier);
+    typeCode(countingLoop);
+
+    {
+        BoxAnswer cancel(QStringLiteral("cancel"));
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(cancel.texts, QStringList{"Save the changes to your code?"});
+        // In the order the platform gives them.
+        cancel.buttons.sort();
+        QCOMPARE(cancel.buttons, (QStringList{"&Save", "Cancel", "Do&n't Save"}));
+        QCOMPARE(code()->toPlainText(), countingLoop);
+    }
+    {
+        // Open: asked before the dialog; Cancel opens no dialog.
+        opened = folder->filePath(QStringLiteral("other.cpp"));
+        BoxAnswer cancel(QStringLiteral("cancel"));
+        key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(cancel.texts.size(), 1);
+        QCOMPARE(dialogs, 0);
+    }
+    {
+        // Closing the program: Cancel keeps it open, with the code.
+        BoxAnswer cancel(QStringLiteral("cancel"));
+        QVERIFY(!window->close());
+        QCOMPARE(cancel.texts, QStringList{"Save the changes to your code?"});
+        QVERIFY(window->isVisible());
+        QVERIFY(trace()->isVisible());
+        QCOMPARE(code()->toPlainText(), countingLoop);
+    }
+    {
+        // Quit too.
+        BoxAnswer cancel(QStringLiteral("cancel"));
+        QTest::mouseClick(window->findChild<QPushButton *>("cmdSalir"), Qt::LeftButton);
+        QCOMPARE(cancel.texts.size(), 1);
+        QVERIFY(window->isVisible());
+    }
+    {
+        // Save: asks for a file, saves, then goes on.
+        savedAs = folder->filePath(QStringLiteral("kept.cpp"));
+        BoxAnswer save(QStringLiteral("save"));
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(save.texts.size(), 1);
+        QCOMPARE(read(savedAs), countingLoop);
+        QCOMPARE(code()->toPlainText(), QString::fromStdString(tarvelo::BlankOwnCode()));
+    }
+    {
+        // Don't Save: the change goes, the file stays as it was.
+        opened = savedAs;
+        key(Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClicks(code(), QStringLiteral("// gone"));
+        BoxAnswer dontSave(QStringLiteral("dontSave"));
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(dontSave.texts, QStringList{"Save the changes to kept.cpp?"});
+        QCOMPARE(read(savedAs), countingLoop);
+        QCOMPARE(code()->toPlainText(), QString::fromStdString(tarvelo::BlankOwnCode()));
+    }
+    // An exercise changed is not asked about: it is never saved unasked.
+    inTrace<QComboBox>("exercises")->setCurrentIndex(0);
+    QVERIFY(window->close());
+}
+
+int main(int argc, char *argv[])
+{
+    // Headless unless someone asks to watch.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    OwnCodeWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "own_code_window_test.moc"

@@ -1,0 +1,173 @@
+#include "file_menu.h"
+
+#include "code_file.h"
+#include "form_layout.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tarvelo {
+
+namespace {
+
+QString filter()
+{
+    return QString::fromUtf8(trace_text::codeFiles);
+}
+
+QString withoutAccessKey(std::string_view caption)
+{
+    return QString::fromUtf8(caption).remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+CodeFileDialogs &codeFileDialogs()
+{
+    static CodeFileDialogs dialogs{
+        [](QWidget *parent) {
+            return QFileDialog::getOpenFileName(parent, withoutAccessKey(trace_text::openCode),
+                                                QDir::homePath(), filter());
+        },
+        [](QWidget *parent, const QString &suggested) {
+            return QFileDialog::getSaveFileName(parent, withoutAccessKey(trace_text::saveCodeAs),
+                                                suggested, filter());
+        },
+    };
+    return dialogs;
+}
+
+FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
+    : QObject(&window), window_(window), browser_(browser), menuBar_(new QMenuBar(&window))
+{
+    menuBar_->setObjectName(QStringLiteral("fileMenuBar"));
+    QMenu *file = menuBar_->addMenu(QString::fromUtf8(trace_text::fileMenu));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    const auto add
+        = [&](std::string_view caption, const QKeySequence &key, const char *name, auto command) {
+              QAction *action = file->addAction(QString::fromUtf8(caption));
+              action->setObjectName(QString::fromLatin1(name));
+              action->setShortcut(key);
+              // Also while the code view or a box of the window has the keyboard.
+              action->setShortcutContext(Qt::WindowShortcut);
+              connect(action, &QAction::triggered, this, command);
+              return action;
+          };
+    add(trace_text::newCode, QKeySequence::New, "newCode", [this] { newCode(); });
+    add(trace_text::openCode, QKeySequence::Open, "openCode", [this] { openCode(); });
+    add(trace_text::saveCode, QKeySequence::Save, "saveCode", [this] { saveCode(); });
+    add(trace_text::saveCodeAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "saveCodeAs",
+        [this] { saveCodeAs(); });
+}
+
+void FileMenu::newCode()
+{
+    if (!mayDropChanges())
+        return;
+    browser_.NewCode();
+    emit codeShown();
+}
+
+void FileMenu::openCode()
+{
+    if (!mayDropChanges())
+        return;
+    const QString path = codeFileDialogs().open(&window_);
+    if (path.isEmpty())
+        return;
+    if (const std::optional<std::string> problem = browser_.OpenCode(path.toStdString())) {
+        showProblem(*problem);
+        return;
+    }
+    emit codeShown();
+}
+
+bool FileMenu::saveCode()
+{
+    if (browser_.Session().SaveNeedsPath())
+        return saveCodeAs();
+    if (const std::optional<std::string> problem = browser_.SaveCode()) {
+        showProblem(*problem);
+        return false;
+    }
+    emit saved();
+    return true;
+}
+
+bool FileMenu::saveCodeAs()
+{
+    if (browser_.Session().ShownExercise() == nullptr)
+        return false;
+    const OwnCode *own = browser_.Session().Own();
+    const bool ownShown = browser_.Session().ShownExercise() == StudentCode;
+    QString suggested = own != nullptr && ownShown && !own->Path().empty()
+        ? QString::fromStdString(own->Path())
+        : QDir::home().filePath(QStringLiteral("loop.cpp"));
+    const QString path = codeFileDialogs().save(&window_, suggested);
+    if (path.isEmpty())
+        return false;
+    const bool wasOwn = ownShown;
+    if (const std::optional<std::string> problem = browser_.SaveCodeAs(path.toStdString())) {
+        showProblem(*problem);
+        return false;
+    }
+    if (wasOwn)
+        emit saved();
+    else
+        emit codeShown();
+    return true;
+}
+
+bool FileMenu::mayDropChanges()
+{
+    const CodeSession &session = browser_.Session();
+    if (!session.OwnUnsaved())
+        return true;
+    QMessageBox box(&window_);
+    box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(session.UnsavedQuestion()));
+    QPushButton *save
+        = box.addButton(QString::fromUtf8(trace_text::saveAnswer), QMessageBox::AcceptRole);
+    QPushButton *dontSave = box.addButton(QString::fromUtf8(trace_text::dontSaveAnswer),
+                                          QMessageBox::DestructiveRole);
+    QPushButton *cancel
+        = box.addButton(QString::fromUtf8(trace_text::cancelAnswer), QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("save"));
+    dontSave->setObjectName(QStringLiteral("dontSave"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == dontSave)
+        return true;
+    if (box.clickedButton() == save) {
+        // The code saved is the student's own, whichever the window shows.
+        if (session.ShownExercise() != StudentCode) {
+            // Saving asks for the file of the code shown: show it first.
+            const std::vector<ExerciseChoice> &choices = session.Choices();
+            browser_.ChooseExercise(int(choices.size()) - 1);
+            emit codeShown();
+        }
+        return saveCode();
+    }
+    return false;
+}
+
+void FileMenu::showProblem(const std::string &message)
+{
+    QMessageBox box(&window_);
+    box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setText(QString::fromStdString(message));
+    box.exec();
+}
+
+} // namespace tarvelo

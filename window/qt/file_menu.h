@@ -1,0 +1,64 @@
+// The trace window's File menu, for the student's own code: New (Ctrl+N),
+// Open... (Ctrl+O), Save (Ctrl+S) and Save as... (Ctrl+Shift+S), with the
+// platform's file dialogs, and the question before unsaved changes go. What
+// each does to the code is the core's (TraceBrowser, CodeSession); this asks
+// for the files and shows the messages.
+#pragma once
+
+#include "trace_browser.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QMenuBar;
+class QWidget;
+
+namespace tarvelo {
+
+// How the File menu asks for a file: the platform's own dialogs, filtered to
+// C++ source. A test puts its own in their place. Each gives the path
+// chosen, or an empty one for Cancel.
+struct CodeFileDialogs {
+    std::function<QString(QWidget *parent)> open;
+    // `suggested`: the file saved last, or a name in the user's folder.
+    std::function<QString(QWidget *parent, const QString &suggested)> save;
+};
+CodeFileDialogs &codeFileDialogs();
+
+class FileMenu final : public QObject {
+    Q_OBJECT
+
+public:
+    // The menu of `window`, whose browser's code it opens and saves.
+    FileMenu(QWidget &window, TraceBrowser &browser);
+
+    // A menu bar holding the File menu, for the window's layout.
+    QMenuBar *menuBar() const { return menuBar_; }
+
+    void newCode();
+    void openCode();
+    // Whether the code was saved: not after Cancel or a failure.
+    bool saveCode();
+    bool saveCodeAs();
+    // Asks "Save the changes to loop.cpp?" (Save, Don't Save, Cancel) when
+    // the student's own code has unsaved changes; whether they may go now:
+    // saved, or not wanted. Before New, Open and closing the program.
+    bool mayDropChanges();
+
+signals:
+    // After a save, and after New or Open: the heading and the list anew,
+    // the code to edit given the keyboard.
+    void saved();
+    void codeShown();
+
+private:
+    void showProblem(const std::string &message);
+
+    QWidget &window_;
+    TraceBrowser &browser_;
+    QMenuBar *menuBar_;
+};
+
+} // namespace tarvelo
