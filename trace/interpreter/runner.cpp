@@ -216,10 +216,6 @@ void Runner::update(N &variable, const Statement &s)
             variable /= b;
             break;
         default:
-            if (b.value() == 0)
-                stop(s.line,
-                     "the remainder of " + NumberText(variable)
-                         + " % 0 has no value: nothing divides by zero");
             variable %= b;
             break;
         }
@@ -264,14 +260,7 @@ N Runner::integerOrLong(const Node &n)
     }
     case Op::remainder: {
         const N b = operand<N>(n.right);
-        const N a = operand<N>(n.left);
-        // The number types take that for a fault of the program, not of its code.
-        if (b.value() == 0)
-            stop(n.line,
-                 "the remainder of " + NumberText(a)
-                     + " % 0 has no value: nothing "
-                       "divides by zero");
-        return a % b;
+        return operand<N>(n.left) % b;
     }
     default:
         return N();
