@@ -131,8 +131,7 @@ public:
     {
         if (b.value_ == 0)
             throw DivisionFailure(divisionByZeroMessage(a.value_, " / "));
-        return fromResult(std::int64_t{a.value_} / b.value_, TracedOperation::divide, " / ", a,
-                          b);
+        return fromResult(std::int64_t{a.value_} / b.value_, TracedOperation::divide, " / ", a, b);
     }
     // The remainder takes the sign of the dividend, as with C++'s `%`.
     friend constexpr Whole operator%(Whole a, Whole b)

@@ -109,7 +109,8 @@ void writeUpdatesOut(std::vector<CodeToken> &tokens)
         } else {
             // The value runs to the statement's end: k *= a + b is k = k * (a + b).
             int depth = 0;
-            while (end < tokens.size() && !(depth == 0 && (is(tokens[end], ";") || is(tokens[end], ")")))) {
+            while (end < tokens.size()
+                   && !(depth == 0 && (is(tokens[end], ";") || is(tokens[end], ")")))) {
                 depth += is(tokens[end], "(") - is(tokens[end], ")");
                 ++end;
             }

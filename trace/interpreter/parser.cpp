@@ -34,8 +34,8 @@ constexpr std::string_view updates[] = {"++", "--", "+=", "-=", "*=", "/=", "%="
 
 std::string incrementAlone(const Token &symbol)
 {
-    return shown(symbol) + " changes a variable and must stand on its own, as in i" + symbol.spelling
-        + "; write the change and its use as two statements.";
+    return shown(symbol) + " changes a variable and must stand on its own, as in i"
+        + symbol.spelling + "; write the change and its use as two statements.";
 }
 
 } // namespace
@@ -57,8 +57,7 @@ std::optional<std::string> Parser::refusedWord(const Token &word) const
     if (w == "string")
         return q + " is written std::string in Tarvelo's C++.";
     if (w == "auto")
-        return notPart
-            + "name the variable's type: Integer, Long, Double, bool or std::string.";
+        return notPart + "name the variable's type: Integer, Long, Double, bool or std::string.";
     if (w == "cout" || w == "printf" || w == "puts" || w == "endl")
         return notPart + "print a line with " + d + ".PrintLine(...).";
     if (w == "cin" || w == "scanf" || w == "getline")
