@@ -44,6 +44,13 @@ std::string Whole<Rep>::overflowMessage(std::int64_t value, const char *op, Rep 
     return beyondRange(subject, RangeText(Whole()));
 }
 
+template<typename Rep>
+std::string Whole<Rep>::divisionByZeroMessage(Rep a, const char *op)
+{
+    return std::string(*(op + 1) == '/' ? "The result of " : "The remainder of ")
+        + DecimalText(std::int64_t{a}) + op + "0 has no value: nothing divides by zero.";
+}
+
 template class Whole<std::int16_t>;
 template class Whole<std::int32_t>;
 
@@ -74,6 +81,23 @@ Double operator*(Double a, Double b)
             resultOf(DecimalText(a.value_) + " * " + DecimalText(b.value_)), RangeText(Double())));
     }
     return product;
+}
+
+Double operator/(Double a, Double b)
+{
+    if (b.value_ == 0.0) {
+        throw DivisionFailure("The result of " + DecimalText(a.value_)
+                              + " / 0 has no value: nothing divides by zero.");
+    }
+    const double quotient = a.value_ / b.value_;
+    if (numberObserver != nullptr) [[unlikely]]
+        numberObserver->Operated(TracedOperation::divide, a.value_, b.value_, quotient);
+    if (std::isinf(quotient) && std::isfinite(a.value_)) {
+        throw OverflowFailure("The result of " + DecimalText(a.value_) + " / "
+                              + DecimalText(b.value_) + " is beyond the range of "
+                              + RangeText(Double()) + ".");
+    }
+    return quotient;
 }
 
 namespace {

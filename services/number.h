@@ -30,6 +30,12 @@ public:
     using NumberFailure::NumberFailure;
 };
 
+// A division or a remainder by zero, which has no value.
+class DivisionFailure : public NumberFailure {
+public:
+    using NumberFailure::NumberFailure;
+};
+
 // The comparisons of a number type `Number`, which derives from this. They
 // are spelled out rather than defaulted, so that a loop trace sees each test
 // with its operands; <=> is left untraced for the standard library's use.
@@ -119,12 +125,42 @@ public:
         return fromResult(std::int64_t{a.value_} * b.value_, TracedOperation::multiply, " * ", a,
                           b);
     }
+    // Truncates toward zero, as C++'s `/` does; -32768 / -1 does not fit an
+    // Integer.
+    friend constexpr Whole operator/(Whole a, Whole b)
+    {
+        if (b.value_ == 0)
+            throw DivisionFailure(divisionByZeroMessage(a.value_, " / "));
+        return fromResult(std::int64_t{a.value_} / b.value_, TracedOperation::divide, " / ", a, b);
+    }
     // The remainder takes the sign of the dividend, as with C++'s `%`.
     friend constexpr Whole operator%(Whole a, Whole b)
     {
         if (b.value_ == 0)
-            throw std::domain_error("remainder of a division by zero");
+            throw DivisionFailure(divisionByZeroMessage(a.value_, " % "));
         return fromResult(std::int64_t{a.value_} % b.value_, TracedOperation::mod, " mod ", a, b);
+    }
+
+    // `k += 2` is `k = k + 2`, with the same checks and the same trace; `k++`
+    // adds a 1 that the trace does not hear made, as it hears no literal.
+    friend constexpr Whole &operator+=(Whole &a, Whole b) { return a = a + b; }
+    friend constexpr Whole &operator-=(Whole &a, Whole b) { return a = a - b; }
+    friend constexpr Whole &operator*=(Whole &a, Whole b) { return a = a * b; }
+    friend constexpr Whole &operator/=(Whole &a, Whole b) { return a = a / b; }
+    friend constexpr Whole &operator%=(Whole &a, Whole b) { return a = a % b; }
+    constexpr Whole &operator++() { return *this = *this + Whole(1, Unchecked{}); }
+    constexpr Whole &operator--() { return *this = *this - Whole(1, Unchecked{}); }
+    constexpr Whole operator++(int)
+    {
+        const Whole before = *this;
+        ++*this;
+        return before;
+    }
+    constexpr Whole operator--(int)
+    {
+        const Whole before = *this;
+        --*this;
+        return before;
     }
 
 private:
@@ -148,6 +184,7 @@ private:
     }
 
     static std::string overflowMessage(std::int64_t value, const char *op, Rep a, Rep b);
+    static std::string divisionByZeroMessage(Rep a, const char *op);
 
     Rep value_ = 0;
 };
@@ -170,7 +207,13 @@ public:
 
     constexpr double value() const { return value_; }
 
+    // Only these two: the exercises add whole numbers, and a Double that
+    // takes no `+` keeps sums exact.
     friend Double operator*(Double a, Double b);
+    // True division; by zero it fails rather than giving infinity.
+    friend Double operator/(Double a, Double b);
+    friend Double &operator*=(Double &a, Double b) { return a = a * b; }
+    friend Double &operator/=(Double &a, Double b) { return a = a / b; }
 
 private:
     double value_ = 0.0;

@@ -34,7 +34,7 @@ struct CodeLocation {
     }
 };
 
-enum class TracedOperation { add, subtract, multiply, mod, tenToThe };
+enum class TracedOperation { add, subtract, multiply, mod, tenToThe, divide };
 enum class TracedComparison { equal, notEqual, less, lessOrEqual, greater, greaterOrEqual };
 
 class NumberObserver {

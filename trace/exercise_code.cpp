@@ -76,9 +76,62 @@ bool readDeclaration(const std::vector<CodeToken> &tokens, std::string &name,
     return true;
 }
 
+// `k++`, `--k` and `k += v` (also in a for loop's step) written out as the
+// assignments they are, `k = k + 1` and `k = k + v`, so that the trace reads
+// them as it reads those: by the operator that changes the variable.
+void writeUpdatesOut(std::vector<CodeToken> &tokens)
+{
+    const auto symbol = [](std::string spelling, int line) {
+        return CodeToken{CodeToken::Kind::symbol, std::move(spelling), {}, line};
+    };
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const bool starts = i == 0 || is(tokens[i - 1], ";")
+            || (i >= 2 && is(tokens[i - 1], "(") && is(tokens[i - 2], "for"));
+        if (!starts)
+            continue;
+        const bool before = is(tokens[i], "++") || is(tokens[i], "--");
+        const std::size_t name = before ? i + 1 : i;
+        if (name >= tokens.size() || tokens[name].kind != CodeToken::Kind::word)
+            continue;
+        const CodeToken &op = tokens[before ? i : i + 1];
+        const std::string spelling = op.spelling;
+        const bool step = spelling == "++" || spelling == "--";
+        const bool compound = spelling.size() == 2 && spelling[1] == '='
+            && std::string_view("+-*/%").find(spelling[0]) != std::string_view::npos;
+        if (op.kind != CodeToken::Kind::symbol || (!step && !compound))
+            continue;
+        const CodeToken target = tokens[name];
+        std::vector<CodeToken> written{target, symbol("=", target.line), target,
+                                       symbol(spelling.substr(0, 1), op.line)};
+        std::size_t end = i + 2;
+        if (step) {
+            written.push_back(CodeToken{CodeToken::Kind::whole, "1", {}, op.line, 1});
+        } else {
+            // The value runs to the statement's end: k *= a + b is k = k * (a + b).
+            int depth = 0;
+            while (end < tokens.size()
+                   && !(depth == 0 && (is(tokens[end], ";") || is(tokens[end], ")")))) {
+                depth += is(tokens[end], "(") - is(tokens[end], ")");
+                ++end;
+            }
+            const bool several = end - (i + 2) > 1;
+            if (several)
+                written.push_back(symbol("(", op.line));
+            written.insert(written.end(), tokens.begin() + std::ptrdiff_t(i + 2),
+                           tokens.begin() + std::ptrdiff_t(end));
+            if (several)
+                written.push_back(symbol(")", op.line));
+        }
+        tokens.erase(tokens.begin() + std::ptrdiff_t(i), tokens.begin() + std::ptrdiff_t(end));
+        tokens.insert(tokens.begin() + std::ptrdiff_t(i), written.begin(), written.end());
+        i += written.size() - 1;
+    }
+}
+
 void classify(CodeStatement &s)
 {
     using Kind = CodeStatement::Kind;
+    writeUpdatesOut(s.tokens);
     const auto &t = s.tokens;
     if (t.empty())
         return;

@@ -41,6 +41,8 @@ const char *operationSymbol(TracedOperation operation)
         return "*";
     case TracedOperation::mod:
         return "%";
+    case TracedOperation::divide:
+        return "/";
     case TracedOperation::tenToThe:
         return "TenToThe";
     }

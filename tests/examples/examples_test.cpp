@@ -1,7 +1,7 @@
 // The examples a teacher hands out, run as the program runs a student's code:
 // interpreted from their files, with scripted answers, showing exactly these
-// lines and messages. Those the test build also compiles run compiled too,
-// and must show and compute the same.
+// lines and messages. The test build also compiles each of them, and compiled
+// they must show and compute the same.
 #include "exercises.h"
 #include "interpreter.h"
 #include "scripted_dialogue.h"
@@ -22,6 +22,9 @@ namespace tarvelo {
 void Countdown(Dialogue &dialogue);
 void Factorial(Dialogue &dialogue);
 void GuessTheNumber(Dialogue &dialogue);
+void DigitSum(Dialogue &dialogue);
+void CollatzSteps(Dialogue &dialogue);
+void RunningAverage(Dialogue &dialogue);
 } // namespace tarvelo
 
 using namespace tarvelo;
@@ -35,19 +38,16 @@ const std::filesystem::path folder = std::filesystem::path(TARVELO_SOURCE_DIR) /
 struct Example {
     const char *file;
     const char *procedure;
-    Exercise compiled; // nullptr until the test build compiles it
-    // It divides, and the language does not divide yet: until it does, it is
-    // refused for its '/' alone.
-    bool divides = false;
+    Exercise compiled;
 };
 
 const Example examples[] = {
     {"countdown.cpp", "Countdown", Countdown},
     {"factorial.cpp", "Factorial", Factorial},
-    {"digit_sum.cpp", "DigitSum", nullptr, true},
-    {"collatz.cpp", "CollatzSteps", nullptr, true},
+    {"digit_sum.cpp", "DigitSum", DigitSum},
+    {"collatz.cpp", "CollatzSteps", CollatzSteps},
     {"guess.cpp", "GuessTheNumber", GuessTheNumber},
-    {"running_average.cpp", "RunningAverage", nullptr, true},
+    {"running_average.cpp", "RunningAverage", RunningAverage},
 };
 
 const Example &exampleIn(std::string_view file)
@@ -223,18 +223,13 @@ TEST_P(ExampleTranscript, ShowsExactlyTheseLinesAndMessages)
     const Transcript &t = GetParam();
     const Example &example = exampleIn(t.file);
     const InterpretedProcedure interpreted(example.file, source(example), example.procedure);
-    if (const auto &error = interpreted.Error()) {
-        if (example.divides && error->message.starts_with("'/' does not take"))
-            GTEST_SKIP() << example.file << " runs once the language divides: " << error->Text();
+    if (const auto &error = interpreted.Error())
         FAIL() << example.file << ": " << error->Text();
-    }
     const Seen seen = run(interpreted, t.answers);
     EXPECT_EQ(seen.panel, t.panel);
     EXPECT_EQ(seen.messages, t.messages);
     EXPECT_TRUE(seen.allAnswered) << "the example stopped before the last answer";
 
-    if (example.compiled == nullptr)
-        return;
     const Seen compiled = run(example.compiled, t.answers);
     EXPECT_EQ(seen.events, compiled.events);
     EXPECT_EQ(seen.numbers, compiled.numbers);

@@ -1,5 +1,6 @@
 // The loop trace of each exercise, step by step and row by row, as a student
 // reads it; and what recording a trace must never change.
+#include "interpreter.h"
 #include "loop_trace.h"
 #include "scripted_dialogue.h"
 #include "trace_browser.h"
@@ -927,6 +928,55 @@ TEST(ExerciseCode, ReadsChangedCodeAsTheRunReadsIt)
     EXPECT_EQ(code.Statements()[1].reading.condition, "k <= 3");
     EXPECT_TRUE(code.Statements()[2].HasText("a \"}\" "));
     EXPECT_EQ(code.Statements()[3].reading.value, "k + 1");
+}
+
+// k++, k += v and the like, also in a for loop's step, read as the
+// assignments they stand for: each step says what the operator made.
+TEST(LoopTrace, ReadsIncrementsAndCompoundAssignmentsAsAssignments)
+{
+    const std::string text = "void Test(Dialogue &dialogue)\n"
+                             "{\n"
+                             "    Integer k = 1;\n"
+                             "    k++;\n"
+                             "    k *= 3 + 1;\n"
+                             "    for (Long i = 10; i > 4; i /= 2) {\n"
+                             "        --k;\n"
+                             "    }\n"
+                             "    while (k < 12) {\n"
+                             "        k += 5;\n"
+                             "    }\n"
+                             "}\n";
+    const ExerciseCode code("test.cpp", text, "Test");
+    EXPECT_EQ(code.Statements()[1].kind, CodeStatement::Kind::assignment);
+    EXPECT_EQ(code.Statements()[1].reading.value, "k + 1");
+    EXPECT_EQ(code.Statements()[2].reading.value, "k * (3 + 1)");
+    EXPECT_EQ(code.Statements()[3].reading.step, "i / 2");
+    EXPECT_EQ(code.Statements()[3].reading.loop, "for (Long i = 10; i > 4; i /= 2)");
+    const InterpretedProcedure procedure("test.cpp", text, "Test");
+    ASSERT_FALSE(procedure.Error()) << procedure.Error()->Text();
+    ScriptedDialogue dialogue({});
+    LoopTrace trace(code);
+    RunTraced(procedure, dialogue, trace);
+    EXPECT_EQ(stepsOf(trace),
+              (Lines{
+                  "Integer k = 1; | k becomes 1",
+                  "k++; | k + 1 = 1 + 1 = 2, so k becomes 2",
+                  "k *= 3 + 1; | k * (3 + 1) = 2 * 4 = 8, so k becomes 8",
+                  "for (Long i = 10; i > 4; i /= 2) { | i becomes 10",
+                  "for (Long i = 10; i > 4; i /= 2) { | pass 1 | i is 10, so i > 4 is true: pass 1 begins",
+                  "--k; | pass 1 | k - 1 = 8 - 1 = 7, so k becomes 7",
+                  "for (Long i = 10; i > 4; i /= 2) { | pass 1 | i / 2 = 10 / 2 = 5, so i becomes 5",
+                  "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i is 5, so i > 4 is true: pass 2 begins",
+                  "--k; | pass 2 | k - 1 = 7 - 1 = 6, so k becomes 6",
+                  "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i / 2 = 5 / 2 = 2, so i becomes 2",
+                  "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i is 2, so i > 4 is false: the loop ends",
+                  "while (k < 12) { | pass 1 | k is 6, so k < 12 is true: pass 1 begins",
+                  "k += 5; | pass 1 | k + 5 = 6 + 5 = 11, so k becomes 11",
+                  "while (k < 12) { | pass 2 | k is 11, so k < 12 is true: pass 2 begins",
+                  "k += 5; | pass 2 | k + 5 = 11 + 5 = 16, so k becomes 16",
+                  "while (k < 12) { | pass 2 | k is 16, so k < 12 is false: the loop ends",
+                  "} | The exercise ends",
+              }));
 }
 
 void notAnExercise(Dialogue &) {}

@@ -21,7 +21,7 @@ struct CodeError {
 };
 
 // A run stopped because its loops took more passes than the budget allows,
-// its texts grew too long, or a remainder was taken of a division by zero.
+// or its texts grew too long.
 // It ends the run the way a number failure does: the lines printed so far
 // stay and its message is shown.
 class RunStopped : public NumberFailure {

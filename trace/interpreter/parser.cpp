@@ -25,8 +25,64 @@ std::string shown(const Token &token)
     return Quoted(token.spelling);
 }
 
+namespace {
+
+const std::string arrays = "arrays are not part of Tarvelo's C++; use separate variables.";
+const std::string pointers
+    = "pointers and references are not part of Tarvelo's C++; use the variable itself.";
+constexpr std::string_view updates[] = {"++", "--", "+=", "-=", "*=", "/=", "%="};
+
+std::string incrementAlone(const Token &symbol)
+{
+    return shown(symbol) + " changes a variable and must stand on its own, as in i"
+        + symbol.spelling + "; write the change and its use as two statements.";
+}
+
+} // namespace
+
+std::optional<std::string> Parser::refusedWord(const Token &word) const
+{
+    const std::string &w = word.spelling;
+    const std::string q = Quoted(w);
+    const std::string notPart = q + " is not part of Tarvelo's C++; ";
+    const std::string &d = dialogue_.empty() ? std::string("dialogue") : dialogue_;
+    if (w == "int" || w == "short" || w == "long" || w == "unsigned" || w == "signed")
+        return q
+            + " is not a type of Tarvelo's C++; use Integer for whole numbers from -32768 to "
+              "32767, or Long for larger ones.";
+    if (w == "double" || w == "float")
+        return q + " is not a type of Tarvelo's C++; use Double.";
+    if (w == "char")
+        return q + " is not a type of Tarvelo's C++; use std::string for text.";
+    if (w == "string")
+        return q + " is written std::string in Tarvelo's C++.";
+    if (w == "auto")
+        return notPart + "name the variable's type: Integer, Long, Double, bool or std::string.";
+    if (w == "cout" || w == "printf" || w == "puts" || w == "endl")
+        return notPart + "print a line with " + d + ".PrintLine(...).";
+    if (w == "cin" || w == "scanf" || w == "getline")
+        return notPart + "ask with " + d
+            + ".AskText(\"...\") and make the answer a number with TextToLong or TextToDouble.";
+    if (w == "switch" || w == "case" || w == "default")
+        return notPart + "use if and else if.";
+    if (w == "break")
+        return notPart
+            + "end the loop through its condition, for example with a bool variable that the "
+              "condition tests.";
+    if (w == "continue")
+        return notPart + "put the rest of the pass inside an if.";
+    if (w == "using" || w == "namespace")
+        return q + " is not needed in Tarvelo's C++; leave it out.";
+    if (w == "new" || w == "delete" || w == "nullptr" || w == "NULL")
+        return pointers;
+    if (w == "goto")
+        return notPart + "use a loop.";
+    return std::nullopt;
+}
+
 void Parser::procedure(std::string_view function)
 {
+    procedure_ = function;
     // The head: void Function(Dialogue &dialogue)
     for (at_ = 0; at_ + 2 < tokens_.size(); ++at_) {
         if (is("void") && peek(1).kind == Token::Kind::word && peek(1).spelling == function
@@ -182,6 +238,7 @@ int Parser::statement()
         take();
         return add(Statement{Kind::returns, line});
     }
+    refuseWord(first);
     if (is("else"))
         fail(line, "this 'else' has no 'if' before it.");
     if (is("while") || is("}"))
@@ -215,8 +272,11 @@ int Parser::simple()
         return declaration(constant, *type, line);
     }
     if (is("const"))
+        refuseWord(peek(1));
+    if (is("const"))
         fail(line,
              "'const' must be followed by a type: Integer, Long, Double, bool or std::string.");
+    refuseWord(first);
     if (first.kind == Token::Kind::word && peek(1).kind == Token::Kind::word
         && first.spelling != dialogue_ && !find(first.spelling)) {
         fail(line,
@@ -226,19 +286,15 @@ int Parser::simple()
     }
     if (first.kind == Token::Kind::word && is("=", 1))
         return assignment();
-    if (first.kind == Token::Kind::word) {
-        const std::string_view next = peek(1).spelling;
-        if (peek(1).kind == Token::Kind::symbol
-            && (next == "++" || next == "--"
-                || (next.size() == 2 && next[1] == '=' && next != "==" && next != "!="
-                    && next != "<=" && next != ">=")))
-            fail(peek(1).line,
-                 shown(peek(1))
-                     + " is not part of this language; write it out, as in "
-                       "d = d + 1.");
+    if (first.kind == Token::Kind::word && first.spelling != dialogue_) {
+        if (is("[", 1))
+            fail(peek(1).line, arrays);
+        for (const std::string_view update : updates)
+            if (is(update, 1))
+                return this->update();
     }
-    if (is("++") || is("--"))
-        fail(line, shown(first) + " is not part of this language; write it out, as in d = d + 1.");
+    if ((is("++") || is("--")) && peek(1).kind == Token::Kind::word)
+        return update();
     const int e = expression();
     const Op op = node(e).op;
     if (op != Op::clearResults && op != Op::printLine && op != Op::askText && op != Op::showMessage
@@ -255,6 +311,10 @@ int Parser::simple()
 int Parser::declaration(bool constant, Type type, int line)
 {
     const Token &t = peek();
+    if (is("*") || is("&"))
+        fail(t.line, pointers);
+    if (is("["))
+        fail(t.line, arrays);
     if (t.kind != Token::Kind::word)
         missing("the variable's name");
     static constexpr std::string_view reserved[]
@@ -269,6 +329,8 @@ int Parser::declaration(bool constant, Type type, int line)
         if (v.name == t.spelling)
             fail(t.line, shown(t) + " is already declared on line " + std::to_string(v.line) + ".");
     const std::string variable = take().spelling;
+    if (is("["))
+        fail(peek().line, arrays);
     Statement s{Kind::declare, line};
     s.type = type;
     if (accept("=")) {
@@ -301,6 +363,53 @@ int Parser::assignment()
     s.slot = variable.slot;
     s.expression = converted(value, variable.type, node(value).line, "'" + variable.name + "'");
     return add(std::move(s));
+}
+
+// k++, k--, ++k, --k and k += v, -=, *=, /=, %=: the variable changed by the
+// number types' own operators, so that a run and its trace hear what the
+// compiled code does. Each is a statement of its own, as students write it.
+int Parser::update()
+{
+    const bool before = is("++") || is("--");
+    const Token symbol = before ? take() : peek(1);
+    const Token target = take();
+    if (!before)
+        take();
+    const int line = target.line;
+    if (target.spelling == dialogue_)
+        fail(line, "the dialogue cannot be given a value.");
+    const Variable *v = find(target.spelling);
+    if (v == nullptr)
+        fail(line, "there is no variable called " + shown(target) + " here.");
+    if (v->constant)
+        fail(line, shown(target) + " is const: its value cannot change.");
+    const Variable variable = *v;
+    const std::string_view s = symbol.spelling;
+    Statement update{Kind::update, line};
+    update.type = variable.type;
+    update.slot = variable.slot;
+    update.op = s[0] == '+' ? Op::add
+        : s[0] == '-'       ? Op::subtract
+        : s[0] == '*'       ? Op::multiply
+        : s[0] == '/'       ? Op::divide
+                            : Op::remainder;
+    if (variable.type != Type::integer && variable.type != Type::long_
+        && !(variable.type == Type::real && (update.op == Op::multiply || update.op == Op::divide)))
+        fail(symbol.line,
+             shown(symbol) + " does not take " + typeName(variable.type)
+                 + (variable.type == Type::real
+                        ? "; a Double can only be multiplied, divided and compared."
+                        : "; it changes an Integer or a Long."));
+    if (s.size() == 2 && s[1] == '=') {
+        const int value = expression();
+        // Typed as `k = k + v` is, which it stands for.
+        Node read{Op::variable, variable.type, Type::none, line};
+        read.slot = variable.slot;
+        operation(update.op, add(std::move(read)), value, symbol);
+        update.expression
+            = converted(value, variable.type, node(value).line, "'" + variable.name + "'");
+    }
+    return add(std::move(update));
 }
 
 int Parser::expression()
@@ -343,6 +452,14 @@ int Parser::binary(int level)
     const Nested nested(*this);
     int left = unary();
     while (true) {
+        if (is("?"))
+            fail(peek().line, "'? :' is not part of Tarvelo's C++; use if and else.");
+        if (is("++") || is("--"))
+            fail(peek().line, incrementAlone(peek()));
+        if (is("["))
+            fail(peek().line, arrays);
+        if (is("->"))
+            fail(peek().line, pointers);
         const BinaryOperator *b = binaryOperator(peek());
         if (b == nullptr || b->level < level)
             return left;
@@ -384,10 +501,9 @@ int Parser::unary()
         return add(std::move(folded));
     }
     if (is("++") || is("--"))
-        fail(peek().line,
-             shown(peek())
-                 + " is not part of this language; write it out, as in "
-                   "d = d + 1.");
+        fail(peek().line, incrementAlone(peek()));
+    if (is("&") || is("*"))
+        fail(peek().line, pointers);
     return primary();
 }
 
@@ -425,6 +541,9 @@ int Parser::primary()
     case Token::Kind::word:
         break;
     }
+    refuseWord(t);
+    if (t.spelling == "std" && is("::", 1) && peek(2).kind == Token::Kind::word)
+        refuseWord(peek(2));
     const Token word = take();
     if (word.spelling == "true" || word.spelling == "false") {
         Node n{Op::constant, Type::truth, Type::none, line};
@@ -553,6 +672,13 @@ int Parser::call(const Token &function)
         n.left = converted(argument, Type::integer, line, "TenToThe's power");
         return add(std::move(n));
     }
+    // A function of the student's own, defined beside the procedure.
+    for (std::size_t i = 1; i + 1 < tokens_.size(); ++i)
+        if (tokens_[i].spelling == f && tokens_[i].kind == Token::Kind::word
+            && tokens_[i - 1].kind == Token::Kind::word && tokens_[i + 1].spelling == "(")
+            fail(line,
+                 shown(function) + " is a function of your own; Tarvelo runs one procedure, "
+                     + procedure_ + ", so write the work of " + shown(function) + " inside it.");
     fail(line,
          "there is no function called " + shown(function)
              + " in this language; it has IsNumericText, TextToInteger, TextToLong, "

@@ -160,6 +160,16 @@ private:
     int statement();
     int declaration(bool constant, Type type, int line);
     int assignment();
+    int update(); // k++, ++k, k += v...
+    // Why a word students bring from other C++ is not part of this one, and
+    // what to write instead; nothing for a word of the language.
+    std::optional<std::string> refusedWord(const Token &word) const;
+    void refuseWord(const Token &word) const
+    {
+        if (word.kind == Token::Kind::word)
+            if (const auto why = refusedWord(word))
+                fail(word.line, *why);
+    }
     int simple(); // a declaration, an assignment or a call: a for loop's parts
     int condition(std::string_view what);
     std::optional<Type> typeAhead(std::size_t &length) const;
@@ -183,6 +193,7 @@ private:
     Tree &tree_;
     std::vector<std::vector<Variable>> scopes_;
     std::string dialogue_;
+    std::string procedure_;
     int nesting_ = 0;
 };
 

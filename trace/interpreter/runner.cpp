@@ -36,6 +36,8 @@ private:
     // False once a return has run.
     bool run(int index);
     void pass(const Statement &loop);
+    template<typename N>
+    void update(N &variable, const Statement &s);
 
     Integer integer(int index);
     Long long_(int index);
@@ -114,6 +116,14 @@ bool Runner::run(int index)
             break;
         }
         return true;
+    case Kind::update:
+        if (s.type == Type::integer)
+            update(integers_[std::size_t(s.slot)], s);
+        else if (s.type == Type::long_)
+            update(longs_[std::size_t(s.slot)], s);
+        else
+            update(reals_[std::size_t(s.slot)], s);
+        return true;
     case Kind::call:
         switch (s.type) {
         case Type::integer:
@@ -171,6 +181,47 @@ bool Runner::run(int index)
     return true;
 }
 
+// The value first, then the number type's own operator, as `k += v` runs.
+template<typename N>
+void Runner::update(N &variable, const Statement &s)
+{
+    if (s.expression < 0) {
+        if constexpr (!std::is_same_v<N, Double>) {
+            if (s.op == Op::add)
+                ++variable;
+            else
+                --variable;
+        }
+        return;
+    }
+    if constexpr (std::is_same_v<N, Double>) {
+        const Double b = real(s.expression);
+        if (s.op == Op::multiply)
+            variable *= b;
+        else
+            variable /= b;
+    } else {
+        const N b = operand<N>(s.expression);
+        switch (s.op) {
+        case Op::add:
+            variable += b;
+            break;
+        case Op::subtract:
+            variable -= b;
+            break;
+        case Op::multiply:
+            variable *= b;
+            break;
+        case Op::divide:
+            variable /= b;
+            break;
+        default:
+            variable %= b;
+            break;
+        }
+    }
+}
+
 // The operands of an operator are worked out right first, then left: the
 // order in which GCC, which builds the exercises, calls the number types'
 // operators, so that a trace hears of them in the same order.
@@ -203,16 +254,13 @@ N Runner::integerOrLong(const Node &n)
         const N b = operand<N>(n.right);
         return operand<N>(n.left) * b;
     }
+    case Op::divide: {
+        const N b = operand<N>(n.right);
+        return operand<N>(n.left) / b;
+    }
     case Op::remainder: {
         const N b = operand<N>(n.right);
-        const N a = operand<N>(n.left);
-        // The number types take that for a fault of the program, not of its code.
-        if (b.value() == 0)
-            stop(n.line,
-                 "the remainder of " + NumberText(a)
-                     + " % 0 has no value: nothing "
-                       "divides by zero");
-        return a % b;
+        return operand<N>(n.left) % b;
     }
     default:
         return N();
@@ -242,6 +290,10 @@ Double Runner::real(int index)
     case Op::multiply: {
         const Double b = real(n.right);
         return real(n.left) * b;
+    }
+    case Op::divide: {
+        const Double b = real(n.right);
+        return real(n.left) / b;
     }
     case Op::textToDouble:
         return TextToDouble(text(n.left));

@@ -17,7 +17,7 @@ constexpr std::size_t mostCharacters = 100'000'000;
 
 // Throws what the compiled procedure throws (NumberFailure), and RunStopped
 // once the loops, all together, have begun more than `passBudget` passes,
-// its texts grow too long or a remainder divides by zero.
+// or its texts grow too long.
 void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget);
 
 } // namespace tarvelo::interpreter

@@ -31,7 +31,7 @@ enum class Op : std::uint8_t {
     add,
     subtract,
     multiply,
-    divide, // plain numbers only, worked out before the run
+    divide,
     remainder,
     equal,
     notEqual,
@@ -79,6 +79,7 @@ enum class Kind : std::uint8_t {
     block,
     declare,
     assign,
+    update, // k++, k--, k += v and the like, run with the number types' own operators
     call,
     ifElse,
     whileLoop,
@@ -95,6 +96,7 @@ struct Statement {
     int expression = -1; // a condition, a value, a call
     Type type = Type::none;
     int slot = -1;
+    Op op = Op::constant; // an update's: add, subtract, multiply, divide, remainder
     std::vector<int> body; // a block's statements; the one of an if or a loop
     int elseBranch = -1; // an if's
     int init = -1; // a for loop's first statement

@@ -98,12 +98,14 @@ int Parser::folded(Op op, int left, int right, const Token &symbol)
             overflow = __builtin_sub_overflow(l.whole, r.whole, &result);
         else if (s == "*")
             overflow = __builtin_mul_overflow(l.whole, r.whole, &result);
-        else if (r.whole == 0)
-            fail(symbol.line, "this divides by zero.");
-        else if (l.whole == INT64_MIN && r.whole == -1)
-            overflow = true;
-        else
-            result = s == "/" ? l.whole / r.whole : l.whole % r.whole;
+        else if (op == Op::divide || op == Op::remainder) {
+            if (r.whole == 0)
+                fail(symbol.line, "this divides by zero.");
+            if (l.whole == INT64_MIN && r.whole == -1)
+                overflow = true;
+            else
+                result = op == Op::divide ? l.whole / r.whole : l.whole % r.whole;
+        }
         if (overflow)
             fail(symbol.line, "this number is too large.");
         if (op >= Op::equal && op <= Op::greaterOrEqual) {
@@ -196,12 +198,10 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
     }
     if (isPlain(l) && isPlain(r))
         return folded(op, left, right, symbol);
-    if (op == Op::divide)
-        return refuse("; only plain numbers divide, and '%' gives the remainder");
-    // Double: its only arithmetic is '*'; Integer and Long widen to it.
+    // Double: its only arithmetic is '*' and '/'; Integer and Long widen to it.
     if (l == Type::real || r == Type::real) {
-        if (!comparison && op != Op::multiply)
-            return refuse("; a Double can only be multiplied and compared");
+        if (!comparison && op != Op::multiply && op != Op::divide)
+            return refuse("; a Double can only be multiplied, divided and compared");
         return both(Type::real, op);
     }
     // Integer and Long: never together; a plain whole number becomes either.

@@ -2,6 +2,7 @@
 // source, on the same answers: the user must see the same prompts, lines and
 // messages in the same order, the trace must read the same, and the number
 // types must hear the same events.
+#include "embedded_fixtures.h"
 #include "exercise_registry.h"
 #include "interpreter.h"
 #include "loop_trace.h"
@@ -18,6 +19,13 @@
 using namespace tarvelo;
 using tarvelo::testing::ScriptedDialogue;
 using Lines = std::vector<std::string>;
+
+namespace tarvelo {
+// fixtures/language_fixtures.cpp, compiled.
+void CountingSteps(Dialogue &dialogue);
+void Dividing(Dialogue &dialogue);
+void Deciding(Dialogue &dialogue);
+} // namespace tarvelo
 
 namespace {
 
@@ -110,9 +118,9 @@ Seen run(const Procedure &procedure, const ExerciseCode &code, const Lines &answ
     return seen;
 }
 
-void expectSame(const Source &source, const Lines &answers)
+void expectSame(const Source &source, const Lines &answers, const ExerciseCode *mapped = nullptr)
 {
-    const ExerciseCode &code = *CodeOf(source.run);
+    const ExerciseCode &code = mapped != nullptr ? *mapped : *CodeOf(source.run);
     const InterpretedProcedure interpreted(source.sourceFile, source.source, source.procedure);
     ASSERT_FALSE(interpreted.Error()) << interpreted.Error()->Text();
     const Seen compiled = run(source.run, code, answers);
@@ -173,6 +181,46 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Differential, ::testing::ValuesIn(scripts),
                              return std::string(param.param.name);
                          });
 
+// The constructs students write in their first loops (k++, k += v, '/',
+// &&, || and !), each in a small procedure compiled beside its text.
+const Source fixtures[] = {
+    {"", "", "CountingSteps", CountingSteps, "language_fixtures.cpp", embedded::language_fixtures},
+    {"", "", "Dividing", Dividing, "language_fixtures.cpp", embedded::language_fixtures},
+    {"", "", "Deciding", Deciding, "language_fixtures.cpp", embedded::language_fixtures},
+};
+
+const Script fixtureScripts[] = {
+    {"small", {"5", "3", "9", "7.5", "stop"}},
+    {"negative", {"-7", "2", "-8", "-2.5", "stop"}},
+    {"larger", {"40", "-6", "100", "1e3", "11", "-3", "again", "8", "stop"}},
+    {"overflow_of_a_sum", {"300", "1", "1", "1", "stop"}},
+    {"overflow_of_a_square", {"70000", "1", "1", "1", "stop"}},
+    {"division_by_zero", {"0", "0", "5", "1", "stop"}},
+    {"remainder_by_zero", {"1", "0", "5", "1", "stop"}},
+    {"division_overflow", {"2", "1", "-32768", "1", "stop"}},
+    {"small_zero", {"2", "1", "0", "1", "7", "stop"}},
+    {"decimal_by_zero", {"2", "3", "5", "0", "stop"}},
+    {"decimal_overflow", {"2", "3", "5", "1e308", "12", "stop"}},
+    {"not_numbers", {"x", "y", "z", "w", "4", "x", "stop"}},
+    {"cancel", {""}},
+    {"out_of_answers", {"3", "2"}},
+};
+
+class LanguageFixtures : public ::testing::TestWithParam<Script> {};
+
+TEST_P(LanguageFixtures, InterpretedRunsExactlyAsCompiled)
+{
+    for (const Source &source : fixtures) {
+        const ExerciseCode code(source.sourceFile, source.source, source.procedure);
+        expectSame(source, GetParam().answers, &code);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LanguageFixtures, ::testing::ValuesIn(fixtureScripts),
+                         [](const ::testing::TestParamInfo<Script> &param) {
+                             return std::string(param.param.name);
+                         });
+
 // Answer sequences made at random, from a fixed seed so that a failure
 // repeats: numbers of every size and sign, decimals, words and Cancel.
 TEST(Differential, RandomAnswersRunAlike)
@@ -209,6 +257,12 @@ TEST(Differential, RandomAnswersRunAlike)
             answers.push_back("0");
         for (const Source &source : sources) {
             expectSame(source, answers);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        for (const Source &source : fixtures) {
+            const ExerciseCode code(source.sourceFile, source.source, source.procedure);
+            expectSame(source, answers, &code);
             if (::testing::Test::HasFailure())
                 return;
         }
