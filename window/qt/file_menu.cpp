@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace tarvelo {
@@ -23,6 +24,20 @@ QString withoutAccessKey(std::string_view caption)
 {
     return QString::fromUtf8(caption).remove(QLatin1Char('&'));
 }
+
+// Alt alone leaves the menu bar alone: Alt+Left and Alt+Right step through
+// the trace, and a screen reader's delayed key events must not turn them into
+// a bare Alt that opens File. Alt+F still does.
+class WithoutAltNavigation : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -45,6 +60,9 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
     : QObject(&window), window_(window), browser_(browser), menuBar_(new QMenuBar(&window))
 {
     menuBar_->setObjectName(QStringLiteral("fileMenuBar"));
+    auto *style = new WithoutAltNavigation;
+    style->setParent(menuBar_);
+    menuBar_->setStyle(style);
     QMenu *file = menuBar_->addMenu(QString::fromUtf8(trace_text::fileMenu));
     file->setObjectName(QStringLiteral("fileMenu"));
     const auto add
