@@ -262,14 +262,15 @@ TEST_F(OwnCodeSession, OpenChecksTheFileAndTheProcedureBeforeReplacingAnything)
 {
     browser.NewCode();
     browser.CodeChanged(countingLoop);
-    write(folder / "nul.cpp", std::string("void A(Dialogue &d)\n{\n}\n\0", 25));
+    write(folder / "nul_byte.cpp", std::string("void A(Dialogue &d)\n{\n}\n\0", 25));
     write(folder / "big.cpp", std::string(1024 * 1024, ' '));
     write(folder / "words.cpp", "// a letter\nDear teacher,\n");
     const struct {
         std::string name;
         std::string message;
     } refused[] = {
-        {"nul.cpp", "nul.cpp cannot be opened: line 4 holds a NUL byte, so it is not a text file."},
+        {"nul_byte.cpp",
+         "nul_byte.cpp cannot be opened: line 4 holds a NUL byte, so it is not a text file."},
         {"big.cpp",
          "big.cpp cannot be opened: it is larger than 256 KiB, too large for a Tarvelo program."},
         {"words.cpp",
