@@ -21,9 +21,9 @@
 
 namespace tarvelo::win32 {
 
-// The window and its controls keep the names the program was specified with
-// (Form1, cmdEj1 to cmdEj5, pctRes, cmdSalir), on purpose, so that the code,
-// its tests and the specification speak of the same controls. `cmd` names a
+// The window and its controls keep the names they have always had (Form1,
+// cmdEj1 to cmdEj5, pctRes, cmdSalir), on purpose, so that the code, its tests
+// and every note about the program speak of the same controls. `cmd` names a
 // command (push) button, `pct` a picture box: here the results panel.
 class Form1 {
 public:
