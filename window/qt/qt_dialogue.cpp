@@ -5,6 +5,7 @@
 #include "results_panel.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -85,6 +86,21 @@ protected:
         // for its title bar.
         const bool framed = this->frameGeometry() != this->geometry();
         this->move(at.x + (framed ? 0 : decoration.left()), at.y + (framed ? 0 : decoration.top()));
+        placedAt_ = QPoint(at.x, at.y);
+        shown_.start();
+    }
+
+    // On a busy X11 desktop, Qt may read a stale position back from the
+    // server after the box is framed, and a later resize then sends the box
+    // there, to the screen's corner. Soon after it opens, the box goes back
+    // where it was placed; later, a move is the student's own.
+    void moveEvent(QMoveEvent *event) override
+    {
+        Box::moveEvent(event);
+        const bool framed = this->frameGeometry() != this->geometry();
+        if (framed && shown_.isValid() && shown_.elapsed() < settleMilliseconds
+            && this->frameGeometry().topLeft() != placedAt_)
+            this->move(placedAt_);
     }
 
 private:
@@ -108,6 +124,9 @@ private:
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 
+    static constexpr qint64 settleMilliseconds = 1000;
+    QPoint placedAt_;
+    QElapsedTimer shown_;
     int widest_ = 0;
     bool narrowed_ = false;
     QWidget &owner_;
