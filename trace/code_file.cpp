@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <random>
 #include <string>
@@ -10,18 +11,18 @@
 // The C runtime's file descriptors on both platforms: unlike streams they say
 // why a call failed (errno), and they can flush a file to the disk. On Windows
 // the runtime's wide-character calls take the path as the file system spells it.
-#ifdef _WIN32
 #include <fcntl.h>
-#include <io.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <stdio.h>
 #else
-#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 #endif
 
 namespace tarvelo {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -105,7 +106,7 @@ private:
     int fd_;
 };
 
-int openForReading(const fs::path &path)
+int openForReading(const FilePath &path)
 {
 #ifdef _WIN32
     return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
@@ -115,7 +116,7 @@ int openForReading(const fs::path &path)
 }
 
 // A file that did not exist before, or -1 (errno EEXIST when one did).
-int createNew(const fs::path &path)
+int createNew(const FilePath &path)
 {
 #ifdef _WIN32
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -126,10 +127,10 @@ int createNew(const fs::path &path)
 
 // So that the rename itself survives a crash. Windows has no such call: the
 // front end's replace writes through.
-void flushFolder([[maybe_unused]] const fs::path &folder)
+void flushFolder([[maybe_unused]] const FilePath &folder)
 {
 #ifndef _WIN32
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -140,6 +141,82 @@ void flushFolder([[maybe_unused]] const fs::path &folder)
 bool is(const std::error_code &error, std::errc condition)
 {
     return error == condition;
+}
+
+// ---- What a path names ---------------------------------------------------------------
+
+enum class FileType { none, regular, folder, other };
+
+struct FileStatus {
+    FileType type = FileType::none;
+    std::uint64_t size = 0;
+    unsigned mode = 0; // who may read and write it, where the platform says
+    std::error_code error; // why it could not be looked at, but for not being there
+};
+
+FileStatus statusOf(const FilePath &path)
+{
+#ifdef _WIN32
+    struct _stat64 info;
+    const int failed = _wstat64(path.c_str(), &info);
+#else
+    struct stat info;
+    const int failed = ::stat(path.c_str(), &info);
+#endif
+    if (failed != 0) {
+        const std::error_code error = lastError();
+        if (is(error, std::errc::no_such_file_or_directory))
+            return {};
+        return {FileType::none, 0, 0, error};
+    }
+    const FileType type = (info.st_mode & S_IFMT) == S_IFREG ? FileType::regular
+        : (info.st_mode & S_IFMT) == S_IFDIR                 ? FileType::folder
+                                                             : FileType::other;
+    return {type,
+            static_cast<std::uint64_t>(info.st_size),
+            static_cast<unsigned>(info.st_mode & 07777),
+            {}};
+}
+
+bool isSeparator(FilePath::value_type c)
+{
+#ifdef _WIN32
+    return c == L'/' || c == L'\\';
+#else
+    return c == '/';
+#endif
+}
+
+// The folder a path's file is in, "." for a bare name; and a name in it.
+FilePath folderOf(const FilePath &path)
+{
+    std::size_t end = path.size();
+    while (end > 0 && !isSeparator(path[end - 1]))
+        --end;
+    if (end == 0)
+        return FilePath(1, '.');
+    // "/loop.cpp" is in "/", and "C:\\loop.cpp" in "C:\\".
+    const std::size_t kept = end > 1 && !(end == 3 && path[1] == ':') ? end - 1 : end;
+    return path.substr(0, kept);
+}
+
+FilePath inFolder(const FilePath &folder, std::string_view name)
+{
+    FilePath path = folder;
+    if (!path.empty() && !isSeparator(path.back()))
+        path += FilePath::value_type('/');
+    for (const char c : name) // ASCII alone
+        path += static_cast<FilePath::value_type>(c);
+    return path;
+}
+
+int removeFile(const FilePath &path)
+{
+#ifdef _WIN32
+    return _wremove(path.c_str());
+#else
+    return ::unlink(path.c_str());
+#endif
 }
 
 // ---- The bytes of a code file ------------------------------------------------------
@@ -254,12 +331,36 @@ std::string hexadecimal(unsigned value)
 
 } // namespace
 
-fs::path PathFromUtf8(std::string_view path)
+std::optional<FilePath> PathFromUtf8(std::string_view path)
 {
-    std::u8string units(path.size(), u8'\0');
-    for (std::size_t i = 0; i < path.size(); ++i)
-        units[i] = static_cast<char8_t>(path[i]);
-    return fs::path(units);
+#ifdef _WIN32
+    FilePath units;
+    units.reserve(path.size());
+    for (std::size_t i = 0; i < path.size();) {
+        const std::size_t length = sequenceLength(path.substr(i));
+        if (length == 0)
+            return std::nullopt;
+        const auto byte = [&](std::size_t k) {
+            return static_cast<unsigned char>(path[i + k]);
+        };
+        char32_t code = length == 1 ? byte(0)
+            : length == 2           ? byte(0) & 0x1Fu
+            : length == 3           ? byte(0) & 0x0Fu
+                                    : byte(0) & 0x07u;
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (byte(k) & 0x3Fu);
+        if (code >= 0x10000) { // a surrogate pair
+            units += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+            units += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<wchar_t>(code);
+        }
+        i += length;
+    }
+    return units;
+#else
+    return FilePath(path);
+#endif
 }
 
 std::string CodeFileName(std::string_view path)
@@ -294,27 +395,23 @@ OpenedCode OpenCodeFile(std::string_view pathText)
         return OpenedCode{{}, name + " cannot be opened: " + why + "."};
     };
     const std::string tooLarge = "it is larger than 256 KiB, too large for a Tarvelo program";
-    fs::path path;
-    try {
-        path = PathFromUtf8(pathText);
-    } catch (const std::exception &) {
+    const std::optional<FilePath> path = PathFromUtf8(pathText);
+    if (!path)
         return refuse("there is no such file");
-    }
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found)
+    const FileStatus status = statusOf(*path);
+    if (status.error)
+        return refuse(openingReason(status.error));
+    if (status.type == FileType::none)
         return refuse("there is no such file");
-    if (error)
-        return refuse(openingReason(error));
-    if (status.type() == fs::file_type::directory)
+    if (status.type == FileType::folder)
         return refuse("it is a folder, not a file");
     // A device or a pipe could block the program or never end.
-    if (status.type() != fs::file_type::regular)
+    if (status.type != FileType::regular)
         return refuse("it is not a plain file");
-    if (const std::uintmax_t size = fs::file_size(path, error); !error && size > largestCodeFile)
+    if (status.size > largestCodeFile)
         return refuse(tooLarge);
 
-    Descriptor file(openForReading(path));
+    Descriptor file(openForReading(*path));
     if (!file.Valid())
         return refuse(openingReason(lastError()));
     // Until one byte more than may open, whatever its size was a moment ago.
@@ -333,11 +430,27 @@ OpenedCode OpenCodeFile(std::string_view pathText)
     return codeFromBytes(bytes, name);
 }
 
-std::error_code RenameOver(const fs::path &temporary, const fs::path &file)
+std::error_code RenameOver(const FilePath &temporary, const FilePath &file)
 {
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    return error;
+#ifdef _WIN32
+    if (_wrename(temporary.c_str(), file.c_str()) == 0)
+        return {};
+    if (statusOf(file).type != FileType::regular)
+        return lastError();
+    // At every moment the old file or the new one is whole under a name.
+    const FilePath aside = temporary + L".old";
+    if (_wrename(file.c_str(), aside.c_str()) != 0)
+        return lastError();
+    if (_wrename(temporary.c_str(), file.c_str()) != 0) {
+        const std::error_code error = lastError();
+        _wrename(aside.c_str(), file.c_str());
+        return error;
+    }
+    _wremove(aside.c_str());
+    return {};
+#else
+    return ::rename(temporary.c_str(), file.c_str()) == 0 ? std::error_code() : lastError();
+#endif
 }
 
 std::optional<std::string> ForbiddenFileName(std::string_view fileName)
@@ -380,28 +493,28 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
     };
     if (const auto forbidden = ForbiddenFileName(name))
         return refuse(*forbidden + "; choose another name");
-    fs::path path;
-    try {
-        path = PathFromUtf8(pathText);
-    } catch (const std::exception &) {
+    std::optional<FilePath> path = PathFromUtf8(pathText);
+    if (!path)
         return refuse("its name is not valid text; choose another name");
-    }
-    std::error_code error;
+#ifndef _WIN32
     // A link stays a link: the file it points at is the one saved.
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-        if (fs::path target = fs::canonical(path, error); !error)
-            path = std::move(target);
+    if (struct stat link; ::lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char *target = ::realpath(path->c_str(), nullptr)) {
+            *path = target;
+            ::free(target);
+        }
     }
-    const fs::file_status old = fs::status(path, error);
-    if (old.type() == fs::file_type::directory)
+#endif
+    const FileStatus old = statusOf(*path);
+    if (old.type == FileType::folder)
         return refuse(savingReason(std::make_error_code(std::errc::is_a_directory)));
 
-    const fs::path folder = path.parent_path();
-    fs::path temporary;
+    const FilePath folder = folderOf(*path);
+    FilePath temporary;
     std::optional<Descriptor> file;
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = folder / (".tarvelo-" + hexadecimal(random()) + ".tmp");
+        temporary = inFolder(folder, ".tarvelo-" + hexadecimal(random()) + ".tmp");
         file.emplace(createNew(temporary));
         if (file->Valid())
             break;
@@ -413,8 +526,7 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
 
     const auto abandon = [&](const std::error_code &why) {
         file.reset();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        removeFile(temporary);
         return refuse(savingReason(why));
     };
     if (const auto failed = file->WriteAll(WithLfLineEnds(text)))
@@ -425,13 +537,13 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
         return abandon(failed);
 #ifndef _WIN32
     // The saved file keeps who may read it.
-    if (old.type() == fs::file_type::regular)
-        fs::permissions(temporary, old.permissions(), error);
+    if (old.type == FileType::regular)
+        ::chmod(temporary.c_str(), old.mode);
 #endif
 
     std::error_code replaced;
     try {
-        replaced = replace(temporary, path);
+        replaced = replace(temporary, *path);
     } catch (const std::system_error &failure) {
         replaced = failure.code();
     } catch (const std::exception &) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,9 +19,19 @@ namespace tarvelo {
 // enough that a wrong file (a picture, a program) is refused at once.
 inline constexpr std::uintmax_t largestCodeFile = 256 * 1024;
 
+// A path as the file system spells it: UTF-16 on Windows, bytes elsewhere.
+// Not std::filesystem::path, whose library would double the size of the
+// Windows program for the few calls a save makes.
+#ifdef _WIN32
+using FilePath = std::wstring;
+#else
+using FilePath = std::string;
+#endif
+
 // A UTF-8 path as the file system's own, so that a name such as
-// "schleife-ä.cpp" is the same file on Windows too.
-std::filesystem::path PathFromUtf8(std::string_view path);
+// "schleife-ä.cpp" is the same file on Windows too; nothing for bytes that
+// are not UTF-8 where the file system needs them to be.
+std::optional<FilePath> PathFromUtf8(std::string_view path);
 // The file's name without its folders, as the messages and the heading show
 // it: "loop.cpp" for "/home/ana/loop.cpp".
 std::string CodeFileName(std::string_view path);
@@ -48,11 +57,11 @@ OpenedCode OpenCodeFile(std::string_view path);
 // Puts the finished temporary file in the place of the file saved, replacing
 // it whole. The Windows front end passes ReplaceFileW or MoveFileExW with
 // write-through; a test can fail it. An error code on failure.
-using ReplaceCodeFile = std::function<std::error_code(const std::filesystem::path &temporary,
-                                                      const std::filesystem::path &file)>;
-// std::filesystem::rename.
-std::error_code RenameOver(const std::filesystem::path &temporary,
-                           const std::filesystem::path &file);
+using ReplaceCodeFile
+    = std::function<std::error_code(const FilePath &temporary, const FilePath &file)>;
+// rename(); on Windows, whose C runtime does not rename over a file, the old
+// file is first renamed aside and put back should the second rename fail.
+std::error_code RenameOver(const FilePath &temporary, const FilePath &file);
 
 // Why Windows would refuse `fileName` (a name without folders), checked on
 // every platform so that a file saved here can be handed to anyone: a name

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -59,7 +60,7 @@ protected:
         fs::remove_all(folder, ignored);
     }
 
-    std::string at(std::string_view name) const { return utf8(folder / PathFromUtf8(name)); }
+    std::string at(std::string_view name) const { return utf8(folder / *PathFromUtf8(name)); }
 
     // The names in the folder, sorted: a temporary file left behind shows here.
     std::vector<std::string> names() const
@@ -183,14 +184,14 @@ TEST_F(CodeFile, OpeningWhatIsNoCodeFileSaysWhat)
 
 TEST_F(CodeFile, OpensAndNamesAFileWithANonAsciiName)
 {
-    write(folder / PathFromUtf8("schleife-\xC3\xA4.cpp"), oldCode);
+    write(folder / *PathFromUtf8("schleife-\xC3\xA4.cpp"), oldCode);
     const OpenedCode opened = OpenCodeFile(at("schleife-\xC3\xA4.cpp"));
     EXPECT_FALSE(opened.problem);
     EXPECT_EQ(opened.text, oldCode);
 
     write(folder
-              / PathFromUtf8("gr\xC3\xB6\xC3\x9F"
-                             "er.cpp"),
+              / *PathFromUtf8("gr\xC3\xB6\xC3\x9F"
+                              "er.cpp"),
           std::string(300'000, ' '));
     EXPECT_EQ(OpenCodeFile(at("gr\xC3\xB6\xC3\x9F"
                               "er.cpp"))
@@ -319,7 +320,7 @@ TEST_F(CodeFile, SavesUnderANonAsciiName)
 {
     const std::string name = "schleife-\xC3\xA4\xE2\x82\xAC.cpp";
     EXPECT_EQ(SaveCodeFile(at(name), newCode), std::nullopt);
-    EXPECT_EQ(read(folder / PathFromUtf8(name)), newCode);
+    EXPECT_EQ(read(folder / *PathFromUtf8(name)), newCode);
     EXPECT_EQ(names(), std::vector<std::string>{name});
 }
 

@@ -90,8 +90,7 @@ std::error_code PortableError(DWORD error)
     }
 }
 
-std::error_code ReplaceWithMoveFile(const std::filesystem::path &temporary,
-                                    const std::filesystem::path &file)
+std::error_code ReplaceWithMoveFile(const FilePath &temporary, const FilePath &file)
 {
     if (MoveFileExW(temporary.c_str(), file.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

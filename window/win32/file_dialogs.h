@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,8 +31,7 @@ std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
 // The saved temporary file in the old file's place: MoveFileExW, replacing
 // the old file and flushed through to the disk before it returns. Windows'
 // reasons become the portable ones that SaveCodeFile puts into words.
-std::error_code ReplaceWithMoveFile(const std::filesystem::path &temporary,
-                                    const std::filesystem::path &file);
+std::error_code ReplaceWithMoveFile(const FilePath &temporary, const FilePath &file);
 // A Windows error as that portable reason, where there is one.
 std::error_code PortableError(DWORD error);
 
