@@ -124,7 +124,8 @@ public:
     std::size_t TableIndex() const { return table_; }
     // The chosen loop's table before any run: its head, condition and variables.
     const TraceTable &Table() const { return blank_; }
-    // As the watched trace table's: Pass, the variables, the condition, Printed.
+    // As the watched trace table's: Pass, the variables, the condition, Printed,
+    // the headings in the language of when the prediction was made.
     const std::vector<std::string> &Columns() const { return columns_; }
     CellKind KindOf(std::size_t column) const;
     static bool Editable(std::size_t column) { return column != 0; }

@@ -11,12 +11,12 @@ std::string Step(const TraceStep &step)
     const std::string pass = step.PassLabel();
     if (pass.empty()) {
         // TRANSLATORS: a step of the trace: {0} is its line of the code, {1}
-        // what it did, such as "9 % 2 = 1, so the condition is true".
+        // what it did, such as "The answer is \"15\"".
         return FormatText(Translate("Line {0}: {1}"), {line, step.text});
     }
     // TRANSLATORS: a step inside a loop: {0} is its line, {1} the loop's
     // pass ("3", or "2.5" for pass 5 of an inner loop in pass 2), {2} what it
-    // did.
+    // did, such as "15 % 2 = 1, so n % d != 0 is true: pass 1 begins".
     return FormatText(Translate("Line {0}, pass {1}: {2}"), {line, pass, step.text});
 }
 

@@ -107,7 +107,8 @@ std::string NoSuchPass(std::string_view label);
 
 // A loop as its table is chosen: "line 12: while (n % d != 0)".
 std::string LoopName(const TraceTable &table);
-// Pass, one column per variable, the condition, what was printed.
+// Pass, one column per variable, the condition, what was printed; the
+// first and last headings in the current language.
 std::vector<std::string> Columns(const TraceTable &table);
 std::vector<std::string> Cells(const TraceTable &table, const TraceRow &row);
 // The row whose pass `step` is in: the last that starts at or before it;
