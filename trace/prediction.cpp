@@ -550,8 +550,8 @@ namespace {
 // The sentence after a refusal: whether to change the one answer or several.
 std::string tryAgain(bool several)
 {
-    return " "
-        + std::string(several ? Translate("Try other answers.") : Translate("Try another number."));
+    std::string text(1, ' ');
+    return text += several ? Translate("Try other answers.") : Translate("Try another number.");
 }
 
 } // namespace

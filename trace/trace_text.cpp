@@ -166,7 +166,7 @@ std::string Text(const LoopTrace &trace)
         // TRANSLATORS: a trace table's heading in the text Copy gives: {0} is
         // the loop's head as in the code, {1} its line.
         const std::string_view heading = Translate("Trace table of {0}, line {1}");
-        text += "\n" + FormatText(heading, {table.loop, std::to_string(table.line)}) + "\n";
+        (text += '\n') += FormatText(heading, {table.loop, std::to_string(table.line)}) + "\n";
         text += Joined(Columns(table), "\t") + "\n";
         for (const TraceRow &row : table.rows)
             text += Joined(Cells(table, row), "\t") + "\n";
