@@ -3,6 +3,7 @@
 #include "exercise_registry.h"
 #include "trace_text.h"
 #include "traced_run.h"
+#include "translation.h"
 
 #include <stdexcept>
 
@@ -97,7 +98,7 @@ std::string CodeEdits::Name(Exercise exercise) const
         return {};
     std::string name(code->Function());
     if (Changed(exercise))
-        name += trace_text::changedSuffix;
+        name += Translate(trace_text::changedSuffix);
     return name;
 }
 

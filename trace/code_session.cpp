@@ -3,6 +3,7 @@
 #include "exercise_registry.h"
 #include "trace_text.h"
 #include "traced_run.h"
+#include "translation.h"
 
 namespace tarvelo {
 
@@ -39,7 +40,7 @@ std::string CodeSession::RunName(std::string_view name, Exercise exercise) const
 {
     std::string named(name);
     if (Changed(exercise))
-        named += trace_text::changedSuffix;
+        named += Translate(trace_text::changedSuffix);
     return named;
 }
 

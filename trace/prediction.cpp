@@ -153,11 +153,6 @@ std::vector<std::string> printedLines(std::string_view text)
     return lines;
 }
 
-std::string countOf(int count, std::string_view one, std::string_view many)
-{
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 // The loops' heads in the order of their tables.
 std::vector<int> loopHeads(const ExerciseCode &code)
 {
@@ -296,7 +291,7 @@ std::optional<std::string> Prediction::refusal(const SilentRun &run) const
 {
     const std::string answers = ShownText(tarvelo::AnswersText(run.answers), 40);
     if (run.answers.empty())
-        return std::string(prediction_text::noAnswers);
+        return std::string(Translate(prediction_text::noAnswers));
     if (run.ranOut)
         return prediction_text::AsksForMore(answers, run.answers.size());
     const bool several = run.asked > 1;
@@ -324,7 +319,7 @@ std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
 {
     std::vector<std::string> answers = ParseAnswers(typed);
     if (answers.empty())
-        return std::string(prediction_text::noAnswers);
+        return std::string(Translate(prediction_text::noAnswers));
     if (run_ && run_->answers == answers)
         return std::nullopt; // the same again, as when the field loses focus: the check stays
     SilentRun run = RunSilently(procedure_, code_, std::move(answers));
@@ -353,7 +348,7 @@ std::optional<std::string> Prediction::NewAnswers()
         take(std::move(run));
         return std::nullopt;
     }
-    return std::string(prediction_text::noNewAnswers);
+    return std::string(Translate(prediction_text::noNewAnswers));
 }
 
 std::string Prediction::AnswersText() const
@@ -427,7 +422,9 @@ std::optional<CheckResult> Prediction::Check()
                                       .right = true,
                                       .written = mark.pass,
                                       .expected = mark.runPass,
-                                      .spoken = "Pass " + mark.pass});
+                                      // TRANSLATORS: what a screen reader says for the
+                                      // Pass column's cell: {0} is the pass, "2".
+                                      .spoken = FormatText(Translate("Pass {0}"), {mark.pass})});
         for (std::size_t c = 1; c < columns_.size(); ++c) {
             CellMark cell;
             cell.written = i < written ? trimmed(cells_[i][c]) : std::string();
@@ -453,7 +450,7 @@ std::optional<CheckResult> Prediction::Check()
     else if (!firstWrong.empty())
         result.summary += firstWrong;
     else
-        result.summary += prediction_text::allRight;
+        result.summary += Translate(prediction_text::allRight);
     checked_ = result;
     return result;
 }
@@ -543,33 +540,43 @@ namespace prediction_text {
 
 std::string Heading(std::string_view codeName)
 {
-    return "Predict the trace table of " + std::string(codeName);
+    // TRANSLATORS: {0} is the exercise's procedure and its file, such as
+    // "PrimeExercise (prime_exercise.cpp)".
+    return FormatText(Translate("Predict the trace table of {0}"), {codeName});
 }
 
 namespace {
 
+// The sentence after a refusal: whether to change the one answer or several.
 std::string tryAgain(bool several)
 {
-    return several ? " Try other answers." : " Try another number.";
-}
-
-std::string orEmpty(std::string_view text)
-{
-    return text.empty() ? std::string("empty") : std::string(text);
+    std::string text(1, ' ');
+    return text += several ? Translate("Try other answers.") : Translate("Try another number.");
 }
 
 } // namespace
 
 std::string TooManyPasses(std::string_view answers, int passes, bool complete, bool several)
 {
-    return "With " + std::string(answers) + " the loop runs " + (complete ? "" : "more than ")
-        + countOf(passes, "pass", "passes") + ": too many to write. "
-        + (several ? "Try fewer answers." : "Try a smaller number.");
+    const std::string_view sentence = complete
+        // TRANSLATORS: {0} is the answers as typed, such as "12 7 0"; {1} the
+        // number of passes.
+        ? TranslatePlural("With {0} the loop runs {1} pass: too many to write.",
+                          "With {0} the loop runs {1} passes: too many to write.", passes)
+        // TRANSLATORS: {0} is the answers as typed; {1} the passes kept in the
+        // trace, when more were left out of it.
+        : TranslatePlural("With {0} the loop runs more than {1} pass: too many to write.",
+                          "With {0} the loop runs more than {1} passes: too many to write.",
+                          passes);
+    return FormatText(sentence, {answers, std::to_string(passes)}) + " "
+        + std::string(several ? Translate("Try fewer answers.")
+                              : Translate("Try a smaller number."));
 }
 
 std::string NoPass(std::string_view answers, bool several)
 {
-    return "With " + std::string(answers) + " the loop runs no pass: nothing to write."
+    // TRANSLATORS: {0} is the answers as typed, such as "12 7 0".
+    return FormatText(Translate("With {0} the loop runs no pass: nothing to write."), {answers})
         + tryAgain(several);
 }
 
@@ -578,51 +585,112 @@ std::string StopsBeforeTheLoop(std::string_view answers, std::string_view messag
     std::string said = ShownText(WithoutBlanksAround(message), 200);
     if (!said.empty() && std::string_view(".!?").find(said.back()) == std::string_view::npos)
         said += '.';
-    return "With " + std::string(answers)
-        + " the exercise stops before the loop with the message: " + said + tryAgain(several);
+    // TRANSLATORS: {0} is the answers as typed; {1} the exercise's message,
+    // as it showed it, ending in a full stop.
+    const std::string_view sentence = Translate("With {0} the exercise stops before the loop "
+                                                "with the message: {1}");
+    return FormatText(sentence, {answers, said}) + tryAgain(several);
 }
 
 std::string AsksForMore(std::string_view answers, std::size_t given)
 {
-    return "With " + std::string(answers) + " the exercise asks for more than "
-        + (given == 1 ? std::string("this answer") : "these " + std::to_string(given) + " answers")
-        + ": add the rest.";
+    const std::string_view sentence
+        // TRANSLATORS: {0} is the answers as typed; {1} how many they are.
+        = TranslatePlural("With {0} the exercise asks for more than this answer: add the rest.",
+                          "With {0} the exercise asks for more than these {1} answers: "
+                          "add the rest.",
+                          std::int64_t(given));
+    return FormatText(sentence, {answers, std::to_string(given)});
 }
 
 std::string AsksForFewer(std::string_view answers, std::size_t asked, std::size_t given)
 {
-    return "With " + std::string(answers) + " the exercise asks for "
-        + countOf(int(asked), "answer", "answers") + ", not " + std::to_string(given)
-        + ": leave out the rest.";
+    const std::string_view sentence
+        // TRANSLATORS: {0} is the answers as typed; {1} how many the exercise
+        // asks for; {2} how many were given, more than {1}.
+        = TranslatePlural("With {0} the exercise asks for {1} answer, not {2}: leave out the rest.",
+                          "With {0} the exercise asks for {1} answers, not {2}: "
+                          "leave out the rest.",
+                          std::int64_t(asked));
+    return FormatText(sentence, {answers, std::to_string(asked), std::to_string(given)});
 }
 
 std::string CellsRight(int right, int cells)
 {
-    return std::to_string(right) + " of " + countOf(cells, "cell", "cells") + " right";
+    // TRANSLATORS: {0} cells of the student's table are right of all {1};
+    // the start of the summary after Check, followed by ". ".
+    return FormatText(TranslatePlural("{0} of {1} cell right", "{0} of {1} cells right", cells),
+                      {std::to_string(right), std::to_string(cells)});
 }
 
 std::string PassesDiffer(int run, int written)
 {
-    return "The loop ran " + countOf(run, "pass", "passes") + "; you wrote "
-        + (written == 0 ? std::string("none") : std::to_string(written)) + ".";
+    if (written == 0) {
+        // TRANSLATORS: {0} is the passes the loop ran; the student wrote no row.
+        return FormatText(TranslatePlural("The loop ran {0} pass; you wrote none.",
+                                          "The loop ran {0} passes; you wrote none.", run),
+                          {std::to_string(run)});
+    }
+    // TRANSLATORS: {0} is the passes the loop ran; {1} the passes the student
+    // wrote.
+    return FormatText(TranslatePlural("The loop ran {0} pass; you wrote {1}.",
+                                      "The loop ran {0} passes; you wrote {1}.", run),
+                      {std::to_string(run), std::to_string(written)});
 }
 
 std::string FirstWrongCell(std::string_view pass, std::string_view column, std::string_view written,
                            std::string_view expected)
 {
-    return "Pass " + std::string(pass) + ", " + std::string(column) + ": you wrote "
-        + (written.empty() ? std::string("nothing") : std::string(written)) + ", it was "
-        + orEmpty(expected) + ".";
+    // The summary's sentence for the first wrong cell of the student's table,
+    // told apart by what is empty: nothing written, no value in the run.
+    if (!written.empty() && !expected.empty()) {
+        // TRANSLATORS: {0} is the cell's pass ("2"), {1} its column (a
+        // variable, such as "d", or a heading), {2} what the student wrote,
+        // {3} what the run had.
+        const std::string_view sentence = Translate("Pass {0}, {1}: you wrote {2}, it was {3}.");
+        return FormatText(sentence, {pass, column, written, expected});
+    }
+    if (!written.empty()) {
+        // TRANSLATORS: {0} is the pass; {1} the column; {2} what the student wrote.
+        const std::string_view sentence = Translate("Pass {0}, {1}: you wrote {2}, it was empty.");
+        return FormatText(sentence, {pass, column, written});
+    }
+    if (!expected.empty()) {
+        // TRANSLATORS: {0} is the pass; {1} the column; {2} what the run had.
+        const std::string_view sentence = Translate("Pass {0}, {1}: you wrote nothing, "
+                                                    "it was {2}.");
+        return FormatText(sentence, {pass, column, expected});
+    }
+    // TRANSLATORS: {0} is the pass; {1} the column.
+    const std::string_view sentence = Translate("Pass {0}, {1}: you wrote nothing, it was empty.");
+    return FormatText(sentence, {pass, column});
 }
 
 std::string SpokenCell(std::string_view pass, std::string_view column, std::string_view written,
                        bool right, std::string_view expected, bool extra)
 {
-    std::string text
-        = "Pass " + std::string(pass) + ", " + std::string(column) + ": " + orEmpty(written);
+    // A cell of the student's table after Check, as a screen reader says it.
+    // TRANSLATORS: said for an empty cell, in "Pass 2, d: empty, right".
+    const std::string_view empty = Translate("empty");
+    const std::string shown(written.empty() ? empty : written);
+    // TRANSLATORS: {0} is the cell's pass ("2"), {1} its column (a variable,
+    // such as "d", or a heading), {2} what the student wrote.
+    const std::string_view rightCell = Translate("Pass {0}, {1}: {2}, right");
     if (right)
-        return text + ", right";
-    return text + (extra ? ", wrong, the loop had ended" : ", wrong, it was " + orEmpty(expected));
+        return FormatText(rightCell, {pass, column, shown});
+    // TRANSLATORS: a cell in a row past the run's last: {0} is its pass, {1}
+    // its column, {2} what the student wrote.
+    const std::string_view pastTheEnd = Translate("Pass {0}, {1}: {2}, wrong, the loop had ended");
+    if (extra)
+        return FormatText(pastTheEnd, {pass, column, shown});
+    // TRANSLATORS: {0} is the pass, {1} the column, {2} what the student wrote.
+    const std::string_view wasEmpty = Translate("Pass {0}, {1}: {2}, wrong, it was empty");
+    if (expected.empty())
+        return FormatText(wasEmpty, {pass, column, shown});
+    // TRANSLATORS: {0} is the pass, {1} the column, {2} what the student
+    // wrote, {3} what the run had.
+    const std::string_view wrongCell = Translate("Pass {0}, {1}: {2}, wrong, it was {3}");
+    return FormatText(wrongCell, {pass, column, shown, expected});
 }
 
 } // namespace prediction_text

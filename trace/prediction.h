@@ -8,6 +8,7 @@
 #include "exercise_code.h"
 #include "exercises.h"
 #include "loop_trace.h"
+#include "translation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -123,7 +124,8 @@ public:
     std::size_t TableIndex() const { return table_; }
     // The chosen loop's table before any run: its head, condition and variables.
     const TraceTable &Table() const { return blank_; }
-    // As the watched trace table's: Pass, the variables, the condition, Printed.
+    // As the watched trace table's: Pass, the variables, the condition, Printed,
+    // the headings in the language of when the prediction was made.
     const std::vector<std::string> &Columns() const { return columns_; }
     CellKind KindOf(std::size_t column) const;
     static bool Editable(std::size_t column) { return column != 0; }
@@ -185,34 +187,36 @@ std::optional<std::vector<std::string>> DrawAnswers(const Procedure &procedure,
                                                     std::shared_ptr<const ExerciseCode> code,
                                                     std::size_t table, std::mt19937 &engine);
 
-// What a prediction says, the same in every front end.
+// What a prediction says, the same in every front end. The texts are marked
+// for the catalog: a front end looks each up with Translate where it shows
+// it; the functions' sentences come back in the current language.
 namespace prediction_text {
 
 // The controls, with "&" before the access key.
 // Alt+P is the watched trace's Go to pass.
-inline constexpr std::string_view predict = "Pred&ict";
-inline constexpr std::string_view answersLabel = "&Answers:";
-inline constexpr std::string_view newAnswers = "&New answers";
-inline constexpr std::string_view check = "Chec&k";
-inline constexpr std::string_view showTrace = "Show the &trace";
-inline constexpr std::string_view removeRow = "Remove last ro&w";
+inline constexpr std::string_view predict = N_("Pred&ict");
+inline constexpr std::string_view answersLabel = N_("&Answers:");
+inline constexpr std::string_view newAnswers = N_("&New answers");
+inline constexpr std::string_view check = N_("Chec&k");
+inline constexpr std::string_view showTrace = N_("Show the &trace");
+inline constexpr std::string_view removeRow = N_("Remove last ro&w");
 
-inline constexpr std::string_view answersName = "Answers";
-inline constexpr std::string_view tableName = "Predicted trace table";
-inline constexpr std::string_view answersHint = "The answers in order, e.g. 15 or 12 7 0";
+inline constexpr std::string_view answersName = N_("Answers");
+inline constexpr std::string_view tableName = N_("Predicted trace table");
+inline constexpr std::string_view answersHint = N_("The answers in order, e.g. 15 or 12 7 0");
 
 inline constexpr std::string_view noAnswers
-    = "Write the answers, separated by blanks or commas, or press New answers.";
+    = N_("Write the answers, separated by blanks or commas, or press New answers.");
 // The state line once answers are taken.
 inline constexpr std::string_view fillIn
-    = "Fill in the table, a row per pass; the last row is the test that ends the loop. Then "
-      "press Check.";
+    = N_("Fill in the table, a row per pass; the last row is the test that ends the loop. Then "
+         "press Check.");
 // The trace window's heading: "Predict the trace table of PrimeExercise (prime_exercise.cpp)".
 std::string Heading(std::string_view codeName);
 
 inline constexpr std::string_view noNewAnswers
-    = "No answers were found with which this loop runs a few passes and the exercise ends "
-      "normally. Write answers of your own.";
+    = N_("No answers were found with which this loop runs a few passes and the exercise ends "
+         "normally. Write answers of your own.");
 
 // The refusals; `answers` as typed, in the Answers field's form.
 std::string TooManyPasses(std::string_view answers, int passes, bool complete, bool several);
@@ -228,7 +232,7 @@ std::string PassesDiffer(int run, int written);
 // "Pass 2, d: you wrote 4, it was 3."
 std::string FirstWrongCell(std::string_view pass, std::string_view column, std::string_view written,
                            std::string_view expected);
-inline constexpr std::string_view allRight = "The table matches the run.";
+inline constexpr std::string_view allRight = N_("The table matches the run.");
 // "Pass 2, d: 4, wrong, it was 3"; "Pass 2, d: 3, right".
 std::string SpokenCell(std::string_view pass, std::string_view column, std::string_view written,
                        bool right, std::string_view expected, bool extra);

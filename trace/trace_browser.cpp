@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 #include "trace_text.h"
+#include "translation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -285,7 +286,8 @@ void TraceBrowser::showPredictionState()
     if (const auto &checked = prediction_->Checked())
         state_ = checked->summary;
     else
-        state_ = prediction_->HasAnswers() ? prediction_text::fillIn : prediction_text::noAnswers;
+        state_ = Translate(prediction_->HasAnswers() ? prediction_text::fillIn
+                                                     : prediction_text::noAnswers);
 }
 
 TraceBrowser::Redraw TraceBrowser::GiveAnswers(std::string_view typed)
@@ -590,7 +592,7 @@ void TraceBrowser::Copied(bool done)
     if (done)
         showRunState();
     else
-        state_ = std::string(trace_text::clipboardBusy);
+        state_ = std::string(Translate(trace_text::clipboardBusy));
 }
 
 } // namespace tarvelo

@@ -7,47 +7,63 @@ namespace tarvelo::trace_text {
 
 std::string Step(const TraceStep &step)
 {
-    std::string text = "Line " + std::to_string(step.line);
+    const std::string line = std::to_string(step.line);
     const std::string pass = step.PassLabel();
-    if (!pass.empty())
-        text += ", pass " + pass;
-    return text + ": " + step.text;
+    if (pass.empty()) {
+        // TRANSLATORS: a step of the trace: {0} is its line of the code, {1}
+        // what it did, such as "The answer is \"15\"".
+        return FormatText(Translate("Line {0}: {1}"), {line, step.text});
+    }
+    // TRANSLATORS: a step inside a loop: {0} is its line, {1} the loop's
+    // pass ("3", or "2.5" for pass 5 of an inner loop in pass 2), {2} what it
+    // did, such as "15 % 2 = 1, so n % d != 0 is true: pass 1 begins".
+    return FormatText(Translate("Line {0}, pass {1}: {2}"), {line, pass, step.text});
 }
 
 std::string Position(const LoopTrace &trace, std::size_t step)
 {
-    return "Step " + std::to_string(step + 1) + " of " + std::to_string(trace.Steps().size()) + ". "
-        + Step(trace.Steps().at(step));
+    // TRANSLATORS: {0} is the step's number, {1} the steps of the run, {2}
+    // the step itself ("Line 12, pass 3: ...").
+    return FormatText(Translate("Step {0} of {1}. {2}"),
+                      {std::to_string(step + 1), std::to_string(trace.Steps().size()),
+                       Step(trace.Steps().at(step))});
 }
 
 std::string Variables(const LoopTrace &trace, std::size_t step)
 {
     const std::vector<std::string> &names = trace.Variables();
     const std::vector<std::string> &values = trace.Steps().at(step).values;
-    std::string text;
+    std::string list;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
         if (values[i].empty())
             continue;
-        text += (text.empty() ? "After this step: " : ", ") + names[i] + " = " + values[i];
+        (list += list.empty() ? "" : ", ") += names[i] + " = " + values[i];
     }
-    return text.empty() ? "No variable has a value yet." : text;
+    if (list.empty())
+        return std::string(Translate("No variable has a value yet."));
+    // TRANSLATORS: {0} is the variables with a value, as the code names
+    // them: "n = 9, d = 3".
+    return FormatText(Translate("After this step: {0}"), {list});
 }
 
 std::string Heading(const LoopTrace *trace, bool changed)
 {
     if (trace == nullptr)
-        return "No run traced yet";
+        return std::string(Translate("No run traced yet"));
     return HeadingOf(CodeName(trace->Code(), changed));
 }
 
 std::string HeadingOf(std::string_view name)
 {
-    return "Loop trace of " + std::string(name);
+    // TRANSLATORS: the trace window's heading: {0} is the procedure and its
+    // file, "PrimeExercise (prime_exercise.cpp)", or the student's own code,
+    // "MyLoop (loop.cpp, not saved)".
+    return FormatText(Translate("Loop trace of {0}"), {name});
 }
 
 std::string CodeName(const ExerciseCode &code, bool changed)
 {
-    return std::string(code.Function()) + (changed ? std::string(changedSuffix) : std::string())
+    return std::string(code.Function()) + (changed ? std::string(Translate(changedSuffix)) : "")
         + " (" + std::string(code.FileName()) + ")";
 }
 
@@ -58,34 +74,44 @@ std::string NotRunYet(const ExerciseCode &code, bool changed)
 
 std::string NotRunYet(std::string_view name)
 {
-    return "No run of " + std::string(name) + " traced yet";
+    // TRANSLATORS: the trace window's heading before a run; {0} as in "Loop
+    // trace of {0}".
+    return FormatText(Translate("No run of {0} traced yet"), {name});
 }
 
 std::string State(const LoopTrace *trace)
 {
     if (trace == nullptr)
-        return "Run an exercise while this window is open to see its trace.";
+        return std::string(
+            Translate("Run an exercise while this window is open to see its trace."));
     if (trace->Waiting())
-        return "The exercise waits for your answer.";
-    return trace->Finished() ? "The run has ended." : "The exercise runs.";
+        return std::string(Translate("The exercise waits for your answer."));
+    return std::string(trace->Finished() ? Translate("The run has ended.")
+                                         : Translate("The exercise runs."));
 }
 
 std::string NoSuchPass(std::string_view label)
 {
-    return "This run has no pass " + std::string(WithoutBlanksAround(label)) + ".";
+    // TRANSLATORS: {0} is the pass as the student typed it, such as "7" or "2.5".
+    return FormatText(Translate("This run has no pass {0}."), {WithoutBlanksAround(label)});
 }
 
 std::string LoopName(const TraceTable &table)
 {
-    return "line " + std::to_string(table.line) + ": " + table.loop;
+    // TRANSLATORS: a loop in the list of loops: {0} is the line of its head,
+    // {1} its head as in the code, "while (n % d != 0)".
+    return FormatText(Translate("line {0}: {1}"), {std::to_string(table.line), table.loop});
 }
 
 std::vector<std::string> Columns(const TraceTable &table)
 {
-    std::vector<std::string> columns{"Pass"};
+    // TRANSLATORS: the first column's heading of a trace table, its passes.
+    std::vector<std::string> columns{std::string(Translate("Pass"))};
     columns.insert(columns.end(), table.variables.begin(), table.variables.end());
     columns.push_back(table.condition);
-    columns.push_back("Printed");
+    // TRANSLATORS: the last column's heading of a trace table: what the pass
+    // printed.
+    columns.push_back(std::string(Translate("Printed")));
     return columns;
 }
 
@@ -131,13 +157,16 @@ std::vector<std::string> MarkedCode(const ExerciseCode &code, int line)
 
 std::string Text(const LoopTrace &trace)
 {
-    std::string text = Heading(&trace) + "\n\nSteps\n";
+    std::string text = Heading(&trace) + "\n\n" + std::string(Translate(stepsName)) + "\n";
     for (const TraceStep &step : trace.Steps())
         text += Step(step) + "\n";
     for (const TraceTable &table : trace.Tables()) {
         if (table.rows.empty())
             continue;
-        text += "\nTrace table of " + table.loop + ", line " + std::to_string(table.line) + "\n";
+        // TRANSLATORS: a trace table's heading in the text Copy gives: {0} is
+        // the loop's head as in the code, {1} its line.
+        const std::string_view heading = Translate("Trace table of {0}, line {1}");
+        (text += '\n') += FormatText(heading, {table.loop, std::to_string(table.line)}) + "\n";
         text += Joined(Columns(table), "\t") + "\n";
         for (const TraceRow &row : table.rows)
             text += Joined(Cells(table, row), "\t") + "\n";

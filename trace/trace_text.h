@@ -1,9 +1,12 @@
 // What a trace window says, in the same words in every front end: each step
 // as one line of the list, the step shown and the variables after it, the
-// window's heading and state, and the trace table's columns.
+// window's heading and state, and the trace table's columns. The texts are
+// marked for the catalog: a front end looks each up with Translate where it
+// shows it; the functions' texts come back in the current language.
 #pragma once
 
 #include "loop_trace.h"
+#include "translation.h"
 
 #include <cstddef>
 #include <string>
@@ -12,57 +15,60 @@
 
 namespace tarvelo::trace_text {
 
-inline constexpr std::string_view windowTitle = "Tarvelo: Loop trace";
+inline constexpr std::string_view windowTitle = N_("Tarvelo: Loop trace");
 
 // The controls' captions, with "&" before the access key, and the names a
 // screen reader reads for the controls that have no caption.
-inline constexpr std::string_view codeLabel = "Co&de (\u25BA marks the line of the step):";
-inline constexpr std::string_view stepsLabel = "S&teps:";
-inline constexpr std::string_view back = "&Back";
+inline constexpr std::string_view exerciseLabel = N_("E&xercise:");
+inline constexpr std::string_view codeLabel = N_("Co&de (\u25BA marks the line of the step):");
+inline constexpr std::string_view stepsLabel = N_("S&teps:");
+inline constexpr std::string_view back = N_("&Back");
 // Alt+F opens the File menu; Alt+W is Remove last row's only while
 // predicting, when Forward is put away.
-inline constexpr std::string_view forward = "For&ward";
-inline constexpr std::string_view startOfPass = "&Start of pass";
-inline constexpr std::string_view endOfPass = "E&nd of pass";
-inline constexpr std::string_view endOfLoop = "End of &loop";
-inline constexpr std::string_view passLabel = "Go to &pass:";
-inline constexpr std::string_view goToPass = "&Go";
-inline constexpr std::string_view copy = "&Copy";
-inline constexpr std::string_view loopLabel = "Trace table of the l&oop:";
-inline constexpr std::string_view editCode = "&Edit code";
-inline constexpr std::string_view restore = "&Restore";
+inline constexpr std::string_view forward = N_("For&ward");
+inline constexpr std::string_view startOfPass = N_("&Start of pass");
+inline constexpr std::string_view endOfPass = N_("E&nd of pass");
+inline constexpr std::string_view endOfLoop = N_("End of &loop");
+inline constexpr std::string_view passLabel = N_("Go to &pass:");
+inline constexpr std::string_view goToPass = N_("&Go");
+inline constexpr std::string_view copy = N_("&Copy");
+inline constexpr std::string_view loopLabel = N_("Trace table of the l&oop:");
+inline constexpr std::string_view editCode = N_("&Edit code");
+inline constexpr std::string_view restore = N_("&Restore");
 
 // The File menu and Run, for the student's own code.
-inline constexpr std::string_view fileMenu = "&File";
-inline constexpr std::string_view newCode = "&New";
-inline constexpr std::string_view openCode = "&Open…";
-inline constexpr std::string_view saveCode = "&Save";
-inline constexpr std::string_view saveCodeAs = "Save &as…";
-inline constexpr std::string_view run = "R&un";
+inline constexpr std::string_view fileMenu = N_("&File");
+inline constexpr std::string_view newCode = N_("&New");
+inline constexpr std::string_view openCode = N_("&Open…");
+inline constexpr std::string_view saveCode = N_("&Save");
+inline constexpr std::string_view saveCodeAs = N_("Save &as…");
+inline constexpr std::string_view run = N_("R&un");
 inline constexpr std::string_view runHint
-    = "Run the code shown, traced, through the main window (F5)";
+    = N_("Run the code shown, traced, through the main window (F5)");
 // The file dialogs' one kind of file, and the answers to
 // CodeSession::UnsavedQuestion().
-inline constexpr std::string_view codeFiles = "C++ source (*.cpp)";
-inline constexpr std::string_view saveAnswer = "&Save";
-inline constexpr std::string_view dontSaveAnswer = "Do&n't Save";
-inline constexpr std::string_view cancelAnswer = "Cancel";
+inline constexpr std::string_view codeFiles = N_("C++ source (*.cpp)");
+inline constexpr std::string_view saveAnswer = N_("&Save");
+inline constexpr std::string_view dontSaveAnswer = N_("Do&n't Save");
+inline constexpr std::string_view cancelAnswer = N_("Cancel");
 
-inline constexpr std::string_view codeName = "Code";
-inline constexpr std::string_view stepsName = "Steps";
-inline constexpr std::string_view currentStepName = "Current step";
-inline constexpr std::string_view variablesName = "Variables";
-inline constexpr std::string_view passName = "Pass number";
-inline constexpr std::string_view loopName = "Loop";
-inline constexpr std::string_view tableName = "Trace table";
+inline constexpr std::string_view exerciseName = N_("Exercise");
+inline constexpr std::string_view codeName = N_("Code");
+inline constexpr std::string_view stepsName = N_("Steps");
+inline constexpr std::string_view currentStepName = N_("Current step");
+inline constexpr std::string_view variablesName = N_("Variables");
+inline constexpr std::string_view passName = N_("Pass number");
+inline constexpr std::string_view loopName = N_("Loop");
+inline constexpr std::string_view tableName = N_("Trace table");
 
-inline constexpr std::string_view passHint = "e.g. 3 or 2.5";
-inline constexpr std::string_view backHint = "One step back (Alt+Left)";
-inline constexpr std::string_view forwardHint = "One step on (Alt+Right)";
-inline constexpr std::string_view copyHint = "Copy the steps and the trace tables as plain text";
+inline constexpr std::string_view passHint = N_("e.g. 3 or 2.5");
+inline constexpr std::string_view backHint = N_("One step back (Alt+Left)");
+inline constexpr std::string_view forwardHint = N_("One step on (Alt+Right)");
+inline constexpr std::string_view copyHint
+    = N_("Copy the steps and the trace tables as plain text");
 inline constexpr std::string_view editCodeHint
-    = "Change this exercise's code; its button then runs the code as changed";
-inline constexpr std::string_view restoreHint = "Bring back the exercise as written";
+    = N_("Change this exercise's code; its button then runs the code as changed");
+inline constexpr std::string_view restoreHint = N_("Bring back the exercise as written");
 
 // "Line 12, pass 3: 9 % 2 = 1, so ...": complete when read out on its own.
 std::string Step(const TraceStep &step);
@@ -72,8 +78,11 @@ std::string Position(const LoopTrace &trace, std::size_t step);
 std::string Variables(const LoopTrace &trace, std::size_t step);
 
 // Said after a changed exercise's name, in the trace heading and to a screen
-// reader on its prompts: "PrimeExercise (changed)".
-inline constexpr std::string_view changedSuffix = " (changed)";
+// reader on its prompts: "PrimeExercise (changed)". Looked up, like every
+// text here, with Translate where it is shown.
+// TRANSLATORS: after the name of an exercise whose code the student changed,
+// with the blank before it.
+inline constexpr std::string_view changedSuffix = N_(" (changed)");
 
 // Which exercise's trace this is, and whether its code was changed; `trace`
 // is null before the first run.
@@ -91,14 +100,15 @@ std::string NotRunYet(std::string_view name);
 std::string State(const LoopTrace *trace);
 // What the student is told when another program keeps the clipboard.
 inline constexpr std::string_view clipboardBusy
-    = "The clipboard is in use by another program; try Copy again.";
+    = N_("The clipboard is in use by another program; try Copy again.");
 
 // What the student is told when a pass asked for (as typed) is not in the run.
 std::string NoSuchPass(std::string_view label);
 
 // A loop as its table is chosen: "line 12: while (n % d != 0)".
 std::string LoopName(const TraceTable &table);
-// Pass, one column per variable, the condition, what was printed.
+// Pass, one column per variable, the condition, what was printed; the
+// first and last headings in the current language.
 std::vector<std::string> Columns(const TraceTable &table);
 std::vector<std::string> Cells(const TraceTable &table, const TraceRow &row);
 // The row whose pass `step` is in: the last that starts at or before it;

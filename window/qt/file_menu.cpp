@@ -17,7 +17,7 @@ namespace {
 
 QString filter()
 {
-    return QString::fromUtf8(trace_text::codeFiles);
+    return QString::fromUtf8(Translate(trace_text::codeFiles));
 }
 
 QString withoutAccessKey(std::string_view caption)
@@ -45,12 +45,13 @@ CodeFileDialogs &codeFileDialogs()
 {
     static CodeFileDialogs dialogs{
         [](QWidget *parent) {
-            return QFileDialog::getOpenFileName(parent, withoutAccessKey(trace_text::openCode),
+            return QFileDialog::getOpenFileName(parent,
+                                                withoutAccessKey(Translate(trace_text::openCode)),
                                                 QDir::homePath(), filter());
         },
         [](QWidget *parent, const QString &suggested) {
-            return QFileDialog::getSaveFileName(parent, withoutAccessKey(trace_text::saveCodeAs),
-                                                suggested, filter());
+            return QFileDialog::getSaveFileName(
+                parent, withoutAccessKey(Translate(trace_text::saveCodeAs)), suggested, filter());
         },
     };
     return dialogs;
@@ -63,7 +64,7 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
     auto *style = new WithoutAltNavigation;
     style->setParent(menuBar_);
     menuBar_->setStyle(style);
-    QMenu *file = menuBar_->addMenu(QString::fromUtf8(trace_text::fileMenu));
+    QMenu *file = menuBar_->addMenu(QString::fromUtf8(Translate(trace_text::fileMenu)));
     file->setObjectName(QStringLiteral("fileMenu"));
     const auto add
         = [&](std::string_view caption, const QKeySequence &key, const char *name, auto command) {
@@ -75,11 +76,11 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
               connect(action, &QAction::triggered, this, command);
               return action;
           };
-    add(trace_text::newCode, QKeySequence::New, "newCode", [this] { newCode(); });
-    add(trace_text::openCode, QKeySequence::Open, "openCode", [this] { openCode(); });
-    add(trace_text::saveCode, QKeySequence::Save, "saveCode", [this] { saveCode(); });
-    add(trace_text::saveCodeAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "saveCodeAs",
-        [this] { saveCodeAs(); });
+    add(Translate(trace_text::newCode), QKeySequence::New, "newCode", [this] { newCode(); });
+    add(Translate(trace_text::openCode), QKeySequence::Open, "openCode", [this] { openCode(); });
+    add(Translate(trace_text::saveCode), QKeySequence::Save, "saveCode", [this] { saveCode(); });
+    add(Translate(trace_text::saveCodeAs), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        "saveCodeAs", [this] { saveCodeAs(); });
 }
 
 void FileMenu::newCode()
@@ -150,12 +151,12 @@ bool FileMenu::mayDropChanges()
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(session.UnsavedQuestion()));
-    QPushButton *save
-        = box.addButton(QString::fromUtf8(trace_text::saveAnswer), QMessageBox::AcceptRole);
-    QPushButton *dontSave = box.addButton(QString::fromUtf8(trace_text::dontSaveAnswer),
+    QPushButton *save = box.addButton(QString::fromUtf8(Translate(trace_text::saveAnswer)),
+                                      QMessageBox::AcceptRole);
+    QPushButton *dontSave = box.addButton(QString::fromUtf8(Translate(trace_text::dontSaveAnswer)),
                                           QMessageBox::DestructiveRole);
-    QPushButton *cancel
-        = box.addButton(QString::fromUtf8(trace_text::cancelAnswer), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(QString::fromUtf8(Translate(trace_text::cancelAnswer)),
+                                        QMessageBox::RejectRole);
     save->setObjectName(QStringLiteral("save"));
     dontSave->setObjectName(QStringLiteral("dontSave"));
     cancel->setObjectName(QStringLiteral("cancel"));

@@ -98,19 +98,19 @@ private:
 PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     : QWidget(parent), browser_(browser), model_(new PredictionModel(browser, this)),
       answers_(new QLineEdit(this)),
-      newAnswers_(new QPushButton(text(prediction_text::newAnswers), this)),
+      newAnswers_(new QPushButton(text(Translate(prediction_text::newAnswers)), this)),
       table_(new PredictionTable(model_, this)),
-      removeRow_(new QPushButton(text(prediction_text::removeRow), this)),
-      check_(new QPushButton(text(prediction_text::check), this)),
-      showTrace_(new QPushButton(text(prediction_text::showTrace), this))
+      removeRow_(new QPushButton(text(Translate(prediction_text::removeRow)), this)),
+      check_(new QPushButton(text(Translate(prediction_text::check)), this)),
+      showTrace_(new QPushButton(text(Translate(prediction_text::showTrace)), this))
 {
     setObjectName(QStringLiteral("prediction"));
     answers_->setObjectName(QStringLiteral("answers"));
-    answers_->setAccessibleName(text(prediction_text::answersName));
-    answers_->setPlaceholderText(text(prediction_text::answersHint));
+    answers_->setAccessibleName(text(Translate(prediction_text::answersName)));
+    answers_->setPlaceholderText(text(Translate(prediction_text::answersHint)));
     answers_->setMinimumWidth(
         fontMetrics().horizontalAdvance(answers_->placeholderText() + QStringLiteral("0000")));
-    auto *answersLabel = new QLabel(text(prediction_text::answersLabel), this);
+    auto *answersLabel = new QLabel(text(Translate(prediction_text::answersLabel)), this);
     answersLabel->setBuddy(answers_);
     newAnswers_->setObjectName(QStringLiteral("newAnswers"));
     removeRow_->setObjectName(QStringLiteral("removeRow"));
@@ -119,7 +119,7 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     showTrace_->setObjectName(QStringLiteral("showTrace"));
 
     table_->setObjectName(QStringLiteral("predictedTable"));
-    table_->setAccessibleName(text(prediction_text::tableName));
+    table_->setAccessibleName(text(Translate(prediction_text::tableName)));
     table_->setModel(model_);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);

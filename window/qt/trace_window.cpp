@@ -142,32 +142,32 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
       state_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
-      back_(new QPushButton(QString::fromUtf8(trace_text::back), this)),
-      forward_(new QPushButton(QString::fromUtf8(trace_text::forward), this)),
-      startOfPass_(new QPushButton(QString::fromUtf8(trace_text::startOfPass), this)),
-      endOfPass_(new QPushButton(QString::fromUtf8(trace_text::endOfPass), this)),
-      endOfLoop_(new QPushButton(QString::fromUtf8(trace_text::endOfLoop), this)),
+      back_(new QPushButton(QString::fromUtf8(Translate(trace_text::back)), this)),
+      forward_(new QPushButton(QString::fromUtf8(Translate(trace_text::forward)), this)),
+      startOfPass_(new QPushButton(QString::fromUtf8(Translate(trace_text::startOfPass)), this)),
+      endOfPass_(new QPushButton(QString::fromUtf8(Translate(trace_text::endOfPass)), this)),
+      endOfLoop_(new QPushButton(QString::fromUtf8(Translate(trace_text::endOfLoop)), this)),
       passNumber_(new QLineEdit(this)),
-      goToPass_(new QPushButton(QString::fromUtf8(trace_text::goToPass), this)),
-      copy_(new QPushButton(QString::fromUtf8(trace_text::copy), this)),
+      goToPass_(new QPushButton(QString::fromUtf8(Translate(trace_text::goToPass)), this)),
+      copy_(new QPushButton(QString::fromUtf8(Translate(trace_text::copy)), this)),
       loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this)),
-      editCode_(new QPushButton(QString::fromUtf8(trace_text::editCode), this)),
-      restore_(new QPushButton(QString::fromUtf8(trace_text::restore), this)),
+      editCode_(new QPushButton(QString::fromUtf8(Translate(trace_text::editCode)), this)),
+      restore_(new QPushButton(QString::fromUtf8(Translate(trace_text::restore)), this)),
       exercises_(new QComboBox(this)),
-      predict_(new QPushButton(QString::fromUtf8(prediction_text::predict), this)),
+      predict_(new QPushButton(QString::fromUtf8(Translate(prediction_text::predict)), this)),
       prediction_(new PredictionView(&browser_, this)),
-      run_(new QPushButton(QString::fromUtf8(trace_text::run), this)),
+      run_(new QPushButton(QString::fromUtf8(Translate(trace_text::run)), this)),
       files_(new FileMenu(*this, browser_))
 {
     setObjectName(QStringLiteral("traceWindow"));
-    setWindowTitle(QString::fromUtf8(trace_text::windowTitle));
+    setWindowTitle(QString::fromUtf8(Translate(trace_text::windowTitle)));
 
     heading_->setObjectName(QStringLiteral("heading"));
     state_->setObjectName(QStringLiteral("state"));
     state_->setWordWrap(true);
 
     code_->setObjectName(QStringLiteral("code"));
-    code_->setAccessibleName(QString::fromUtf8(trace_text::codeName));
+    code_->setAccessibleName(QString::fromUtf8(Translate(trace_text::codeName)));
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Also while editing, Tab goes on to the next control rather than type.
@@ -178,17 +178,17 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
 
     editCode_->setObjectName(QStringLiteral("editCode"));
     editCode_->setCheckable(true);
-    editCode_->setToolTip(QString::fromUtf8(trace_text::editCodeHint));
+    editCode_->setToolTip(QString::fromUtf8(Translate(trace_text::editCodeHint)));
     editCode_->setEnabled(false);
     restore_->setObjectName(QStringLiteral("restore"));
-    restore_->setToolTip(QString::fromUtf8(trace_text::restoreHint));
+    restore_->setToolTip(QString::fromUtf8(Translate(trace_text::restoreHint)));
     restore_->setEnabled(false);
     run_->setObjectName(QStringLiteral("run"));
-    run_->setToolTip(QString::fromUtf8(trace_text::runHint));
+    run_->setToolTip(QString::fromUtf8(Translate(trace_text::runHint)));
     run_->setEnabled(false);
 
     steps_->setObjectName(QStringLiteral("steps"));
-    steps_->setAccessibleName(QString::fromUtf8(trace_text::stepsName));
+    steps_->setAccessibleName(QString::fromUtf8(Translate(trace_text::stepsName)));
     steps_->setModel(stepsModel_);
     steps_->setUniformItemSizes(true);
     steps_->setWordWrap(false);
@@ -196,13 +196,13 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
 
     // The whole of the step shown, which the list may have to cut short.
     current_->setObjectName(QStringLiteral("currentStep"));
-    current_->setAccessibleName(QString::fromUtf8(trace_text::currentStepName));
+    current_->setAccessibleName(QString::fromUtf8(Translate(trace_text::currentStepName)));
     current_->setTextFormat(Qt::PlainText);
     current_->setWordWrap(true);
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     variables_->setObjectName(QStringLiteral("variables"));
-    variables_->setAccessibleName(QString::fromUtf8(trace_text::variablesName));
+    variables_->setAccessibleName(QString::fromUtf8(Translate(trace_text::variablesName)));
     variables_->setTextFormat(Qt::PlainText);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
@@ -214,24 +214,24 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     endOfLoop_->setObjectName(QStringLiteral("endOfLoop"));
     goToPass_->setObjectName(QStringLiteral("goToPass"));
     copy_->setObjectName(QStringLiteral("copy"));
-    back_->setToolTip(QString::fromUtf8(trace_text::backHint));
-    forward_->setToolTip(QString::fromUtf8(trace_text::forwardHint));
-    copy_->setToolTip(QString::fromUtf8(trace_text::copyHint));
+    back_->setToolTip(QString::fromUtf8(Translate(trace_text::backHint)));
+    forward_->setToolTip(QString::fromUtf8(Translate(trace_text::forwardHint)));
+    copy_->setToolTip(QString::fromUtf8(Translate(trace_text::copyHint)));
     passNumber_->setObjectName(QStringLiteral("passNumber"));
-    passNumber_->setAccessibleName(QString::fromUtf8(trace_text::passName));
-    passNumber_->setPlaceholderText(QString::fromUtf8(trace_text::passHint));
+    passNumber_->setAccessibleName(QString::fromUtf8(Translate(trace_text::passName)));
+    passNumber_->setPlaceholderText(QString::fromUtf8(Translate(trace_text::passHint)));
     passNumber_->setMaximumWidth(
         fontMetrics().horizontalAdvance(passNumber_->placeholderText() + QStringLiteral("00")));
-    auto *passLabel = new QLabel(QString::fromUtf8(trace_text::passLabel), this);
+    auto *passLabel = new QLabel(QString::fromUtf8(Translate(trace_text::passLabel)), this);
     passLabel->setBuddy(passNumber_);
 
     loops_->setObjectName(QStringLiteral("loops"));
-    loops_->setAccessibleName(QString::fromUtf8(trace_text::loopName));
-    auto *loopLabel = new QLabel(QString::fromUtf8(trace_text::loopLabel), this);
+    loops_->setAccessibleName(QString::fromUtf8(Translate(trace_text::loopName)));
+    auto *loopLabel = new QLabel(QString::fromUtf8(Translate(trace_text::loopLabel)), this);
     loopLabel->setBuddy(loops_);
 
     table_->setObjectName(QStringLiteral("traceTable"));
-    table_->setAccessibleName(QString::fromUtf8(trace_text::tableName));
+    table_->setAccessibleName(QString::fromUtf8(Translate(trace_text::tableName)));
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -261,7 +261,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     auto *stepsPane = new QWidget(this);
     auto *stepsLayout = new QVBoxLayout(stepsPane);
     stepsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *stepsLabel = new QLabel(QString::fromUtf8(trace_text::stepsLabel), this);
+    auto *stepsLabel = new QLabel(QString::fromUtf8(Translate(trace_text::stepsLabel)), this);
     stepsLabel->setBuddy(steps_);
     stepsLayout->addWidget(stepsLabel);
     stepsLayout->addWidget(steps_);
@@ -271,7 +271,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     auto *codePane = new QWidget(this);
     auto *codeLayout = new QVBoxLayout(codePane);
     codeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *codeLabel = new QLabel(QString::fromUtf8(trace_text::codeLabel), this);
+    auto *codeLabel = new QLabel(QString::fromUtf8(Translate(trace_text::codeLabel)), this);
     codeLabel->setBuddy(code_);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(codeLabel, 1);
@@ -284,7 +284,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     exercises_->setObjectName(QStringLiteral("exercises"));
     // Wide enough for the student's own code's name as it grows.
     exercises_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto *exerciseLabel = new QLabel(QStringLiteral("E&xercise:"), this);
+    auto *exerciseLabel = new QLabel(QString::fromUtf8(Translate(trace_text::exerciseLabel)), this);
     exerciseLabel->setBuddy(exercises_);
     predict_->setObjectName(QStringLiteral("predict"));
     predict_->setCheckable(true);

@@ -17,7 +17,7 @@ namespace {
 // The dialog's filter: pairs of a name and its patterns, each ended by a NUL.
 std::wstring codeFilter()
 {
-    std::wstring filter = Widen(trace_text::codeFiles);
+    std::wstring filter = Widen(Translate(trace_text::codeFiles));
     filter += L'\0';
     filter += L"*.cpp";
     filter += L'\0';
@@ -102,8 +102,8 @@ SaveChoice AskToSaveChanges(HWND owner, std::string_view question)
 {
     const std::wstring title = Widen(layout::boxTitle);
     const std::wstring instruction = Widen(question);
-    const std::wstring save = Widen(trace_text::saveAnswer);
-    const std::wstring dontSave = Widen(trace_text::dontSaveAnswer);
+    const std::wstring save = Widen(Translate(trace_text::saveAnswer));
+    const std::wstring dontSave = Widen(Translate(trace_text::dontSaveAnswer));
     const std::array<TASKDIALOG_BUTTON, 2> buttons{{
         {saveId, save.c_str()},
         {dontSaveId, dontSave.c_str()},

@@ -11,7 +11,7 @@ namespace {
 
 struct Item {
     FileCommand command;
-    std::string_view caption;
+    std::string_view caption; // looked up in the catalog where the menu is made
     std::string_view key;
 };
 
@@ -32,11 +32,12 @@ void AddFileMenu(HWND window)
     for (const Item &item : fileItems) {
         if (item.command == runCode)
             AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-        const std::string caption = std::string(item.caption) + "\t" + std::string(item.key);
+        const std::string caption
+            = std::string(Translate(item.caption)) + "\t" + std::string(item.key);
         AppendMenuW(file, MF_STRING, UINT_PTR(item.command), Widen(caption).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
-                Widen(trace_text::fileMenu).c_str());
+                Widen(Translate(trace_text::fileMenu)).c_str());
     SetMenu(window, bar);
 }
 

@@ -46,20 +46,20 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
               return made;
           };
     // In the order Tab visits them, each label just before what it names.
-    add(TraceGeometry::answersLabel, L"STATIC", prediction_text::answersLabel, SS_LEFT);
+    add(TraceGeometry::answersLabel, L"STATIC", Translate(prediction_text::answersLabel), SS_LEFT);
     HWND answers
         = add(TraceGeometry::answers, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     Send(answers, EM_SETCUEBANNER, TRUE,
-         reinterpret_cast<LPARAM>(Widen(prediction_text::answersHint).c_str()));
+         reinterpret_cast<LPARAM>(Widen(Translate(prediction_text::answersHint)).c_str()));
     Send(answers, EM_LIMITTEXT, 200);
-    add(TraceGeometry::newAnswers, L"BUTTON", prediction_text::newAnswers, button);
+    add(TraceGeometry::newAnswers, L"BUTTON", Translate(prediction_text::newAnswers), button);
     list_ = add(TraceGeometry::predicted, WC_LISTVIEWW, "",
                 WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, WS_EX_CLIENTEDGE);
     Send(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     SetWindowSubclass(list_, tableKeys, 0, reinterpret_cast<DWORD_PTR>(this));
-    add(TraceGeometry::check, L"BUTTON", prediction_text::check, button);
-    add(TraceGeometry::showTrace, L"BUTTON", prediction_text::showTrace, button);
-    add(TraceGeometry::removeRow, L"BUTTON", prediction_text::removeRow, button);
+    add(TraceGeometry::check, L"BUTTON", Translate(prediction_text::check), button);
+    add(TraceGeometry::showTrace, L"BUTTON", Translate(prediction_text::showTrace), button);
+    add(TraceGeometry::removeRow, L"BUTTON", Translate(prediction_text::removeRow), button);
 
     // The cell being written: over the chosen cell, hidden otherwise.
     editor_ = CreateWindowExW(
@@ -68,8 +68,8 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
     Send(editor_, EM_LIMITTEXT, 200);
     SetWindowSubclass(editor_, editorKeys, 0, reinterpret_cast<DWORD_PTR>(this));
 
-    annotations_.SetName(answers, prediction_text::answersName);
-    annotations_.SetName(list_, prediction_text::tableName);
+    annotations_.SetName(answers, Translate(prediction_text::answersName));
+    annotations_.SetName(list_, Translate(prediction_text::tableName));
 }
 
 PredictionView::~PredictionView()

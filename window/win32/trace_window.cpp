@@ -30,9 +30,6 @@ namespace {
 
 constexpr wchar_t className[] = L"TarveloLoopTrace";
 
-constexpr std::string_view exerciseLabelText = "E&xercise:";
-constexpr std::string_view exerciseName = "Exercise";
-
 // How short a user may make it, in pixels at 96 DPI.
 constexpr int leastHeight = 400;
 
@@ -131,7 +128,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
 {
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     RegisterWindowClass(instance, className, RouteMessages<TraceWindow>);
-    CreateWindowExW(0, className, Widen(trace_text::windowTitle).c_str(),
+    CreateWindowExW(0, className, Widen(Translate(trace_text::windowTitle)).c_str(),
                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!hwnd_)
@@ -181,28 +178,30 @@ void TraceWindow::createControls()
     createControl(exerciseLabel);
     createControl(exercise);
     createControl(predict);
-    annotations_.SetName(control(exercise), exerciseName);
+    annotations_.SetName(control(exercise), Translate(trace_text::exerciseName));
     fillExercises();
     prediction_ = std::make_unique<PredictionView>(
         hwnd_, annotations_, browser_,
         [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
 
-    for (auto [id, name] :
-         {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
-          std::pair{currentStep, trace_text::currentStepName},
-          std::pair{variables, trace_text::variablesName},
-          std::pair{passNumber, trace_text::passName}, std::pair{loops, trace_text::loopName},
-          std::pair{table, trace_text::tableName}})
+    for (auto [id, name] : {std::pair{code, Translate(trace_text::codeName)},
+                            std::pair{steps, Translate(trace_text::stepsName)},
+                            std::pair{currentStep, Translate(trace_text::currentStepName)},
+                            std::pair{variables, Translate(trace_text::variablesName)},
+                            std::pair{passNumber, Translate(trace_text::passName)},
+                            std::pair{loops, Translate(trace_text::loopName)},
+                            std::pair{table, Translate(trace_text::tableName)}})
         annotations_.SetName(control(id), name);
 
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
     HWND tips = CreateWindowExW(
         0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-    for (auto [id, hint] :
-         {std::pair{back, trace_text::backHint}, std::pair{forward, trace_text::forwardHint},
-          std::pair{copy, trace_text::copyHint}, std::pair{editCode, trace_text::editCodeHint},
-          std::pair{restore, trace_text::restoreHint}}) {
+    for (auto [id, hint] : {std::pair{back, Translate(trace_text::backHint)},
+                            std::pair{forward, Translate(trace_text::forwardHint)},
+                            std::pair{copy, Translate(trace_text::copyHint)},
+                            std::pair{editCode, Translate(trace_text::editCodeHint)},
+                            std::pair{restore, Translate(trace_text::restoreHint)}}) {
         std::wstring text = Widen(hint);
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
@@ -228,7 +227,7 @@ void TraceWindow::createControl(Id id)
         add(L"STATIC", "", label);
         break;
     case stepsLabel:
-        add(L"STATIC", trace_text::stepsLabel, SS_LEFT);
+        add(L"STATIC", Translate(trace_text::stepsLabel), SS_LEFT);
         break;
     case steps:
         add(L"LISTBOX", "",
@@ -241,47 +240,47 @@ void TraceWindow::createControl(Id id)
     // The labels of the variables and the table show nothing; they name
     // them where annotations are missing (Wine).
     case variablesLabel:
-        ShowWindow(add(L"STATIC", trace_text::variablesName, label), SW_HIDE);
+        ShowWindow(add(L"STATIC", Translate(trace_text::variablesName), label), SW_HIDE);
         break;
     case tableLabel:
-        ShowWindow(add(L"STATIC", trace_text::tableName, label), SW_HIDE);
+        ShowWindow(add(L"STATIC", Translate(trace_text::tableName), label), SW_HIDE);
         break;
     case variables:
         KeepDialogKeys(add(L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY));
         break;
     case back:
-        add(L"BUTTON", trace_text::back, button);
+        add(L"BUTTON", Translate(trace_text::back), button);
         break;
     case forward:
-        add(L"BUTTON", trace_text::forward, button);
+        add(L"BUTTON", Translate(trace_text::forward), button);
         break;
     case startOfPass:
-        add(L"BUTTON", trace_text::startOfPass, button);
+        add(L"BUTTON", Translate(trace_text::startOfPass), button);
         break;
     case endOfPass:
-        add(L"BUTTON", trace_text::endOfPass, button);
+        add(L"BUTTON", Translate(trace_text::endOfPass), button);
         break;
     case endOfLoop:
-        add(L"BUTTON", trace_text::endOfLoop, button);
+        add(L"BUTTON", Translate(trace_text::endOfLoop), button);
         break;
     case passLabel:
-        add(L"STATIC", trace_text::passLabel, SS_LEFT);
+        add(L"STATIC", Translate(trace_text::passLabel), SS_LEFT);
         break;
     case passNumber: {
         HWND pass = add(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
         Send(pass, EM_SETCUEBANNER, TRUE,
-             reinterpret_cast<LPARAM>(Widen(trace_text::passHint).c_str()));
+             reinterpret_cast<LPARAM>(Widen(Translate(trace_text::passHint)).c_str()));
         Send(pass, EM_LIMITTEXT, 32);
         break;
     }
     case goToPass:
-        add(L"BUTTON", trace_text::goToPass, button);
+        add(L"BUTTON", Translate(trace_text::goToPass), button);
         break;
     case copy:
-        add(L"BUTTON", trace_text::copy, button);
+        add(L"BUTTON", Translate(trace_text::copy), button);
         break;
     case loopLabel:
-        add(L"STATIC", trace_text::loopLabel, SS_LEFT);
+        add(L"STATIC", Translate(trace_text::loopLabel), SS_LEFT);
         break;
     case loops:
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
@@ -293,15 +292,15 @@ void TraceWindow::createControl(Id id)
     // itself: Enter on it clicks without checking, and would leave an
     // automatic check box out of step.
     case editCode:
-        add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+        add(L"BUTTON", Translate(trace_text::editCode), WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
         break;
     case restore:
-        add(L"BUTTON", trace_text::restore, button);
+        add(L"BUTTON", Translate(trace_text::restore), button);
         break;
     // Drawn here, in the dialog font with the mark in the code's font where
     // the dialog font has no such sign (Wine's Tahoma).
     case codeLabel:
-        add(L"STATIC", trace_text::codeLabel, SS_LEFT | SS_OWNERDRAW);
+        add(L"STATIC", Translate(trace_text::codeLabel), SS_LEFT | SS_OWNERDRAW);
         break;
     case code: {
         // Enter makes a new line once it can be edited (KeepDialogKeys).
@@ -318,13 +317,13 @@ void TraceWindow::createControl(Id id)
         ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
         break;
     case exerciseLabel:
-        add(L"STATIC", exerciseLabelText, SS_LEFT);
+        add(L"STATIC", Translate(trace_text::exerciseLabel), SS_LEFT);
         break;
     case exercise:
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
         break;
     case predict:
-        add(L"BUTTON", prediction_text::predict, button);
+        add(L"BUTTON", Translate(prediction_text::predict), button);
         break;
     default: // the prediction page's, made by PredictionView
         break;
@@ -540,8 +539,8 @@ TraceMetrics TraceWindow::metrics() const
         widest = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(name).c_str()).cx));
     m.textWidth(exercise) = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
     m.predicting = predicting_;
-    m.passWidth
-        = int(TextSize(hwnd_, font_.get(), (Widen(trace_text::passHint) + L"00").c_str()).cx);
+    m.passWidth = int(
+        TextSize(hwnd_, font_.get(), (Widen(Translate(trace_text::passHint)) + L"00").c_str()).cx);
     {
         const WindowDC dc(hwnd_, font_.get());
         m.textWidth(codeLabel) = drawCodeLabelText(dc.get(), {}, DT_CALCRECT);
