@@ -668,10 +668,14 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         // The code view's own select-all and copy keep the student's code.
         driver.keyWith(VK_MENU, 'D');
         driver.waitForFocus(edit);
-        driver.keyWith(VK_CONTROL, 'A');
-        driver.keyWith(VK_CONTROL, 'C');
-        driver.waitFor("Ctrl+A and Ctrl+C to copy the code",
-                       [&] { return clipboardText() == Narrow(crLf(original)); });
+        // Again while the clipboard is not the code: the copy fails while
+        // this thread has the clipboard open to read it.
+        driver.waitFor("Ctrl+A and Ctrl+C to copy the code", [&] {
+            driver.keyWith(VK_CONTROL, 'A');
+            driver.keyWith(VK_CONTROL, 'C');
+            Sleep(200);
+            return clipboardText() == Narrow(crLf(original));
+        });
         driver.click(toggle);
         driver.waitFor("Edit code off to show the marked code again",
                        [&] { return GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY; });
