@@ -1,5 +1,7 @@
 #include "code_file.h"
 
+#include "translation.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -260,24 +262,36 @@ int lineAt(std::string_view bytes, std::size_t offset)
     return line;
 }
 
+// "loop.cpp cannot be opened: there is no such file."
+std::string cannotOpen(std::string_view name, std::string_view why)
+{
+    if (name.empty())
+        return FormatText(Translate("The file cannot be opened: {0}."), {why});
+    // TRANSLATORS: {0} is a file's name, such as loop.cpp; {1} is why, such
+    // as "there is no such file".
+    return FormatText(Translate("{0} cannot be opened: {1}."), {name, why});
+}
+
 // The code in `bytes`, or why they are none.
 OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
 {
     const auto refuse = [&](const std::string &why) {
-        return OpenedCode{{}, name + " cannot be opened: " + why + "."};
+        return OpenedCode{{}, cannotOpen(name, why)};
     };
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return refuse("it is saved in UTF-16, not UTF-8; save it as UTF-8 and open it again");
+        return refuse(std::string(
+            Translate("it is saved in UTF-16, not UTF-8; save it as UTF-8 and open it again")));
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
-        return refuse("line " + std::to_string(lineAt(bytes, nul))
-                      + " holds a NUL byte, so it is not a text file");
+        return refuse(FormatText(Translate("line {0} holds a NUL byte, so it is not a text file"),
+                                 {std::to_string(lineAt(bytes, nul))}));
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t length = sequenceLength(bytes.substr(i));
         if (length == 0)
-            return refuse("line " + std::to_string(lineAt(bytes, i))
-                          + " is not UTF-8 text; save the file as UTF-8 and open it again");
+            return refuse(FormatText(
+                Translate("line {0} is not UTF-8 text; save the file as UTF-8 and open it again"),
+                {std::to_string(lineAt(bytes, i))}));
         i += length;
     }
     return {WithLfLineEnds(bytes), std::nullopt};
@@ -286,38 +300,42 @@ OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
 std::string openingReason(const std::error_code &error)
 {
     if (is(error, std::errc::no_such_file_or_directory) || is(error, std::errc::not_a_directory))
-        return "there is no such file";
+        return std::string(Translate("there is no such file"));
     if (is(error, std::errc::permission_denied) || is(error, std::errc::operation_not_permitted))
-        return "you are not allowed to read it";
+        return std::string(Translate("you are not allowed to read it"));
     if (is(error, std::errc::is_a_directory))
-        return "it is a folder, not a file";
+        return std::string(Translate("it is a folder, not a file"));
     if (is(error, std::errc::filename_too_long))
-        return "its name is too long";
-    return "it could not be read (" + error.message() + ")";
+        return std::string(Translate("its name is too long"));
+    // TRANSLATORS: {0} is the system's own description of the error, in English.
+    return FormatText(Translate("it could not be read ({0})"), {error.message()});
 }
 
 std::string savingReason(const std::error_code &error)
 {
     if (is(error, std::errc::permission_denied) || is(error, std::errc::operation_not_permitted))
-        return "its folder is read-only; save in another folder";
+        return std::string(Translate("its folder is read-only; save in another folder"));
     if (is(error, std::errc::read_only_file_system))
-        return "the disk is read-only; save in another folder";
+        return std::string(Translate("the disk is read-only; save in another folder"));
     bool full = is(error, std::errc::no_space_on_device) || is(error, std::errc::file_too_large);
 #ifdef EDQUOT
     full = full
         || error.default_error_condition() == std::error_condition(EDQUOT, std::generic_category());
 #endif
     if (full)
-        return "the disk is full; make room on it or save in another folder";
+        return std::string(
+            Translate("the disk is full; make room on it or save in another folder"));
     if (is(error, std::errc::no_such_file_or_directory) || is(error, std::errc::not_a_directory))
-        return "its folder is not there any more; save in another folder";
+        return std::string(Translate("its folder is not there any more; save in another folder"));
     if (is(error, std::errc::is_a_directory))
-        return "there is a folder of that name; choose another name";
+        return std::string(Translate("there is a folder of that name; choose another name"));
     if (is(error, std::errc::filename_too_long))
-        return "its name is too long; choose a shorter one";
+        return std::string(Translate("its name is too long; choose a shorter one"));
     if (is(error, std::errc::device_or_resource_busy) || is(error, std::errc::text_file_busy))
-        return "another program is using the file; close it there and save again";
-    return "the computer reported an error (" + error.message() + ")";
+        return std::string(
+            Translate("another program is using the file; close it there and save again"));
+    // TRANSLATORS: {0} is the system's own description of the error, in English.
+    return FormatText(Translate("the computer reported an error ({0})"), {error.message()});
 }
 
 std::string hexadecimal(unsigned value)
@@ -388,26 +406,25 @@ std::string WithLfLineEnds(std::string_view text)
 
 OpenedCode OpenCodeFile(std::string_view pathText)
 {
-    std::string name = CodeFileName(pathText);
-    if (name.empty())
-        name = "The file";
-    const auto refuse = [&](const std::string &why) {
-        return OpenedCode{{}, name + " cannot be opened: " + why + "."};
+    const std::string name = CodeFileName(pathText);
+    const auto refuse = [&](std::string_view why) {
+        return OpenedCode{{}, cannotOpen(name, why)};
     };
-    const std::string tooLarge = "it is larger than 256 KiB, too large for a Tarvelo program";
+    const std::string_view tooLarge
+        = Translate("it is larger than 256 KiB, too large for a Tarvelo program");
     const std::optional<FilePath> path = PathFromUtf8(pathText);
     if (!path)
-        return refuse("there is no such file");
+        return refuse(Translate("there is no such file"));
     const FileStatus status = statusOf(*path);
     if (status.error)
         return refuse(openingReason(status.error));
     if (status.type == FileType::none)
-        return refuse("there is no such file");
+        return refuse(Translate("there is no such file"));
     if (status.type == FileType::folder)
-        return refuse("it is a folder, not a file");
+        return refuse(Translate("it is a folder, not a file"));
     // A device or a pipe could block the program or never end.
     if (status.type != FileType::regular)
-        return refuse("it is not a plain file");
+        return refuse(Translate("it is not a plain file"));
     if (status.size > largestCodeFile)
         return refuse(tooLarge);
 
@@ -456,15 +473,16 @@ std::error_code RenameOver(const FilePath &temporary, const FilePath &file)
 std::optional<std::string> ForbiddenFileName(std::string_view fileName)
 {
     if (fileName.empty())
-        return "the file has no name";
+        return std::string(Translate("the file has no name"));
     for (const char c : fileName) {
         if (static_cast<unsigned char>(c) < 0x20)
-            return std::string("a file name cannot hold a control character");
+            return std::string(Translate("a file name cannot hold a control character"));
         if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-            return "a file name cannot hold '" + std::string(1, c) + "'";
+            // TRANSLATORS: {0} is one character, such as ':'.
+            return FormatText(Translate("a file name cannot hold '{0}'"), {std::string(1, c)});
     }
     if (fileName.ends_with('.') || fileName.ends_with(' '))
-        return "a file name cannot end in a dot or a blank";
+        return std::string(Translate("a file name cannot end in a dot or a blank"));
     // The device names count with any extension, and with blanks before it.
     std::string_view stem = fileName.substr(0, fileName.find('.'));
     while (stem.ends_with(' '))
@@ -480,7 +498,8 @@ std::optional<std::string> ForbiddenFileName(std::string_view fileName)
             || number == "\u00B2" || number == "\u00B3";
     }
     if (device)
-        return "Windows keeps the name " + std::string(stem) + " for a device";
+        // TRANSLATORS: {0} is a name such as CON or LPT1.
+        return FormatText(Translate("Windows keeps the name {0} for a device"), {stem});
     return std::nullopt;
 }
 
@@ -489,13 +508,17 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
 {
     const std::string name = CodeFileName(pathText);
     const auto refuse = [&](const std::string &why) {
-        return (name.empty() ? std::string("Your code") : name) + " was not saved: " + why + ".";
+        return name.empty()
+            ? FormatText(Translate("Your code was not saved: {0}."), {why})
+            // TRANSLATORS: {0} is a file's name, such as loop.cpp; {1} is why,
+            // such as "the disk is full; make room on it or save in another folder".
+            : FormatText(Translate("{0} was not saved: {1}."), {name, why});
     };
     if (const auto forbidden = ForbiddenFileName(name))
-        return refuse(*forbidden + "; choose another name");
+        return refuse(FormatText(Translate("{0}; choose another name"), {*forbidden}));
     std::optional<FilePath> path = PathFromUtf8(pathText);
     if (!path)
-        return refuse("its name is not valid text; choose another name");
+        return refuse(std::string(Translate("its name is not valid text; choose another name")));
 #ifndef _WIN32
     // A link stays a link: the file it points at is the one saved.
     if (struct stat link; ::lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -558,7 +581,9 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
 std::string SaveChangesQuestion(std::string_view path)
 {
     const std::string name = CodeFileName(path);
-    return "Save the changes to " + (name.empty() ? std::string("your code") : name) + "?";
+    return name.empty() ? std::string(Translate("Save the changes to your code?"))
+                        // TRANSLATORS: {0} is a file's name, such as loop.cpp.
+                        : FormatText(Translate("Save the changes to {0}?"), {name});
 }
 
 } // namespace tarvelo

@@ -10,10 +10,18 @@ namespace tarvelo {
 namespace {
 
 // "loop.cpp cannot be opened: line 2: there is no procedure here; ...".
-std::string refusedFor(std::string_view path, std::string_view refused, const CodeError &error)
+std::string refusedFor(std::string_view path, bool opening, const CodeError &error)
 {
-    return CodeFileName(path) + std::string(refused) + "line " + std::to_string(error.line) + ": "
-        + error.message;
+    // TRANSLATORS: {0} is a file's name, such as loop.cpp; {1} a line's
+    // number; {2} what is wrong there, a sentence of its own.
+    return FormatText(opening ? Translate("{0} cannot be opened: line {1}: {2}")
+                              : Translate("{0} was not saved: line {1}: {2}"),
+                      {CodeFileName(path), std::to_string(error.line), error.message});
+}
+
+CodeError unreadable()
+{
+    return CodeError{1, std::string(Translate("its procedure cannot be read."))};
 }
 
 struct OwnedTrace {
@@ -167,13 +175,11 @@ std::optional<std::string> CodeSession::OpenCode(std::string_view path)
     OpenedCode opened = OpenCodeFile(path);
     if (opened.problem)
         return opened.problem;
-    constexpr std::string_view cannot = " cannot be opened: ";
     if (const FoundProcedure found = FindProcedure(opened.text); found.none)
-        return refusedFor(path, cannot, *found.none);
+        return refusedFor(path, true, *found.none);
     OwnCode code(opened.text, std::string(path), passBudget_);
     if (code.Code() == nullptr) // a head the trace cannot find on its line
-        return refusedFor(path, cannot,
-                          code.Error().value_or(CodeError{1, "its procedure cannot be read."}));
+        return refusedFor(path, true, code.Error().value_or(unreadable()));
     own_.emplace(std::move(code));
     showOwn();
     return std::nullopt;
@@ -210,8 +216,7 @@ std::optional<std::string> CodeSession::SaveCodeAs(std::string_view path,
     // only while its procedure can be found, as a file that opens.
     OwnCode code(text, std::string(path), passBudget_);
     if (code.Code() == nullptr)
-        return refusedFor(path, " was not saved: ",
-                          code.Error().value_or(CodeError{1, "its procedure cannot be read."}));
+        return refusedFor(path, false, code.Error().value_or(unreadable()));
     if (std::optional<std::string> failed = SaveCodeFile(path, text, replace))
         return failed;
     own_.emplace(std::move(code));
@@ -235,7 +240,8 @@ void CodeSession::showOwn()
 
 void CodeSession::listOwn()
 {
-    const std::string name = own_->Name() + " (your code)";
+    // TRANSLATORS: {0} is the procedure's name, such as MyLoop.
+    const std::string name = FormatText(Translate("{0} (your code)"), {own_->Name()});
     if (choices_.back().exercise == StudentCode)
         choices_.back().name = name;
     else

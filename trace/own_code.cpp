@@ -1,5 +1,7 @@
 #include "own_code.h"
 
+#include "translation.h"
+
 #include "code_edits.h"
 #include "code_file.h"
 #include "lexer.h"
@@ -59,12 +61,16 @@ FoundProcedure FindProcedure(std::string_view text)
     if (head != nullptr)
         return {{},
                 CodeError{head->line,
-                          "the procedure takes the dialogue: write its head as void "
-                              + head->spelling + "(Dialogue &dialogue)."}};
-    return {{},
-            CodeError{tokens.front().kind == Token::Kind::end ? 1 : tokens.front().line,
-                      "there is no procedure here; Tarvelo's code begins with a head such as "
-                      "void MyLoop(Dialogue &dialogue)."}};
+                          // TRANSLATORS: {0} is the procedure's name, such as MyLoop;
+                          // the head is C++ and stays as it is.
+                          FormatText(Translate("the procedure takes the dialogue: write its "
+                                               "head as void {0}(Dialogue &dialogue)."),
+                                     {head->spelling})}};
+    return {
+        {},
+        CodeError{tokens.front().kind == Token::Kind::end ? 1 : tokens.front().line,
+                  std::string(Translate("there is no procedure here; Tarvelo's code begins "
+                                        "with a head such as void MyLoop(Dialogue &dialogue)."))}};
 }
 
 OwnCode::OwnCode(std::string_view text, std::string path, std::int64_t passBudget)
@@ -91,8 +97,10 @@ void OwnCode::Change(std::string_view text)
     } catch (const std::invalid_argument &) {
         // The trace finds the procedure by a head on one line.
         if (!error_)
-            error_
-                = CodeError{1, "keep the head void " + name_ + "(Dialogue &dialogue) on one line."};
+            error_ = CodeError{1,
+                               FormatText(Translate("keep the head void {0}(Dialogue &dialogue) on "
+                                                    "one line."),
+                                          {name_})};
     }
     if (!error_)
         procedure_ = std::move(procedure);
@@ -107,9 +115,10 @@ void OwnCode::Saved(std::string path)
 std::string OwnCode::FileLabel() const
 {
     if (path_.empty())
-        return "not saved";
+        return std::string(Translate("not saved"));
     const std::string name = CodeFileName(path_);
-    return Unsaved() ? name + ", not saved" : name;
+    // TRANSLATORS: {0} is a file's name, such as loop.cpp.
+    return Unsaved() ? FormatText(Translate("{0}, not saved"), {name}) : name;
 }
 
 Procedure OwnCode::ProcedureFor() const

@@ -1,6 +1,7 @@
-// The trace window's and the prediction's texts in another language: the
-// sentences come out of the Spanish catalog with their numbers and names in
+// The trace window's, the prediction's and the code files' texts in another
+// language: the sentences come out of the Spanish catalog with their numbers and names in
 // place, and English stays as it always was.
+#include "code_file.h"
 #include "exercise_registry.h"
 #include "prediction.h"
 #include "trace_text.h"
@@ -97,6 +98,19 @@ TEST_F(TraceTextInSpanish, SaysEachSentenceWithItsNumbersInPlace)
         {"state before a run", [] { return trace_text::State(nullptr); },
          "Run an exercise while this window is open to see its trace.",
          "Ejecuta un ejercicio con esta ventana abierta para ver su traza."},
+        {"a file that is not there",
+         [] { return OpenCodeFile("/no-such-folder-of-tarvelo/nada.cpp").problem.value_or(""); },
+         "nada.cpp cannot be opened: there is no such file.",
+         "No se puede abrir nada.cpp: ese archivo no existe."},
+        {"a device's name",
+         [] { return SaveCodeFile("/no-such-folder-of-tarvelo/CON.cpp", "").value_or(""); },
+         "CON.cpp was not saved: Windows keeps the name CON for a device; choose another name.",
+         "CON.cpp no se ha guardado: Windows reserva el nombre CON para un dispositivo; elige otro "
+         "nombre."},
+        {"unsaved changes", [] { return SaveChangesQuestion("/home/ana/loop.cpp"); },
+         "Save the changes to loop.cpp?", "¿Guardar los cambios de loop.cpp?"},
+        {"unsaved code never saved", [] { return SaveChangesQuestion(""); },
+         "Save the changes to your code?", "¿Guardar los cambios de tu código?"},
     };
     for (const Sentence &s : sentences)
         EXPECT_EQ(s.say(), s.english) << s.name;
