@@ -99,6 +99,19 @@ TEST(Win32CodeFile, SavesOverTheOldFileWithMoveFile)
     EXPECT_EQ(contentsOf(other), oldCode);
 }
 
+// A folder that takes no file, not even from an administrator: under Wine,
+// Linux's sysfs, which its Z: drive shows.
+TEST(Win32CodeFile, SavesNothingIntoAFolderThatTakesNoFile)
+{
+    const fs::path folder = L"Z:\\sys\\kernel";
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        GTEST_SKIP() << "no folder that takes no file here";
+    EXPECT_EQ(SaveCodeFile(utf8(folder / "loop.cpp"), newCode, ReplaceWithMoveFile),
+              "loop.cpp was not saved: its folder is read-only; save in another folder.");
+    EXPECT_FALSE(fs::exists(folder / "loop.cpp", error));
+}
+
 // The rename fails after the new text is written and flushed: the old file
 // is whole, the temporary file gone, and one message says why.
 struct FailedRename {
