@@ -55,8 +55,8 @@ struct OpenedCode {
 OpenedCode OpenCodeFile(std::string_view path);
 
 // Puts the finished temporary file in the place of the file saved, replacing
-// it whole. The Windows front end passes ReplaceFileW or MoveFileExW with
-// write-through; a test can fail it. An error code on failure.
+// it whole. The Windows front end passes MoveFileExW with write-through; a
+// test can fail it. An error code on failure.
 using ReplaceCodeFile
     = std::function<std::error_code(const FilePath &temporary, const FilePath &file)>;
 // rename(); on Windows, whose C runtime does not rename over a file, the old
