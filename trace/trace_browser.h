@@ -66,13 +66,14 @@ public:
         table,
         editCode,
         restore,
+        run, // what the code view holds, through the main window (F5)
         code,
     };
-    static constexpr std::array<Control, 15> tabOrder{
+    static constexpr std::array<Control, 16> tabOrder{
         Control::steps,       Control::variables, Control::back,      Control::forward,
         Control::startOfPass, Control::endOfPass, Control::endOfLoop, Control::passNumber,
         Control::goToPass,    Control::copy,      Control::loops,     Control::table,
-        Control::editCode,    Control::restore,   Control::code,
+        Control::editCode,    Control::restore,   Control::run,       Control::code,
     };
 
     enum class Move { back, forward, startOfPass, endOfPass, endOfLoop };

@@ -333,9 +333,6 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
         QWidget::setTabOrder(control(TraceBrowser::tabOrder[i - 1]),
                              control(TraceBrowser::tabOrder[i]));
-    // Run after the buttons that edit the code, before the code.
-    QWidget::setTabOrder(restore_, run_);
-    QWidget::setTabOrder(run_, code_);
     steps_->setFocus();
 
     for (const TraceBrowser::Control button : TraceBrowser::tabOrder)
@@ -438,6 +435,8 @@ QWidget *TraceWindow::control(TraceBrowser::Control control) const
         return editCode_;
     case restore:
         return restore_;
+    case run:
+        return run_;
     case code:
         return code_;
     }

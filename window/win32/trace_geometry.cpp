@@ -117,7 +117,8 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     const auto codeColumn = [&](int left, int top, int columnWidth, int end) {
         const int editWidth = buttonWidth(G::editCode);
         const int restoreWidth = buttonWidth(G::restore);
-        const int buttons = editWidth + gap + restoreWidth;
+        const int runWidth = buttonWidth(G::runButton);
+        const int buttons = editWidth + gap + restoreWidth + gap + runWidth;
         int buttonsX = left + columnWidth - buttons;
         int buttonsY = top;
         int codeTop = top + buttonHeight + small;
@@ -132,6 +133,8 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         }
         place(G::editCode, buttonsX, buttonsY, editWidth, buttonHeight);
         place(G::restore, buttonsX + editWidth + gap, buttonsY, restoreWidth, buttonHeight);
+        place(G::runButton, buttonsX + editWidth + gap + restoreWidth + gap, buttonsY, runWidth,
+              buttonHeight);
         const int lines = std::min(m.codeLinesWidth, columnWidth / 2);
         if (lines > 0)
             place(G::codeLines, left, codeTop, lines, end - codeTop);

@@ -34,6 +34,7 @@ struct TraceGeometry {
         table,
         editCode,
         restore,
+        runButton,
         codeLabel,
         code,
         codeLines,

@@ -62,7 +62,7 @@ struct Made {
     std::size_t beforeCount;
 };
 
-constexpr std::array<Made, 15> madeInTabOrder{{
+constexpr std::array<Made, 16> madeInTabOrder{{
     {Control::steps,
      TraceGeometry::steps,
      {TraceGeometry::heading, TraceGeometry::state, TraceGeometry::stepsLabel},
@@ -83,6 +83,7 @@ constexpr std::array<Made, 15> madeInTabOrder{{
     {Control::table, TraceGeometry::table, {TraceGeometry::tableLabel}, 1},
     {Control::editCode, TraceGeometry::editCode, {}, 0},
     {Control::restore, TraceGeometry::restore, {}, 0},
+    {Control::run, TraceGeometry::runButton, {}, 0},
     {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
 }};
 
@@ -201,7 +202,8 @@ void TraceWindow::createControls()
                             std::pair{forward, Translate(trace_text::forwardHint)},
                             std::pair{copy, Translate(trace_text::copyHint)},
                             std::pair{editCode, Translate(trace_text::editCodeHint)},
-                            std::pair{restore, Translate(trace_text::restoreHint)}}) {
+                            std::pair{restore, Translate(trace_text::restoreHint)},
+                            std::pair{runButton, Translate(trace_text::runHint)}}) {
         std::wstring text = Widen(hint);
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
@@ -296,6 +298,9 @@ void TraceWindow::createControl(Id id)
         break;
     case restore:
         add(L"BUTTON", Translate(trace_text::restore), button);
+        break;
+    case runButton:
+        add(L"BUTTON", Translate(trace_text::run), button);
         break;
     // Drawn here, in the dialog font with the mark in the code's font where
     // the dialog font has no such sign (Wine's Tahoma).
@@ -530,7 +535,7 @@ TraceMetrics TraceWindow::metrics() const
     GetWindowRect(control(loops), &box);
     m.comboHeight = box.bottom - box.top;
     for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
-                  loopLabel, editCode, restore})
+                  loopLabel, editCode, restore, runButton})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     for (Id id : {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
@@ -656,6 +661,10 @@ void TraceWindow::command(int id, int notification)
         if (notification == BN_CLICKED)
             redraw(browser_.Restore());
         break;
+    case runButton:
+        if (notification == BN_CLICKED)
+            fileCommand(runCode);
+        break;
     case code:
         // Each change checked as it is typed: the state line says what is wrong.
         if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_)
@@ -761,6 +770,7 @@ void TraceWindow::showEditButtons()
         Send(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
     EnableWindow(control(editCode), browser_.CanEdit());
     EnableWindow(control(restore), browser_.CanRestore());
+    EnableWindow(control(runButton), browser_.Session().ShownExercise() != nullptr);
 }
 
 void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)

@@ -333,15 +333,17 @@ TEST_F(Win32Window, CodeViewIndentsAsTheStudentTypesAndUndoes)
         driver.waitFor("Tab to move on", [&] { return driver.focus() != edit; });
         EXPECT_EQ(driver.wideText(edit), expected);
 
-        // Run (F5) runs it through the main window, traced: three passes.
-        driver.key(VK_F5);
+        // Run runs it through the main window, traced: three passes.
+        driver.click(trace.control(TraceWindow::runButton));
+        driver.waitFor("the typed loop's lines on the panel", [&] {
+            return driver.panelLines() == Lines({"Pass 1", "Pass 2", "Pass 3", "Done"});
+        });
         driver.waitFor("the trace of the typed loop", [&] {
             const LoopTrace *shown = trace.trace();
             return shown && !shown->Steps().empty()
                 && trace_text::Step(shown->Steps().back()).find("The exercise ends")
                 != std::string::npos;
         });
-        EXPECT_EQ(driver.panelLines(), Lines({"Pass 1", "Pass 2", "Pass 3", "Done"}));
         std::vector<std::string> passes;
         driver.onWindowThread([&] {
             for (const TraceStep &step : trace.trace()->Steps())

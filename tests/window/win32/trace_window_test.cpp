@@ -565,14 +565,18 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         // Restore is enabled while the code differs from the original.
         EXPECT_FALSE(IsWindowEnabled(restore)); // nothing changed yet
 
-        // Tab from the table reaches Edit code and the code; Restore once
-        // there is a change to bring back (below).
+        // Tab from the table reaches Edit code, Run and the code; Restore
+        // once there is a change to bring back (below).
         driver.keyWith(VK_MENU, 'O');
         driver.waitForFocus(trace.control(TraceWindow::loops));
         driver.key(VK_TAB);
         driver.waitForFocus(trace.control(TraceWindow::table));
         driver.key(VK_TAB);
         driver.waitForFocus(toggle);
+        driver.key(VK_TAB);
+        driver.waitForFocus(trace.control(TraceWindow::runButton));
+        EXPECT_EQ(Accessible(trace.control(TraceWindow::runButton), &IAccessible::get_accName),
+                  "Run");
         driver.key(VK_TAB);
         driver.waitForFocus(edit);
 
@@ -611,11 +615,13 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
                 && trace.browser().CodeText().find("\" is prime, changed\");") != std::string::npos;
         });
         EXPECT_TRUE(IsWindowEnabled(restore));
-        // Now Tab from Edit code reaches Restore, then the code.
+        // Now Tab from Edit code reaches Restore, then Run and the code.
         driver.onWindowThread([&] { SetFocus(toggle); });
         driver.waitForFocus(toggle);
         driver.key(VK_TAB);
         driver.waitForFocus(restore);
+        driver.key(VK_TAB);
+        driver.waitForFocus(trace.control(TraceWindow::runButton));
         driver.key(VK_TAB);
         driver.waitForFocus(edit);
 
