@@ -132,6 +132,7 @@ int Parser::folded(Op op, int left, int right, const Token &symbol)
     const double a = l.type == Type::plainWhole ? double(l.whole) : l.real;
     const double b = r.type == Type::plainWhole ? double(r.whole) : r.real;
     if (s == "%")
+        // xgettext:no-c-format
         fail(symbol.line, std::string(Translate("'%' does not take a decimal number.")));
     if (op >= Op::equal && op <= Op::greaterOrEqual) {
         n.type = Type::truth;
