@@ -167,13 +167,13 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
             n.type = Type::truth;
         return add(std::move(n));
     };
-    // TRANSLATORS: {0} and {1} are types, such as "an Integer" and "a Long".
-    const std::string which = l == r
-        ? typeName(l)
-        : FormatText(Translate("{0} and {1} together"), {typeName(l), typeName(r)});
     // `why` says, with {0} for the operator and {1} for its operands' types,
     // what the operator does not take.
     const auto refuse = [&](std::string_view why) -> int {
+        // TRANSLATORS: {0} and {1} are types, such as "an Integer" and "a Long".
+        const std::string which = l == r
+            ? typeName(l)
+            : FormatText(Translate("{0} and {1} together"), {typeName(l), typeName(r)});
         fail(line, FormatText(why, {s, which}));
     };
 
