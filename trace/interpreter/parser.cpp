@@ -50,11 +50,7 @@ std::optional<std::string> Parser::refusedWord(const Token &word) const
     const std::string &w = word.spelling;
     const std::string q = Quoted(w);
     const std::string &d = dialogue_.empty() ? std::string("dialogue") : dialogue_;
-    // TRANSLATORS: in these, {0} is a word of C++ in quotes, such as 'int' or
-    // 'cout'; the code after "use" is C++ and stays as it is.
-    const auto said = [&](std::string_view pattern) {
-        return FormatText(Translate(pattern), {q});
-    };
+    // In each refusal {0} is the word in quotes.
     if (w == "int" || w == "short" || w == "long" || w == "unsigned" || w == "signed")
         return FormatText(Translate("{0} is not a type of Tarvelo's C++; use Integer for whole "
                                     "numbers from -32768 to 32767, or Long for larger ones."),
@@ -82,7 +78,7 @@ std::optional<std::string> Parser::refusedWord(const Token &word) const
                                     "TextToLong or TextToDouble."),
                           {q, d});
     if (w == "switch" || w == "case" || w == "default")
-        return said("{0} is not part of Tarvelo's C++; use if and else if.");
+        return FormatText(Translate("{0} is not part of Tarvelo's C++; use if and else if."), {q});
     if (w == "break")
         return FormatText(Translate("{0} is not part of Tarvelo's C++; end the loop through its "
                                     "condition, for example with a bool variable that the "
