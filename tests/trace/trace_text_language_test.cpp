@@ -1,9 +1,12 @@
-// The trace window's, the prediction's and the code files' texts in another
-// language: the sentences come out of the Spanish catalog with their numbers and names in
-// place, and English stays as it always was.
+// The trace window's, the prediction's, the code files' and the interpreter's
+// texts in another language: the sentences come out of the Spanish catalog
+// with their numbers and names in place, and English stays as it always was.
 #include "code_file.h"
 #include "exercise_registry.h"
+#include "exercises.h"
+#include "interpreter.h"
 #include "prediction.h"
+#include "scripted_dialogue.h"
 #include "trace_text.h"
 #include "traced_run.h"
 #include "translation.h"
@@ -34,6 +37,19 @@ struct Sentence {
     std::string english;
     std::string spanish;
 };
+
+// What a student reads of the procedure Test whose body is `body` (from line
+// 3): why it cannot run, or the last thing its run showed.
+std::string codeSays(std::string_view body, std::int64_t passBudget = 1000)
+{
+    const InterpretedProcedure procedure(
+        "test.cpp", "void Test(Dialogue &dialogue)\n{\n" + std::string(body) + "}\n", "Test");
+    if (procedure.Error())
+        return procedure.Error()->Text();
+    tarvelo::testing::ScriptedDialogue dialogue({});
+    RunExercise([&](Dialogue &d) { procedure.Run(d, passBudget); }, dialogue);
+    return dialogue.events.empty() ? std::string() : dialogue.events.back();
+}
 
 // The access key of a caption: the letter after its "&", in lower case.
 char accessKey(std::string_view caption)
@@ -111,6 +127,27 @@ TEST_F(TraceTextInSpanish, SaysEachSentenceWithItsNumbersInPlace)
          "Save the changes to loop.cpp?", "¿Guardar los cambios de loop.cpp?"},
         {"unsaved code never saved", [] { return SaveChangesQuestion(""); },
          "Save the changes to your code?", "¿Guardar los cambios de tu código?"},
+        {"no such variable", [] { return codeSays("Integer a = 1;\nb = a;\n"); },
+         "Line 4: there is no variable called 'b' here.",
+         "Línea 4: aquí no hay ninguna variable llamada 'b'."},
+        {"a word of another C++", [] { return codeSays("switch (1) {\n}\n"); },
+         "Line 3: 'switch' is not part of Tarvelo's C++; use if and else if.",
+         "Línea 3: 'switch' no forma parte del C++ de Tarvelo; usa if y else if."},
+        {"else without if", [] { return codeSays("Integer a = 1;\nelse a = 2;\n"); },
+         "Line 4: this 'else' has no 'if' before it.",
+         "Línea 4: este 'else' no tiene ningún 'if' antes."},
+        {"a type that cannot hold the value",
+         [] { return codeSays("Double x = 2.5;\nInteger i = x;\n"); },
+         "Line 4: 'i' is an Integer; it cannot hold a Double.",
+         "Línea 4: 'i' es un Integer; no puede guardar un Double."},
+        {"division by zero worked out first",
+         [] { return codeSays("Integer a = 1;\na = 7 / 0;\n"); }, "Line 4: this divides by zero.",
+         "Línea 4: esto divide entre cero."},
+        {"a loop without end",
+         [] { return codeSays("Integer d = 2;\nwhile (d > 0) {\n d = d;\n}\n"); },
+         "message Line 4: the loop ran 1,000 passes without ending, so the run was stopped.",
+         "message Línea 4: el bucle dio 1,000 vueltas sin terminar, así que se ha detenido la "
+         "ejecución."},
     };
     for (const Sentence &s : sentences)
         EXPECT_EQ(s.say(), s.english) << s.name;

@@ -1,10 +1,14 @@
 #include "code_error.h"
 
+#include "translation.h"
+
 namespace tarvelo {
 
 std::string CodeError::Text() const
 {
-    return "Line " + std::to_string(line) + ": " + message;
+    // TRANSLATORS: {0} is a line's number; {1} what is wrong on it, a sentence
+    // of its own that begins in lower case.
+    return FormatText(Translate("Line {0}: {1}"), {std::to_string(line), message});
 }
 
 std::string GroupedDigits(std::int64_t value)

@@ -4,6 +4,7 @@
 
 #include "number_text.h"
 #include "plain_text.h"
+#include "translation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -59,7 +60,9 @@ std::vector<Token> Tokenize(std::string_view code)
         if (rest.starts_with("/*")) {
             const std::size_t end = code.find("*/", i + 2);
             if (end == std::string_view::npos) {
-                invalid(i, i + 2, "a comment begun with '/*' is never ended with '*/'.");
+                invalid(
+                    i, i + 2,
+                    std::string(Translate("a comment begun with '/*' is never ended with '*/'.")));
                 break;
             }
             for (std::size_t j = i; j < end; ++j)
@@ -106,14 +109,18 @@ std::vector<Token> Tokenize(std::string_view code)
                         // Built in place: "\\" + a temporary string trips GCC 12's -Wrestrict.
                         std::string sequence = "\\";
                         sequence += escaped;
-                        complaint = Quoted(sequence)
-                            + " is not a character this language knows; use \\r, \\n, \\t, "
-                              "\\\\ or \\\".";
+                        // TRANSLATORS: {0} is what was written after a backslash, such
+                        // as '\q'; the escapes after "use" are C++ and stay as they are.
+                        complaint = FormatText(
+                            Translate("{0} is not a character this language knows; use \\r, "
+                                      "\\n, \\t, \\\\ or \\\"."),
+                            {Quoted(sequence)});
                     }
                 }
             }
             if (!closed) {
-                invalid(start, i, "a text in quotes has no '\"' at its end.");
+                invalid(start, i,
+                        std::string(Translate("a text in quotes has no '\"' at its end.")));
                 continue;
             }
             if (!complaint.empty()) {
@@ -130,7 +137,8 @@ std::vector<Token> Tokenize(std::string_view code)
             for (++i; i < code.size() && code[i] != '\n' && code[i] != '\''; ++i) {}
             if (i < code.size() && code[i] == '\'')
                 ++i;
-            invalid(start, i, "texts are written in double quotes, \"like this\".");
+            invalid(start, i,
+                    std::string(Translate("texts are written in double quotes, \"like this\".")));
             continue;
         }
         if (IsDigit(c) || (c == '.' && i + 1 < code.size() && IsDigit(code[i + 1]))) {
@@ -157,14 +165,17 @@ std::vector<Token> Tokenize(std::string_view code)
                 ++i;
             const std::string spelling(code.substr(start, i - start));
             if (i != numberEnd) {
-                invalid(start, i, Quoted(spelling) + " is not a number.");
+                // TRANSLATORS: {0} is what was written, such as '12ab'.
+                invalid(start, i,
+                        FormatText(Translate("{0} is not a number."), {Quoted(spelling)}));
                 continue;
             }
             if (!real && spelling.size() > 1 && spelling.front() == '0') {
                 invalid(start, i,
-                        Quoted(spelling)
-                            + " starts with 0, which C++ reads as an octal number; "
-                              "write it without the 0.");
+                        // TRANSLATORS: {0} is the number as written, such as '012'.
+                        FormatText(Translate("{0} starts with 0, which C++ reads as an octal "
+                                             "number; write it without the 0."),
+                                   {Quoted(spelling)}));
                 continue;
             }
             Token token{real ? Token::Kind::real : Token::Kind::whole, spelling, {}, line};
@@ -173,7 +184,10 @@ std::vector<Token> Tokenize(std::string_view code)
             const auto [end, error] = real ? std::from_chars(first, last, token.real)
                                            : std::from_chars(first, last, token.whole);
             if (error != std::errc() || end != last || (real && !std::isfinite(token.real))) {
-                invalid(start, i, "the number " + ShownText(spelling, 40) + " is too large.");
+                // TRANSLATORS: {0} is the number as written.
+                invalid(start, i,
+                        FormatText(Translate("the number {0} is too large."),
+                                   {ShownText(spelling, 40)}));
                 continue;
             }
             tokens.push_back(std::move(token));
@@ -207,8 +221,10 @@ std::vector<Token> Tokenize(std::string_view code)
         // One character, all of its UTF-8 bytes.
         for (++i; i < code.size() && !StartsCharacter(code[i]);)
             ++i;
+        // TRANSLATORS: {0} is the character in quotes, such as '@'.
         invalid(start, i,
-                "the character " + Quoted(code.substr(start, i - start)) + " has no meaning here.");
+                FormatText(Translate("the character {0} has no meaning here."),
+                           {Quoted(code.substr(start, i - start))}));
     }
     tokens.push_back({Token::Kind::end, {}, {}, line});
     return tokens;

@@ -1,6 +1,7 @@
 #include "parser.h"
 
 #include "number_text.h"
+#include "translation.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ std::optional<CodeError> Parse(std::string_view text, std::string_view function,
 std::string shown(const Token &token)
 {
     if (token.kind == Token::Kind::end)
-        return "the end of the code";
+        return std::string(Translate("the end of the code"));
     if (token.kind == Token::Kind::text)
         return ShownText(token.spelling, 40);
     return Quoted(token.spelling);
@@ -27,15 +28,19 @@ std::string shown(const Token &token)
 
 namespace {
 
-const std::string arrays = "arrays are not part of Tarvelo's C++; use separate variables.";
-const std::string pointers
-    = "pointers and references are not part of Tarvelo's C++; use the variable itself.";
+constexpr std::string_view arrays
+    = N_("arrays are not part of Tarvelo's C++; use separate variables.");
+constexpr std::string_view pointers
+    = N_("pointers and references are not part of Tarvelo's C++; use the variable itself.");
 constexpr std::string_view updates[] = {"++", "--", "+=", "-=", "*=", "/=", "%="};
 
 std::string incrementAlone(const Token &symbol)
 {
-    return shown(symbol) + " changes a variable and must stand on its own, as in i"
-        + symbol.spelling + "; write the change and its use as two statements.";
+    // TRANSLATORS: {0} is the operator in quotes, such as '++'; {1} the same
+    // operator as code, so that i{1} reads i++.
+    return FormatText(Translate("{0} changes a variable and must stand on its own, as in i{1}; "
+                                "write the change and its use as two statements."),
+                      {shown(symbol), symbol.spelling});
 }
 
 } // namespace
@@ -44,39 +49,51 @@ std::optional<std::string> Parser::refusedWord(const Token &word) const
 {
     const std::string &w = word.spelling;
     const std::string q = Quoted(w);
-    const std::string notPart = q + " is not part of Tarvelo's C++; ";
     const std::string &d = dialogue_.empty() ? std::string("dialogue") : dialogue_;
+    // In each refusal {0} is the word in quotes.
     if (w == "int" || w == "short" || w == "long" || w == "unsigned" || w == "signed")
-        return q
-            + " is not a type of Tarvelo's C++; use Integer for whole numbers from -32768 to "
-              "32767, or Long for larger ones.";
+        return FormatText(Translate("{0} is not a type of Tarvelo's C++; use Integer for whole "
+                                    "numbers from -32768 to 32767, or Long for larger ones."),
+                          {q});
     if (w == "double" || w == "float")
-        return q + " is not a type of Tarvelo's C++; use Double.";
+        return FormatText(Translate("{0} is not a type of Tarvelo's C++; use Double."), {q});
     if (w == "char")
-        return q + " is not a type of Tarvelo's C++; use std::string for text.";
+        return FormatText(
+            Translate("{0} is not a type of Tarvelo's C++; use std::string for text."), {q});
     if (w == "string")
-        return q + " is written std::string in Tarvelo's C++.";
+        return FormatText(Translate("{0} is written std::string in Tarvelo's C++."), {q});
     if (w == "auto")
-        return notPart + "name the variable's type: Integer, Long, Double, bool or std::string.";
+        return FormatText(Translate("{0} is not part of Tarvelo's C++; name the variable's type: "
+                                    "Integer, Long, Double, bool or std::string."),
+                          {q});
     if (w == "cout" || w == "printf" || w == "puts" || w == "endl")
-        return notPart + "print a line with " + d + ".PrintLine(...).";
+        // TRANSLATORS: {1} is the dialogue's name in the code, such as dialogue.
+        return FormatText(
+            Translate("{0} is not part of Tarvelo's C++; print a line with {1}.PrintLine(...)."),
+            {q, d});
     if (w == "cin" || w == "scanf" || w == "getline")
-        return notPart + "ask with " + d
-            + ".AskText(\"...\") and make the answer a number with TextToLong or TextToDouble.";
+        // TRANSLATORS: {1} is the dialogue's name in the code, such as dialogue.
+        return FormatText(Translate("{0} is not part of Tarvelo's C++; ask with "
+                                    "{1}.AskText(\"...\") and make the answer a number with "
+                                    "TextToLong or TextToDouble."),
+                          {q, d});
     if (w == "switch" || w == "case" || w == "default")
-        return notPart + "use if and else if.";
+        return FormatText(Translate("{0} is not part of Tarvelo's C++; use if and else if."), {q});
     if (w == "break")
-        return notPart
-            + "end the loop through its condition, for example with a bool variable that the "
-              "condition tests.";
+        return FormatText(Translate("{0} is not part of Tarvelo's C++; end the loop through its "
+                                    "condition, for example with a bool variable that the "
+                                    "condition tests."),
+                          {q});
     if (w == "continue")
-        return notPart + "put the rest of the pass inside an if.";
+        return FormatText(
+            Translate("{0} is not part of Tarvelo's C++; put the rest of the pass inside an if."),
+            {q});
     if (w == "using" || w == "namespace")
-        return q + " is not needed in Tarvelo's C++; leave it out.";
+        return FormatText(Translate("{0} is not needed in Tarvelo's C++; leave it out."), {q});
     if (w == "new" || w == "delete" || w == "nullptr" || w == "NULL")
-        return pointers;
+        return std::string(Translate(pointers));
     if (w == "goto")
-        return notPart + "use a loop.";
+        return FormatText(Translate("{0} is not part of Tarvelo's C++; use a loop."), {q});
     return std::nullopt;
 }
 
@@ -93,9 +110,12 @@ void Parser::procedure(std::string_view function)
         for (const Token &t : tokens_)
             if (t.kind == Token::Kind::invalid)
                 fail(t.line, t.text);
+        // TRANSLATORS: {0} is the procedure's name, such as MyLoop; the head
+        // after "with" is C++ and stays as it is.
         fail(1,
-             "there is no procedure " + std::string(function) + "; it begins with void "
-                 + std::string(function) + "(Dialogue &dialogue).");
+             FormatText(Translate("there is no procedure {0}; it begins with void "
+                                  "{0}(Dialogue &dialogue)."),
+                        {function}));
     }
     take();
     take();
@@ -107,7 +127,7 @@ void Parser::procedure(std::string_view function)
     dialogue_ = name();
     expect(")");
     if (!is("{"))
-        missing("a '{'");
+        missing(FormatText(Translate("a '{0}'"), {"{"}));
     scopes_.emplace_back();
     tree_.body = block();
 }
@@ -129,7 +149,7 @@ int Parser::block()
     scopes_.emplace_back();
     while (!is("}")) {
         if (peek().kind == Token::Kind::end)
-            missing("a '}'");
+            missing(FormatText(Translate("a '{0}'"), {"}"}));
         s.body.push_back(statement());
     }
     take();
@@ -174,7 +194,9 @@ int Parser::statement()
     }
     if (accept("if")) {
         Statement s{Kind::ifElse, line};
-        s.expression = condition("an if");
+        // TRANSLATORS: {0} is a type, such as "an Integer".
+        s.expression = condition(
+            Translate("the condition of an if is {0}; it must be true or false, as in x != 0."));
         scopes_.emplace_back();
         s.body.push_back(statement());
         scopes_.pop_back();
@@ -188,7 +210,9 @@ int Parser::statement()
     if (accept("while")) {
         Statement s{Kind::whileLoop, line};
         s.loop = tree_.loops++;
-        s.expression = condition("a while");
+        // TRANSLATORS: {0} is a type, such as "an Integer".
+        s.expression = condition(
+            Translate("the condition of a while is {0}; it must be true or false, as in x != 0."));
         scopes_.emplace_back();
         s.body.push_back(statement());
         scopes_.pop_back();
@@ -201,9 +225,11 @@ int Parser::statement()
         s.body.push_back(statement());
         scopes_.pop_back();
         if (!is("while"))
-            missing("the 'while' that ends the do loop");
+            missing(Translate("the 'while' that ends the do loop"));
         take();
-        s.expression = condition("a do loop's while");
+        // TRANSLATORS: {0} is a type, such as "an Integer".
+        s.expression = condition(Translate(
+            "the condition of a do loop's while is {0}; it must be true or false, as in x != 0."));
         expect(";");
         return add(std::move(s));
     }
@@ -218,9 +244,11 @@ int Parser::statement()
         if (!is(";")) {
             s.expression = expression();
             if (typeOf(s.expression) != Type::truth)
+                // TRANSLATORS: {0} is a type, such as "an Integer".
                 fail(node(s.expression).line,
-                     "the for loop's condition is " + typeName(typeOf(s.expression))
-                         + "; it must be true or false, as in i <= 9.");
+                     FormatText(Translate("the for loop's condition is {0}; it must be true or "
+                                          "false, as in i <= 9."),
+                                {typeName(typeOf(s.expression))}));
         }
         expect(";");
         if (!is(")"))
@@ -234,28 +262,31 @@ int Parser::statement()
     }
     if (accept("return")) {
         if (!is(";"))
-            fail(line, "this procedure gives back no value: write return; alone.");
+            fail(
+                line,
+                std::string(Translate("this procedure gives back no value: write return; alone.")));
         take();
         return add(Statement{Kind::returns, line});
     }
     refuseWord(first);
     if (is("else"))
-        fail(line, "this 'else' has no 'if' before it.");
+        fail(line, std::string(Translate("this 'else' has no 'if' before it.")));
     if (is("while") || is("}"))
-        fail(line, shown(first) + " has nothing before it that it belongs to.");
+        // TRANSLATORS: {0} is 'while' or '}'.
+        fail(
+            line,
+            FormatText(Translate("{0} has nothing before it that it belongs to."), {shown(first)}));
     const int s = simple();
     expect(";");
     return s;
 }
 
-int Parser::condition(std::string_view what)
+int Parser::condition(std::string_view notTruth)
 {
     expect("(");
     const int c = expression();
     if (typeOf(c) != Type::truth)
-        fail(node(c).line,
-             "the condition of " + std::string(what) + " is " + typeName(typeOf(c))
-                 + "; it must be true or false, as in x != 0.");
+        fail(node(c).line, FormatText(notTruth, {typeName(typeOf(c))}));
     expect(")");
     return c;
 }
@@ -275,20 +306,21 @@ int Parser::simple()
         refuseWord(peek(1));
     if (is("const"))
         fail(line,
-             "'const' must be followed by a type: Integer, Long, Double, bool or std::string.");
+             std::string(Translate("'const' must be followed by a type: Integer, Long, "
+                                   "Double, bool or std::string.")));
     refuseWord(first);
     if (first.kind == Token::Kind::word && peek(1).kind == Token::Kind::word
         && first.spelling != dialogue_ && !find(first.spelling)) {
         fail(line,
-             shown(first)
-                 + " is not a type of this language; use Integer, Long, Double, bool or "
-                   "std::string.");
+             FormatText(Translate("{0} is not a type of this language; use Integer, Long, "
+                                  "Double, bool or std::string."),
+                        {shown(first)}));
     }
     if (first.kind == Token::Kind::word && is("=", 1))
         return assignment();
     if (first.kind == Token::Kind::word && first.spelling != dialogue_) {
         if (is("[", 1))
-            fail(peek(1).line, arrays);
+            fail(peek(1).line, std::string(Translate(arrays)));
         for (const std::string_view update : updates)
             if (is(update, 1))
                 return this->update();
@@ -301,7 +333,8 @@ int Parser::simple()
         && op != Op::endProgram && op != Op::isNumeric && op != Op::textToInteger
         && op != Op::textToLong && op != Op::textToDouble && op != Op::numberText
         && op != Op::tenToThe)
-        fail(node(e).line, "this works out a value but does nothing with it.");
+        fail(node(e).line,
+             std::string(Translate("this works out a value but does nothing with it.")));
     Statement s{Kind::call, line};
     s.expression = e;
     s.type = typeOf(e);
@@ -312,32 +345,39 @@ int Parser::declaration(bool constant, Type type, int line)
 {
     const Token &t = peek();
     if (is("*") || is("&"))
-        fail(t.line, pointers);
+        fail(t.line, std::string(Translate(pointers)));
     if (is("["))
-        fail(t.line, arrays);
+        fail(t.line, std::string(Translate(arrays)));
     if (t.kind != Token::Kind::word)
-        missing("the variable's name");
+        missing(Translate("the variable's name"));
     static constexpr std::string_view reserved[]
         = {"if",    "else", "while", "do",  "for",     "return", "const", "true",
            "false", "void", "bool",  "std", "Integer", "Long",   "Double"};
     for (const std::string_view word : reserved)
         if (t.spelling == word)
-            fail(t.line, shown(t) + " cannot be a variable's name.");
+            fail(t.line, FormatText(Translate("{0} cannot be a variable's name."), {shown(t)}));
     if (t.spelling == dialogue_)
-        fail(t.line, shown(t) + " is the dialogue's name; give the variable another one.");
+        fail(t.line,
+             FormatText(Translate("{0} is the dialogue's name; give the variable another one."),
+                        {shown(t)}));
     for (const Variable &v : scopes_.back())
         if (v.name == t.spelling)
-            fail(t.line, shown(t) + " is already declared on line " + std::to_string(v.line) + ".");
+            // TRANSLATORS: {0} is the variable's name in quotes; {1} a line's number.
+            fail(t.line,
+                 FormatText(Translate("{0} is already declared on line {1}."),
+                            {shown(t), std::to_string(v.line)}));
     const std::string variable = take().spelling;
     if (is("["))
-        fail(peek().line, arrays);
+        fail(peek().line, std::string(Translate(arrays)));
     Statement s{Kind::declare, line};
     s.type = type;
     if (accept("=")) {
         const int value = expression();
         s.expression = converted(value, type, node(value).line, "'" + variable + "'");
     } else if (is("(") || is("{")) {
-        fail(peek().line, "give the variable its first value with '=', as in Integer k = 1;.");
+        fail(peek().line,
+             std::string(Translate("give the variable its first value with '=', as "
+                                   "in Integer k = 1;.")));
     }
     s.slot = tree_.slots[int(type)]++;
     scopes_.back().push_back({variable, type, s.slot, constant, t.line});
@@ -349,12 +389,13 @@ int Parser::assignment()
     const Token &target = take();
     const int line = target.line;
     if (target.spelling == dialogue_)
-        fail(line, "the dialogue cannot be given a value.");
+        fail(line, std::string(Translate("the dialogue cannot be given a value.")));
     const Variable *v = find(target.spelling);
     if (v == nullptr)
-        fail(line, "there is no variable called " + shown(target) + " here.");
+        fail(line, FormatText(Translate("there is no variable called {0} here."), {shown(target)}));
     if (v->constant)
-        fail(line, shown(target) + " is const: its value cannot change.");
+        fail(line,
+             FormatText(Translate("{0} is const: its value cannot change."), {shown(target)}));
     const Variable variable = *v;
     take(); // =
     const int value = expression();
@@ -377,12 +418,13 @@ int Parser::update()
         take();
     const int line = target.line;
     if (target.spelling == dialogue_)
-        fail(line, "the dialogue cannot be given a value.");
+        fail(line, std::string(Translate("the dialogue cannot be given a value.")));
     const Variable *v = find(target.spelling);
     if (v == nullptr)
-        fail(line, "there is no variable called " + shown(target) + " here.");
+        fail(line, FormatText(Translate("there is no variable called {0} here."), {shown(target)}));
     if (v->constant)
-        fail(line, shown(target) + " is const: its value cannot change.");
+        fail(line,
+             FormatText(Translate("{0} is const: its value cannot change."), {shown(target)}));
     const Variable variable = *v;
     const std::string_view s = symbol.spelling;
     Statement update{Kind::update, line};
@@ -396,10 +438,11 @@ int Parser::update()
     if (variable.type != Type::integer && variable.type != Type::long_
         && !(variable.type == Type::real && (update.op == Op::multiply || update.op == Op::divide)))
         fail(symbol.line,
-             shown(symbol) + " does not take " + typeName(variable.type)
-                 + (variable.type == Type::real
-                        ? "; a Double can only be multiplied, divided and compared."
-                        : "; it changes an Integer or a Long."));
+             FormatText(variable.type == Type::real
+                            ? Translate("{0} does not take {1}; a Double can only be multiplied, "
+                                        "divided and compared.")
+                            : Translate("{0} does not take {1}; it changes an Integer or a Long."),
+                        {shown(symbol), typeName(variable.type)}));
     if (s.size() == 2 && s[1] == '=') {
         const int value = expression();
         // Typed as `k = k + v` is, which it stands for.
@@ -453,13 +496,14 @@ int Parser::binary(int level)
     int left = unary();
     while (true) {
         if (is("?"))
-            fail(peek().line, "'? :' is not part of Tarvelo's C++; use if and else.");
+            fail(peek().line,
+                 std::string(Translate("'? :' is not part of Tarvelo's C++; use if and else.")));
         if (is("++") || is("--"))
             fail(peek().line, incrementAlone(peek()));
         if (is("["))
-            fail(peek().line, arrays);
+            fail(peek().line, std::string(Translate(arrays)));
         if (is("->"))
-            fail(peek().line, pointers);
+            fail(peek().line, std::string(Translate(pointers)));
         const BinaryOperator *b = binaryOperator(peek());
         if (b == nullptr || b->level < level)
             return left;
@@ -478,16 +522,19 @@ int Parser::unary()
         const Node &n = node(value);
         if (symbol.spelling == "!") {
             if (n.type != Type::truth)
-                fail(symbol.line, "'!' takes a true-or-false value, not " + typeName(n.type) + ".");
+                // TRANSLATORS: {0} is a type, such as "an Integer".
+                fail(symbol.line,
+                     FormatText(Translate("'!' takes a true-or-false value, not {0}."),
+                                {typeName(n.type)}));
             Node negated{Op::negate, Type::truth, Type::none, symbol.line};
             negated.left = value;
             return add(std::move(negated));
         }
         if (!isPlain(n.type))
             fail(symbol.line,
-                 shown(symbol)
-                     + " in front works only on a plain number, as in -1; "
-                       "write 0 - x instead.");
+                 FormatText(Translate("{0} in front works only on a plain number, as "
+                                      "in -1; write 0 - x instead."),
+                            {shown(symbol)}));
         if (symbol.spelling == "+")
             return value;
         Node folded = n;
@@ -495,7 +542,7 @@ int Parser::unary()
         if (n.type == Type::plainReal)
             folded.real = -n.real;
         else if (n.whole == INT64_MIN)
-            fail(symbol.line, "this number is too large.");
+            fail(symbol.line, std::string(Translate("this number is too large.")));
         else
             folded.whole = -n.whole;
         return add(std::move(folded));
@@ -503,7 +550,7 @@ int Parser::unary()
     if (is("++") || is("--"))
         fail(peek().line, incrementAlone(peek()));
     if (is("&") || is("*"))
-        fail(peek().line, pointers);
+        fail(peek().line, std::string(Translate(pointers)));
     return primary();
 }
 
@@ -537,7 +584,7 @@ int Parser::primary()
             expect(")");
             return inner;
         }
-        missing("a value");
+        missing(Translate("a value"));
     case Token::Kind::word:
         break;
     }
@@ -552,23 +599,28 @@ int Parser::primary()
     }
     if (word.spelling == dialogue_) {
         if (!accept("."))
+            // TRANSLATORS: {0} is the dialogue's name in the code, such as dialogue.
             fail(line,
-                 "the dialogue is not a value; call one of its operations, as in " + dialogue_
-                     + ".PrintLine(...).");
+                 FormatText(Translate("the dialogue is not a value; call one of its "
+                                      "operations, as in {0}.PrintLine(...)."),
+                            {dialogue_}));
         const Token operation = peek();
         name();
         return dialogueCall(operation);
     }
     if (is("(")) {
         if (find(word.spelling) != nullptr)
-            fail(line, shown(word) + " is a variable, not something to call.");
+            fail(line,
+                 FormatText(Translate("{0} is a variable, not something to call."), {shown(word)}));
         return call(word);
     }
     if (word.spelling == "std" && is("::"))
-        fail(line, Quoted("std::" + peek(1).spelling) + " is not part of this language.");
+        fail(line,
+             FormatText(Translate("{0} is not part of this language."),
+                        {Quoted("std::" + peek(1).spelling)}));
     const Variable *v = find(word.spelling);
     if (v == nullptr)
-        fail(line, "there is no variable called " + shown(word) + " here.");
+        fail(line, FormatText(Translate("there is no variable called {0} here."), {shown(word)}));
     Node n{Op::variable, v->type, Type::none, line};
     n.slot = v->slot;
     return add(std::move(n));
@@ -577,8 +629,11 @@ int Parser::primary()
 // The call's arguments, each of them a value: the first one's node, or -1.
 int Parser::arguments(const Token &function, std::size_t count)
 {
-    const std::string what = function.spelling + " takes "
-        + (count == 0 ? std::string("nothing") : std::string("one value")) + " in its brackets.";
+    // TRANSLATORS: {0} is the name of what is called, such as PrintLine.
+    const std::string what
+        = FormatText(count == 0 ? Translate("{0} takes nothing in its brackets.")
+                                : Translate("{0} takes one value in its brackets."),
+                     {function.spelling});
     expect("(");
     int argument = -1;
     if (!is(")")) {
@@ -590,7 +645,9 @@ int Parser::arguments(const Token &function, std::size_t count)
     if ((argument < 0) != (count == 0))
         fail(function.line, what);
     if (argument >= 0 && typeOf(argument) == Type::none)
-        fail(function.line, "the call in " + function.spelling + "'s brackets gives no value.");
+        fail(function.line,
+             FormatText(Translate("the call in {0}'s brackets gives no value."),
+                        {function.spelling}));
     return argument;
 }
 
@@ -610,23 +667,27 @@ int Parser::dialogueCall(const Token &operation)
         if (o.name != operation.spelling)
             continue;
         if (!is("("))
-            missing("a '('");
+            missing(FormatText(Translate("a '{0}'"), {"("}));
         Node n{o.op, o.type, Type::none, operation.line};
         const int argument = arguments(operation, o.count);
         if (argument >= 0) {
             if (!isTextual(typeOf(argument)))
+                // TRANSLATORS: {0} is the operation, such as PrintLine; {1} a type,
+                // such as "an Integer".
                 fail(operation.line,
-                     operation.spelling + " takes a text, not " + typeName(typeOf(argument))
-                         + (isNumber(typeOf(argument)) ? ": make the number a text with NumberText."
-                                                       : "."));
+                     FormatText(isNumber(typeOf(argument))
+                                    ? Translate("{0} takes a text, not {1}: make the number a text "
+                                                "with NumberText.")
+                                    : Translate("{0} takes a text, not {1}."),
+                                {operation.spelling, typeName(typeOf(argument))}));
             n.left = argument;
         }
         return add(std::move(n));
     }
     fail(operation.line,
-         "the dialogue has no operation called " + shown(operation)
-             + "; it has ClearResults, PrintLine, AskText, ShowMessage and "
-               "EndProgram.");
+         FormatText(Translate("the dialogue has no operation called {0}; it has ClearResults, "
+                              "PrintLine, AskText, ShowMessage and EndProgram."),
+                    {shown(operation)}));
 }
 
 int Parser::call(const Token &function)
@@ -645,7 +706,9 @@ int Parser::call(const Token &function)
                                       : Type::real;
         n.left = arguments(function, 1);
         if (!isTextual(typeOf(n.left)))
-            fail(line, f + " takes a text, not " + typeName(typeOf(n.left)) + ".");
+            fail(
+                line,
+                FormatText(Translate("{0} takes a text, not {1}."), {f, typeName(typeOf(n.left))}));
         return add(std::move(n));
     }
     if (f == "NumberText") {
@@ -654,13 +717,16 @@ int Parser::call(const Token &function)
         n.left = arguments(function, 1);
         n.operandType = typeOf(n.left);
         if (isPlain(n.operandType))
+            // TRANSLATORS: {0} is the number as written, such as 7.
             fail(line,
-                 "NumberText cannot tell which type the plain number "
-                     + ShownText(tokens_[at_ - 2].spelling, 40)
-                     + " is; give it an Integer, a Long or a Double.");
+                 FormatText(Translate("NumberText cannot tell which type the plain number {0} "
+                                      "is; give it an Integer, a Long or a Double."),
+                            {ShownText(tokens_[at_ - 2].spelling, 40)}));
         if (n.operandType != Type::integer && n.operandType != Type::long_
             && n.operandType != Type::real)
-            fail(line, "NumberText takes a number, not " + typeName(n.operandType) + ".");
+            fail(line,
+                 FormatText(Translate("NumberText takes a number, not {0}."),
+                            {typeName(n.operandType)}));
         return add(std::move(n));
     }
     if (f == "TenToThe") {
@@ -668,21 +734,28 @@ int Parser::call(const Token &function)
         n.type = Type::real;
         const int argument = arguments(function, 1);
         if (typeOf(argument) != Type::integer && typeOf(argument) != Type::plainWhole)
-            fail(line, "TenToThe takes an Integer, not " + typeName(typeOf(argument)) + ".");
-        n.left = converted(argument, Type::integer, line, "TenToThe's power");
+            fail(line,
+                 FormatText(Translate("TenToThe takes an Integer, not {0}."),
+                            {typeName(typeOf(argument))}));
+        n.left
+            = converted(argument, Type::integer, line, std::string(Translate("TenToThe's power")));
         return add(std::move(n));
     }
     // A function of the student's own, defined beside the procedure.
     for (std::size_t i = 1; i + 1 < tokens_.size(); ++i)
         if (tokens_[i].spelling == f && tokens_[i].kind == Token::Kind::word
             && tokens_[i - 1].kind == Token::Kind::word && tokens_[i + 1].spelling == "(")
+            // TRANSLATORS: {0} is the function's name in quotes; {1} the
+            // procedure's name, such as MyLoop.
             fail(line,
-                 shown(function) + " is a function of your own; Tarvelo runs one procedure, "
-                     + procedure_ + ", so write the work of " + shown(function) + " inside it.");
+                 FormatText(Translate("{0} is a function of your own; Tarvelo runs one "
+                                      "procedure, {1}, so write the work of {0} inside it."),
+                            {shown(function), procedure_}));
     fail(line,
-         "there is no function called " + shown(function)
-             + " in this language; it has IsNumericText, TextToInteger, TextToLong, "
-               "TextToDouble, NumberText and TenToThe.");
+         FormatText(Translate("there is no function called {0} in this language; it has "
+                              "IsNumericText, TextToInteger, TextToLong, TextToDouble, "
+                              "NumberText and TenToThe."),
+                    {shown(function)}));
 }
 
 } // namespace tarvelo::interpreter

@@ -8,6 +8,7 @@
 
 #include "code_error.h"
 #include "lexer.h"
+#include "translation.h"
 #include "tree.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ private:
     }
     [[noreturn]] void tooDeep(int line) const
     {
-        fail(line, "this is nested too deeply; write it in smaller steps.");
+        fail(line, std::string(Translate("this is nested too deeply; write it in smaller steps.")));
     }
 
     const Token &peek(std::size_t ahead = 0) const
@@ -114,25 +115,32 @@ private:
             return tokens_[at_ - 1].line;
         return next.line;
     }
+    // `what` is said in the current language: "a value", "a ';'".
     [[noreturn]] void missing(std::string_view what)
     {
         const Token &next = peek();
         if (next.kind == Token::Kind::invalid)
             fail(next.line, next.text);
         if (next.kind == Token::Kind::end)
-            fail(missingLine(), std::string(what) + " is missing at the end of the code.");
-        fail(missingLine(), std::string(what) + " is missing before " + shown(next) + ".");
+            // TRANSLATORS: {0} is what is missing, such as "a ';'" or "a value".
+            fail(missingLine(),
+                 FormatText(Translate("{0} is missing at the end of the code."), {what}));
+        // TRANSLATORS: {0} is what is missing, such as "a ';'"; {1} the code
+        // that came instead, such as 'return'.
+        fail(missingLine(),
+             FormatText(Translate("{0} is missing before {1}."), {what, shown(next)}));
     }
     void expect(std::string_view spelling)
     {
         if (!accept(spelling))
-            missing("a '" + std::string(spelling) + "'");
+            // TRANSLATORS: {0} is a symbol of C++, such as ; or ).
+            missing(FormatText(Translate("a '{0}'"), {spelling}));
     }
     std::string name()
     {
         const Token &t = peek();
         if (t.kind != Token::Kind::word)
-            missing("a name");
+            missing(Translate("a name"));
         return take().spelling;
     }
 
@@ -171,7 +179,8 @@ private:
                 fail(word.line, *why);
     }
     int simple(); // a declaration, an assignment or a call: a for loop's parts
-    int condition(std::string_view what);
+    // `notTruth` says, with {0} for its type, that a condition is not true or false.
+    int condition(std::string_view notTruth);
     std::optional<Type> typeAhead(std::size_t &length) const;
     const Variable *find(std::string_view name) const;
 

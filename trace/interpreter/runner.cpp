@@ -2,6 +2,7 @@
 
 #include "code_error.h"
 #include "number_text.h"
+#include "translation.h"
 
 #include <string>
 #include <type_traits>
@@ -31,7 +32,9 @@ private:
 
     [[noreturn]] void stop(int line, std::string why) const
     {
-        throw RunStopped(CodeError{line, why + ", so the run was stopped."}.Text());
+        // TRANSLATORS: {0} is why, such as "the texts grew too long".
+        throw RunStopped(
+            CodeError{line, FormatText(Translate("{0}, so the run was stopped."), {why})}.Text());
     }
     // False once a return has run.
     bool run(int index);
@@ -80,7 +83,11 @@ void Runner::pass(const Statement &loop)
 {
     std::int64_t &passes = loopPasses_[std::size_t(loop.loop)];
     if (++passes_ > budget_)
-        stop(loop.line, "the loop ran " + GroupedDigits(passes) + " passes without ending");
+        // TRANSLATORS: {0} is the passes, with their thousands grouped: 1,000,000.
+        stop(loop.line,
+             FormatText(TranslatePlural("the loop ran {0} pass without ending",
+                                        "the loop ran {0} passes without ending", passes),
+                        {GroupedDigits(passes)}));
     ++passes;
 }
 
@@ -386,7 +393,7 @@ std::string Runner::text(int index)
         std::string a = text(n.left);
         charactersMade_ += a.size() + b.size();
         if (a.size() + b.size() > longestText || charactersMade_ > mostCharacters)
-            stop(n.line, "the texts grew too long");
+            stop(n.line, std::string(Translate("the texts grew too long")));
         return a + b;
     }
     case Op::askText:

@@ -3,6 +3,8 @@
 // and plain numbers worked out before the run, as C++ works them out.
 #include "parser.h"
 
+#include "translation.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -10,25 +12,27 @@ namespace tarvelo::interpreter {
 
 std::string typeName(Type type)
 {
+    // TRANSLATORS: a type as a message names it, as in "x is an Integer; it
+    // cannot hold a Double."; Integer, Long and Double are C++ and stay.
     switch (type) {
     case Type::integer:
-        return "an Integer";
+        return std::string(Translate("an Integer"));
     case Type::long_:
-        return "a Long";
+        return std::string(Translate("a Long"));
     case Type::real:
-        return "a Double";
+        return std::string(Translate("a Double"));
     case Type::text:
-        return "a text";
+        return std::string(Translate("a text"));
     case Type::quoted:
-        return "a text in quotes";
+        return std::string(Translate("a text in quotes"));
     case Type::truth:
-        return "a true-or-false value";
+        return std::string(Translate("a true-or-false value"));
     case Type::plainWhole:
-        return "a plain whole number";
+        return std::string(Translate("a plain whole number"));
     case Type::plainReal:
-        return "a decimal number";
+        return std::string(Translate("a decimal number"));
     case Type::none:
-        return "nothing";
+        return std::string(Translate("nothing"));
     }
     return "";
 }
@@ -76,10 +80,15 @@ int Parser::converted(int value, Type to, int line, const std::string &into)
         text.left = value;
         return add(std::move(text));
     }
-    std::string message = into + " is " + typeName(to) + "; it cannot hold " + typeName(from);
-    if (to == Type::text && isNumber(from))
-        message += ": make the number a text with NumberText";
-    fail(line, message + ".");
+    // TRANSLATORS: {0} is what takes the value: a variable's name in quotes,
+    // an operator in quotes or "TenToThe's power"; {1} and {2} are types, such
+    // as "an Integer".
+    fail(line,
+         FormatText(to == Type::text && isNumber(from)
+                        ? Translate("{0} is {1}; it cannot hold {2}: make the number a text "
+                                    "with NumberText.")
+                        : Translate("{0} is {1}; it cannot hold {2}."),
+                    {into, typeName(to), typeName(from)}));
 }
 
 // Plain numbers worked out as C++ works them out before the program runs.
@@ -100,14 +109,14 @@ int Parser::folded(Op op, int left, int right, const Token &symbol)
             overflow = __builtin_mul_overflow(l.whole, r.whole, &result);
         else if (op == Op::divide || op == Op::remainder) {
             if (r.whole == 0)
-                fail(symbol.line, "this divides by zero.");
+                fail(symbol.line, std::string(Translate("this divides by zero.")));
             if (l.whole == INT64_MIN && r.whole == -1)
                 overflow = true;
             else
                 result = op == Op::divide ? l.whole / r.whole : l.whole % r.whole;
         }
         if (overflow)
-            fail(symbol.line, "this number is too large.");
+            fail(symbol.line, std::string(Translate("this number is too large.")));
         if (op >= Op::equal && op <= Op::greaterOrEqual) {
             n.type = Type::truth;
             n.truth = op == Op::equal   ? l.whole == r.whole
@@ -123,7 +132,8 @@ int Parser::folded(Op op, int left, int right, const Token &symbol)
     const double a = l.type == Type::plainWhole ? double(l.whole) : l.real;
     const double b = r.type == Type::plainWhole ? double(r.whole) : r.real;
     if (s == "%")
-        fail(symbol.line, "'%' does not take a decimal number.");
+        // xgettext:no-c-format
+        fail(symbol.line, std::string(Translate("'%' does not take a decimal number.")));
     if (op >= Op::equal && op <= Op::greaterOrEqual) {
         n.type = Type::truth;
         n.truth = op == Op::equal   ? a == b
@@ -135,11 +145,11 @@ int Parser::folded(Op op, int left, int right, const Token &symbol)
         return add(std::move(n));
     }
     if (s == "/" && b == 0.0)
-        fail(symbol.line, "this divides by zero.");
+        fail(symbol.line, std::string(Translate("this divides by zero.")));
     n.type = Type::plainReal;
     n.real = s == "+" ? a + b : s == "-" ? a - b : s == "*" ? a * b : a / b;
     if (!std::isfinite(n.real))
-        fail(symbol.line, "this number is too large.");
+        fail(symbol.line, std::string(Translate("this number is too large.")));
     return add(std::move(n));
 }
 
@@ -157,19 +167,29 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
             n.type = Type::truth;
         return add(std::move(n));
     };
-    const auto refuse = [&](std::string rest = {}) -> int {
-        const std::string which
-            = l == r ? typeName(l) : typeName(l) + " and " + typeName(r) + " together";
-        fail(line, s + " does not take " + which + rest + ".");
+    // `why` says, with {0} for the operator and {1} for its operands' types,
+    // what the operator does not take.
+    const auto refuse = [&](std::string_view why) -> int {
+        // TRANSLATORS: {0} and {1} are types, such as "an Integer" and "a Long".
+        const std::string which = l == r
+            ? typeName(l)
+            : FormatText(Translate("{0} and {1} together"), {typeName(l), typeName(r)});
+        fail(line, FormatText(why, {s, which}));
     };
 
     if (l == Type::none || r == Type::none)
-        fail(line, s + " needs a value on each side; a call that gives none cannot be one.");
+        // TRANSLATORS: {0} is an operator in quotes, such as '+'.
+        fail(line,
+             FormatText(Translate("{0} needs a value on each side; a call that gives none "
+                                  "cannot be one."),
+                        {s}));
     if (op == Op::both || op == Op::either) {
         if (l != Type::truth || r != Type::truth)
+            // TRANSLATORS: {0} is '&&' or '||'; {1} a type, such as "an Integer".
             fail(line,
-                 s + " joins true-or-false values, such as x > 0; "
-                     + typeName(l != Type::truth ? l : r) + " is not one.");
+                 FormatText(Translate("{0} joins true-or-false values, such as x > 0; {1} is "
+                                      "not one."),
+                            {s, typeName(l != Type::truth ? l : r)}));
         Node n{op, Type::truth, Type::truth, line};
         n.left = left;
         n.right = right;
@@ -179,36 +199,42 @@ int Parser::operation(Op op, int left, int right, const Token &symbol)
     if (isTextual(l) || isTextual(r)) {
         if (!isTextual(l) || !isTextual(r))
             return refuse(isNumber(l) || isNumber(r)
-                              ? std::string("; make the number a text with NumberText")
-                              : std::string());
+                              ? Translate("{0} does not take {1}; make the number a text with "
+                                          "NumberText.")
+                              : Translate("{0} does not take {1}."));
         if (l == Type::quoted && r == Type::quoted)
             fail(line,
-                 s + " does not take two texts in quotes; "
-                     + (op == Op::add ? "write them as one." : "compare a variable."));
+                 FormatText(op == Op::add
+                                ? Translate("{0} does not take two texts in quotes; write them as "
+                                            "one.")
+                                : Translate("{0} does not take two texts in quotes; compare a "
+                                            "variable."),
+                            {s}));
         if (op == Op::add)
             return both(Type::text, Op::join);
         if (!comparison)
-            return refuse();
+            return refuse(Translate("{0} does not take {1}."));
         return both(Type::text, op);
     }
     if (l == Type::truth || r == Type::truth) {
         if (l == r && (op == Op::equal || op == Op::notEqual))
             return both(Type::truth, op);
-        return refuse();
+        return refuse(Translate("{0} does not take {1}."));
     }
     if (isPlain(l) && isPlain(r))
         return folded(op, left, right, symbol);
     // Double: its only arithmetic is '*' and '/'; Integer and Long widen to it.
     if (l == Type::real || r == Type::real) {
         if (!comparison && op != Op::multiply && op != Op::divide)
-            return refuse("; a Double can only be multiplied, divided and compared");
+            return refuse(Translate("{0} does not take {1}; a Double can only be multiplied, "
+                                    "divided and compared."));
         return both(Type::real, op);
     }
     // Integer and Long: never together; a plain whole number becomes either.
     if (l == Type::plainReal || r == Type::plainReal)
-        return refuse();
+        return refuse(Translate("{0} does not take {1}."));
     if (l != r && !isPlain(l) && !isPlain(r))
-        return refuse("; use one type");
+        return refuse(Translate("{0} does not take {1}; use one type."));
     return both(isPlain(l) ? r : l, op);
 }
 
