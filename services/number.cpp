@@ -47,8 +47,11 @@ std::string Whole<Rep>::overflowMessage(std::int64_t value, const char *op, Rep 
 template<typename Rep>
 std::string Whole<Rep>::divisionByZeroMessage(Rep a, const char *op)
 {
-    return std::string(*(op + 1) == '/' ? "The result of " : "The remainder of ")
-        + DecimalText(std::int64_t{a}) + op + "0 has no value: nothing divides by zero.";
+    // TRANSLATORS: {0} is a calculation by zero, such as "7 / 0" or "7 % 0".
+    return FormatText(
+        *(op + 1) == '/' ? Translate("The result of {0} has no value: nothing divides by zero.")
+                         : Translate("The remainder of {0} has no value: nothing divides by zero."),
+        {DecimalText(std::int64_t{a}) + op + "0"});
 }
 
 template class Whole<std::int16_t>;
@@ -86,16 +89,16 @@ Double operator*(Double a, Double b)
 Double operator/(Double a, Double b)
 {
     if (b.value_ == 0.0) {
-        throw DivisionFailure("The result of " + DecimalText(a.value_)
-                              + " / 0 has no value: nothing divides by zero.");
+        throw DivisionFailure(
+            FormatText(Translate("The result of {0} has no value: nothing divides by zero."),
+                       {DecimalText(a.value_) + " / 0"}));
     }
     const double quotient = a.value_ / b.value_;
     if (numberObserver != nullptr) [[unlikely]]
         numberObserver->Operated(TracedOperation::divide, a.value_, b.value_, quotient);
     if (std::isinf(quotient) && std::isfinite(a.value_)) {
-        throw OverflowFailure("The result of " + DecimalText(a.value_) + " / "
-                              + DecimalText(b.value_) + " is beyond the range of "
-                              + RangeText(Double()) + ".");
+        throw OverflowFailure(beyondRange(
+            resultOf(DecimalText(a.value_) + " / " + DecimalText(b.value_)), RangeText(Double())));
     }
     return quotient;
 }

@@ -5,6 +5,7 @@
 #include "exercise_registry.h"
 #include "exercises.h"
 #include "interpreter.h"
+#include "number.h"
 #include "prediction.h"
 #include "scripted_dialogue.h"
 #include "trace_text.h"
@@ -123,6 +124,17 @@ TEST_F(TraceTextInSpanish, SaysEachSentenceWithItsNumbersInPlace)
          "CON.cpp was not saved: Windows keeps the name CON for a device; choose another name.",
          "CON.cpp no se ha guardado: Windows reserva el nombre CON para un dispositivo; elige otro "
          "nombre."},
+        {"a division by zero while running",
+         [] {
+             try {
+                 (void)(Integer(7) / Integer(0));
+             } catch (const DivisionFailure &failure) {
+                 return std::string(failure.what());
+             }
+             return std::string();
+         },
+         "The result of 7 / 0 has no value: nothing divides by zero.",
+         "El resultado de 7 / 0 no tiene valor: nada se puede dividir entre cero."},
         {"unsaved changes", [] { return SaveChangesQuestion("/home/ana/loop.cpp"); },
          "Save the changes to loop.cpp?", "¿Guardar los cambios de loop.cpp?"},
         {"unsaved code never saved", [] { return SaveChangesQuestion(""); },
