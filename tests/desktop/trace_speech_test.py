@@ -9,7 +9,8 @@ of the program is open. Then Alt+Tab to the trace, where the step shown is
 said with its place in the list, and Alt+Left, which steps back. Last, the
 student predicts the prime test's table for 15 with one cell wrong: the
 summary must be heard when Check is pressed, and the wrong cell's correction
-when it gets focus.
+when it gets focus. Before that, Run in the trace: the prompt, then the lines
+printed, heard with the Run button the keyboard comes back to.
 
 Usage: trace_speech_test.py PATH/TO/tarvelo [RUNS]
 RUNS (1 unless given) repeats the prime, its answer and the return to the
@@ -132,7 +133,11 @@ def run_checks(session, program, log, outputs, runs):
         print(f"the result was heard in {heard_result} runs of {runs}, the trace's step in "
               f"{heard_step} runs of {runs}", flush=True)
 
-    student.step("goes to the trace to predict", ["alt+Tab"], "Tarvelo: Loop trace")
+    # Run in the trace: the prompt, and the printed lines with the button
+    # that ran them, as with the main window's.
+    student.step("goes to the trace to run it there", ["alt+Tab"], "Tarvelo: Loop trace")
+    student.step("presses Run", ["alt+u"], PRIME_FIELD, PRIME_PROMPT)
+    student.step("answers 9 again", ["type:9", "Return"], "Run push button", [NOT_PRIME, DIVISOR])
     student.step("presses Predict", ["alt+i"], "Answers")
     student.step("gives the answer 15", ["type:15", "Return"], "Pass 1, n")
     student.press(["type:15", "Tab", "type:2", "Tab", "type:true", "Tab", "Tab",

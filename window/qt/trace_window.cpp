@@ -345,6 +345,11 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
     connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
     connect(run_, &QPushButton::clicked, this, &TraceWindow::run);
+    // The lines a run printed are said once, as the keyboard comes back to Run.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (old == run_)
+            run_->setAccessibleDescription(QString());
+    });
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, run_,
             &QPushButton::click);
     connect(files_, &FileMenu::saved, this, &TraceWindow::showHeading);
@@ -723,12 +728,22 @@ void TraceWindow::run()
     // The window stays usable while a prompt of the run waits: one run at a time.
     if (!runner_ || running_ || browser_.Session().ShownExercise() == nullptr)
         return;
+    // Run pressed while typing the code (F5) leaves the keyboard there.
+    const bool fromCode = focusWidget() == code_;
     running_ = true;
     run_->setEnabled(false);
     const QString unheard = runner_();
     running_ = false;
     run_->setAccessibleDescription(unheard);
     showEditButtons();
+    // The prompts are the main window's, which their end made active: back
+    // to the code, or to Run, so that a screen reader reads the lines
+    // printed with the button, as after a button of the main window.
+    activateWindow();
+    if (fromCode)
+        code_->setFocus(Qt::OtherFocusReason);
+    else
+        run_->setFocus(Qt::OtherFocusReason);
 }
 
 void TraceWindow::edit(bool editing)
