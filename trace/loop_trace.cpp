@@ -27,7 +27,13 @@ constexpr std::size_t longestLine = 200;
 
 std::string quoted(std::string_view text, std::size_t longest = longestAnswer)
 {
-    return "\"" + ShownText(text, longest) + "\"";
+    // Built up rather than with "\"" + ..., for which GCC 12 gives a wrong
+    // -Wrestrict warning here.
+    const std::string shown = ShownText(text, longest);
+    std::string result;
+    result.reserve(shown.size() + 2);
+    ((result += '"') += shown) += '"';
+    return result;
 }
 
 // The token that stands for the operation in the code.
