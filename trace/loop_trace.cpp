@@ -4,6 +4,7 @@
 #include "joined.h"
 #include "number_text.h"
 #include "plain_text.h"
+#include "translation.h"
 
 #include <algorithm>
 
@@ -26,7 +27,13 @@ constexpr std::size_t longestLine = 200;
 
 std::string quoted(std::string_view text, std::size_t longest = longestAnswer)
 {
-    return "\"" + ShownText(text, longest) + "\"";
+    // Built up rather than with "\"" + ..., for which GCC 12 gives a wrong
+    // -Wrestrict warning here.
+    const std::string shown = ShownText(text, longest);
+    std::string result;
+    result.reserve(shown.size() + 2);
+    ((result += '"') += shown) += '"';
+    return result;
 }
 
 // The token that stands for the operation in the code.
@@ -73,6 +80,20 @@ std::string operationText(TracedOperation operation, const TracedValue &a, const
     if (operation == TracedOperation::tenToThe)
         return "TenToThe(" + valueText(b) + ")";
     return valueText(a) + " " + operationSymbol(operation) + " " + valueText(b);
+}
+
+// "target becomes value", after what was worked out to get the value, if
+// anything was.
+std::string becomesText(std::string_view worked, std::string_view target, std::string_view value)
+{
+    if (worked.empty())
+        // TRANSLATORS: a step of the trace: {0} is a variable, {1} its new
+        // value, "d becomes 2".
+        return FormatText(Translate("{0} becomes {1}"), {target, value});
+    // TRANSLATORS: a step of the trace: {0} is what was worked out, as code,
+    // "n % d" or "TextToInteger(\"15\")", {1} its result, {2} the variable
+    // that takes it: "d + 1 = 3, so d becomes 3".
+    return FormatText(Translate("{0} = {1}, so {2} becomes {1}"), {worked, value, target});
 }
 
 } // namespace
@@ -262,15 +283,16 @@ void LoopTrace::flush()
         std::string text;
         if (converted != events.end() && converting != events.end()) {
             value = valueText(converted->result);
-            text = converting->text + " = " + value + ", so " + s.target + " becomes " + value;
+            text = becomesText(converting->text, s.target, value);
         } else if (operated != events.rend()) {
             value = valueText(operated->result);
-            text = s.reading.value + " = "
-                + operationText(TracedOperation(operated->what), operated->a, operated->b) + " = "
-                + value + ", so " + s.target + " becomes " + value;
+            text = becomesText(
+                s.reading.value + " = "
+                    + operationText(TracedOperation(operated->what), operated->a, operated->b),
+                s.target, value);
         } else if (events.front().kind == Event::Kind::made) {
             value = valueText(events.front().a);
-            text = s.target + " becomes " + value;
+            text = becomesText({}, s.target, value);
         } else {
             break;
         }
@@ -290,7 +312,7 @@ void LoopTrace::flush()
         if (!running && events.front().kind == Event::Kind::made) {
             const std::string value = valueText(events.front().a);
             change(s.target, value);
-            record(TraceStep::Kind::change, statement, s.target + " becomes " + value);
+            record(TraceStep::Kind::change, statement, becomesText({}, s.target, value));
             first = 1;
         } else if (running) {
             const auto op = std::find_if(events.begin(), events.end(), [](const Event &e) {
@@ -301,9 +323,9 @@ void LoopTrace::flush()
                 const std::string value = valueText(op->result);
                 change(target, value);
                 record(TraceStep::Kind::change, statement,
-                       s.reading.step + " = "
-                           + operationText(TracedOperation(op->what), op->a, op->b) + " = " + value
-                           + ", so " + target + " becomes " + value);
+                       becomesText(s.reading.step + " = "
+                                       + operationText(TracedOperation(op->what), op->a, op->b),
+                                   target, value));
                 first = std::size_t(op - events.begin()) + 1;
             }
         }
@@ -411,28 +433,58 @@ std::string LoopTrace::testText(const CodeStatement &s, std::span<const Event> e
             facts.push_back(operationText(TracedOperation(e.what), e.a, e.b) + " = "
                             + valueText(e.result));
         else if (e.kind == Event::Kind::numeric)
-            facts.push_back("IsNumericText(" + quoted(e.text) + ") is "
-                            + (e.outcome ? "true" : "false"));
+            // TRANSLATORS: part of a test's step: {0} is the text tested, in
+            // quotes, {1} true or false as in C++.
+            facts.push_back(FormatText(Translate("IsNumericText({0}) is {1}"),
+                                       {quoted(e.text), e.outcome ? "true" : "false"}));
     }
     const StatementReading &reading = s.reading;
-    for (std::size_t i = 0; i < reading.shown.size(); ++i)
-        facts.push_back(Variables()[reading.shown[i]] + " is " + shown[i]);
+    for (std::size_t i = 0; i < reading.shown.size(); ++i) {
+        const std::string &name = Variables()[reading.shown[i]];
+        // TRANSLATORS: part of a test's step: {0} is a variable, {1} its
+        // value, "n is 15".
+        facts.push_back(FormatText(Translate("{0} is {1}"), {name, shown[i]}));
+    }
 
-    std::string text = Joined(facts, ", ");
-    text += (text.empty() ? "" : ", so ") + reading.condition + " is "
-        + (outcome ? "true" : "false");
+    // Each sentence twice, with what was worked out before the test and
+    // without: {0} is that, as in "15 % 2 = 1, n is 15"; the condition as in
+    // the code and true or false as in C++ follow.
+    const bool worked = !facts.empty();
+    std::string_view pattern;
     if (s.kind == Kind::ifHead) {
         const bool hasElse
             = s.partner >= 0 && code_.Statements()[std::size_t(s.partner)].kind == Kind::elseHead;
-        text += outcome ? ": its block runs"
-            : hasElse   ? ": the else block runs"
-                        : ": its block is skipped";
+        if (outcome)
+            // TRANSLATORS: an if's step: {0} is what was worked out, {1} the
+            // condition as in the code, {2} true or false as in C++.
+            pattern = worked ? Translate("{0}, so {1} is {2}: its block runs")
+                             // TRANSLATORS: an if's step: {0} is the condition as in
+                             // the code, {1} true or false as in C++.
+                             : Translate("{0} is {1}: its block runs");
+        else if (hasElse)
+            pattern = worked ? Translate("{0}, so {1} is {2}: the else block runs")
+                             : Translate("{0} is {1}: the else block runs");
+        else
+            pattern = worked ? Translate("{0}, so {1} is {2}: its block is skipped")
+                             : Translate("{0} is {1}: its block is skipped");
     } else if (pass > 0) {
-        text += ": pass " + std::to_string(pass) + " begins";
+        // TRANSLATORS: a loop's test: {0} is what was worked out, {1} the
+        // condition as in the code, {2} true or false as in C++, {3} the
+        // number of the pass: "15 % 2 = 1, so n % d != 0 is true: pass 1
+        // begins".
+        pattern = worked ? Translate("{0}, so {1} is {2}: pass {3} begins")
+                         // TRANSLATORS: a loop's test: {0} is the condition as in the
+                         // code, {1} true or false as in C++, {2} the number of the pass.
+                         : Translate("{0} is {1}: pass {2} begins");
     } else {
-        text += ": the loop ends";
+        pattern = worked ? Translate("{0}, so {1} is {2}: the loop ends")
+                         : Translate("{0} is {1}: the loop ends");
     }
-    return text;
+    const std::string_view truth = outcome ? "true" : "false";
+    const std::string number = std::to_string(pass);
+    if (worked)
+        return FormatText(pattern, {Joined(facts, ", "), reading.condition, truth, number});
+    return FormatText(pattern, {reading.condition, truth, number});
 }
 
 // A step may be left out while a loop it is in runs past its first passes.
@@ -487,7 +539,7 @@ void LoopTrace::Cleared()
     flush();
     cursor_ = resolve([](const CodeStatement &s) { return s.Has("ClearResults"); });
     consumed_ = true;
-    record(TraceStep::Kind::clear, cursor_, "Clears the results panel");
+    record(TraceStep::Kind::clear, cursor_, std::string(Translate("Clears the results panel")));
 }
 
 void LoopTrace::Asking(std::string_view prompt)
@@ -499,8 +551,10 @@ void LoopTrace::Asking(std::string_view prompt)
         statement = resolve([](const CodeStatement &s) { return s.Has("AskText"); });
     cursor_ = statement;
     consumed_ = false;
+    const std::string question = quoted(prompt, longestLine);
+    // TRANSLATORS: a step of the trace: {0} is the question, in quotes.
     record(TraceStep::Kind::ask, statement,
-           "Asks " + quoted(prompt, longestLine) + " and waits for the answer");
+           FormatText(Translate("Asks {0} and waits for the answer"), {question}));
     waiting_ = true;
     pause();
 }
@@ -508,9 +562,11 @@ void LoopTrace::Asking(std::string_view prompt)
 void LoopTrace::Answered(std::string_view answer)
 {
     waiting_ = false;
-    std::string text = "The answer is " + quoted(answer);
-    if (answer.empty())
-        text += " (nothing typed, or Cancel)";
+    const bool none = answer.empty();
+    // TRANSLATORS: a step of the trace: {0} is the answer, in quotes.
+    std::string text = FormatText(none ? Translate("The answer is {0} (nothing typed, or Cancel)")
+                                       : Translate("The answer is {0}"),
+                                  {quoted(answer)});
     if (cursor_ >= 0) {
         const CodeStatement &s = code_.Statements()[std::size_t(cursor_)];
         const bool converted = std::any_of(s.value.begin(), s.value.end(), [](const CodeToken &t) {
@@ -518,7 +574,12 @@ void LoopTrace::Answered(std::string_view answer)
         });
         if ((s.kind == Kind::declaration || s.kind == Kind::assignment) && !converted) {
             change(s.target, quoted(answer));
-            text += ", so " + s.target + " becomes " + quoted(answer);
+            // TRANSLATORS: a step of the trace: {0} is the answer, in quotes,
+            // {1} the variable that takes it.
+            text = FormatText(none ? Translate("The answer is {0} (nothing typed, or Cancel), so "
+                                               "{1} becomes {0}")
+                                   : Translate("The answer is {0}, so {1} becomes {0}"),
+                              {quoted(answer), s.target});
         }
     }
     record(TraceStep::Kind::answer, cursor_, text);
@@ -533,7 +594,12 @@ void LoopTrace::Printed(std::string_view text)
     std::vector<std::string> shown;
     for (const std::string_view line : lines)
         shown.push_back(quoted(line, longestLine));
-    record(TraceStep::Kind::print, cursor_, "Prints " + Joined(shown, " and "));
+    // TRANSLATORS: between two lines printed in one step, "Prints \"a\" and
+    // \"b\"".
+    const std::string lined = Joined(shown, Translate(" and "));
+    // TRANSLATORS: a step of the trace: {0} is the line printed, in quotes,
+    // or the lines, each in quotes, joined by " and ".
+    record(TraceStep::Kind::print, cursor_, FormatText(Translate("Prints {0}"), {lined}));
     for (const Run &run : runs_) {
         TraceRow &row = tables_[run.table].rows.back();
         for (const std::string_view line : lines)
@@ -550,7 +616,8 @@ void LoopTrace::Messaged(std::string_view text)
         cursor_ = resolve([](const CodeStatement &s) { return s.Has("ShowMessage"); });
         consumed_ = true;
         record(TraceStep::Kind::message, cursor_,
-               "Shows the message: " + ShownText(text, longestLine));
+               // TRANSLATORS: a step of the trace: {0} is the message's text.
+               FormatText(Translate("Shows the message: {0}"), {ShownText(text, longestLine)}));
     }
     pause();
 }
@@ -561,7 +628,8 @@ void LoopTrace::Raised(std::string_view message)
     group_.clear();
     groupStatement_ = -1;
     record(TraceStep::Kind::failure, statement,
-           "Stops with the message: " + ShownText(message, longestLine));
+           // TRANSLATORS: a step of the trace: {0} is the failure's message.
+           FormatText(Translate("Stops with the message: {0}"), {ShownText(message, longestLine)}));
     // A pass that stops shows the values it stopped with; a loop whose test
     // failed gets a row for that test.
     std::vector<std::string> outer;
@@ -594,7 +662,8 @@ void LoopTrace::Ended()
     if (steps_.empty() || steps_.back().kind != TraceStep::Kind::failure) {
         while (!runs_.empty())
             endInnermostRun();
-        record(TraceStep::Kind::end, -1, "The exercise ends", code_.LastLine());
+        record(TraceStep::Kind::end, -1, std::string(Translate("The exercise ends")),
+               code_.LastLine());
     }
     finished_ = true;
     pause();
@@ -602,7 +671,9 @@ void LoopTrace::Ended()
 
 void LoopTrace::Refused(int line, std::string_view message)
 {
-    record(TraceStep::Kind::failure, -1, "The code cannot run: " + ShownText(message, longestLine),
+    record(TraceStep::Kind::failure, -1,
+           // TRANSLATORS: a step of the trace: {0} is why the code cannot run.
+           FormatText(Translate("The code cannot run: {0}"), {ShownText(message, longestLine)}),
            line);
     finished_ = true;
     pause();

@@ -4,6 +4,8 @@
 // worked out in loop_trace.cpp.
 #include "loop_trace.h"
 
+#include "translation.h"
+
 #include <algorithm>
 
 namespace tarvelo {
@@ -144,9 +146,13 @@ void LoopTrace::trimTail(Run &run, std::size_t keep)
     marker.leftOutSteps += to - from;
     marker.values = steps_[to - 1].values;
     const int passes = marker.lastLeftOut - marker.firstLeftOut + 1;
-    marker.text = "Passes " + std::to_string(marker.firstLeftOut) + " to "
-        + std::to_string(marker.lastLeftOut) + " left out: " + std::to_string(passes) + " passes, "
-        + std::to_string(marker.leftOutSteps) + " steps";
+    // TRANSLATORS: the step that stands for passes of a long loop not shown:
+    // {0} and {1} are the first and last pass left out, {2} how many passes
+    // that is, {3} how many steps.
+    marker.text
+        = FormatText(Translate("Passes {0} to {1} left out: {2} passes, {3} steps"),
+                     {std::to_string(marker.firstLeftOut), std::to_string(marker.lastLeftOut),
+                      std::to_string(passes), std::to_string(marker.leftOutSteps)});
 
     steps_.erase(steps_.begin() + std::ptrdiff_t(from), steps_.begin() + std::ptrdiff_t(to));
     std::size_t removed = to - from;
@@ -189,7 +195,9 @@ void LoopTrace::trimTail(Run &run, std::size_t keep)
         if (row.leftOut && row.firstStep == markerAt) {
             row.pass
                 = std::to_string(marker.firstLeftOut) + "-" + std::to_string(marker.lastLeftOut);
-            row.printed = std::to_string(passes) + " passes left out";
+            // TRANSLATORS: a trace table's Printed cell for a row that stands
+            // for passes left out: {0} is how many.
+            row.printed = FormatText(Translate("{0} passes left out"), {std::to_string(passes)});
         }
     }
 

@@ -117,10 +117,18 @@ std::vector<std::string> Columns(const TraceTable &table)
 
 std::vector<std::string> Cells(const TraceTable &table, const TraceRow &row)
 {
+    // The trace keeps "end" and "stopped" in English, as it keeps true and
+    // false: those two are words, not C++, so they are shown translated.
     std::vector<std::string> cells{row.pass};
+    if (row.pass.ends_with("end"))
+        // TRANSLATORS: a trace table's Pass cell for the test that ends the
+        // loop, "end", or "2.end" inside pass 2 of an outer loop.
+        cells[0].replace(cells[0].size() - 3, 3, TranslateIn("trace table pass", "end"));
     for (std::size_t i = 0; i < table.variables.size(); ++i)
         cells.push_back(i < row.values.size() ? row.values[i] : std::string());
-    cells.push_back(row.condition);
+    // TRANSLATORS: a trace table's condition cell for a pass the run stopped
+    // in with a failure, where the others say true or false.
+    cells.push_back(row.condition == "stopped" ? std::string(Translate("stopped")) : row.condition);
     cells.push_back(row.printed);
     return cells;
 }

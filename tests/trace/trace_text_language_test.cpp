@@ -5,6 +5,8 @@
 #include "exercise_registry.h"
 #include "exercises.h"
 #include "interpreter.h"
+#include "joined.h"
+#include "loop_trace.h"
 #include "number.h"
 #include "prediction.h"
 #include "scripted_dialogue.h"
@@ -50,6 +52,26 @@ std::string codeSays(std::string_view body, std::int64_t passBudget = 1000)
     tarvelo::testing::ScriptedDialogue dialogue({});
     RunExercise([&](Dialogue &d) { procedure.Run(d, passBudget); }, dialogue);
     return dialogue.events.empty() ? std::string() : dialogue.events.back();
+}
+
+// Step `step` of a traced run of `exercise` with `answers`, as the trace
+// window lists it, traced in the language set now.
+std::string tracedStep(Exercise exercise, Lines answers, std::size_t step)
+{
+    tarvelo::testing::ScriptedDialogue dialogue(std::move(answers));
+    LoopTrace trace(*CodeOf(exercise));
+    RunTraced(exercise, dialogue, trace);
+    return trace_text::Step(trace.Steps().at(step));
+}
+
+// The cells of the last row of the run's first trace table, joined by " | ".
+std::string lastRow(Exercise exercise, Lines answers)
+{
+    tarvelo::testing::ScriptedDialogue dialogue(std::move(answers));
+    LoopTrace trace(*CodeOf(exercise));
+    RunTraced(exercise, dialogue, trace);
+    const TraceTable &table = trace.Tables().at(0);
+    return Joined(trace_text::Cells(table, table.rows.at(table.rows.size() - 1)), " | ");
 }
 
 // The access key of a caption: the letter after its "&", in lower case.
@@ -160,6 +182,27 @@ TEST_F(TraceTextInSpanish, SaysEachSentenceWithItsNumbersInPlace)
          "message Line 4: the loop ran 1,000 passes without ending, so the run was stopped.",
          "message Línea 4: el bucle dio 1,000 vueltas sin terminar, así que se ha detenido la "
          "ejecución."},
+        {"an answer taken", [] { return tracedStep(PrimeExercise, {"15"}, 2); },
+         "Line 12: The answer is \"15\", so answer becomes \"15\"",
+         "Línea 12: La respuesta es \"15\", así que answer pasa a valer \"15\""},
+        {"a loop's test", [] { return tracedStep(PrimeExercise, {"15"}, 8); },
+         "Line 30, pass 1: 15 % 2 = 1, so n % d != 0 is true: pass 1 begins",
+         "Línea 30, vuelta 1: 15 % 2 = 1, así que n % d != 0 es true: empieza la vuelta 1"},
+        {"the else block", [] { return tracedStep(PrimeExercise, {"15"}, 11); },
+         "Line 34: d is 3, n is 15, so d == n is false: the else block runs",
+         "Línea 34: d vale 3, n vale 15, así que d == n es false: se ejecuta el bloque else"},
+        {"a line printed", [] { return tracedStep(PrimeExercise, {"15"}, 12); },
+         "Line 37: Prints \"Number 15 is not a prime\"",
+         "Línea 37: Escribe \"Number 15 is not a prime\""},
+        {"the end", [] { return tracedStep(PrimeExercise, {"15"}, 14); },
+         "Line 40: The exercise ends", "Línea 40: El ejercicio termina"},
+        {"the loop's end row", [] { return lastRow(PrimeExercise, {"15"}); },
+         "end | 15 | 3 | false | ", "fin | 15 | 3 | false | "},
+        {"a pass stopped",
+         [] {
+             return lastRow(SquareExercise, {"3", "46341"});
+         },
+         "2 | 46341 | stopped | ", "2 | 46341 | detenida | "},
     };
     for (const Sentence &s : sentences)
         EXPECT_EQ(s.say(), s.english) << s.name;
