@@ -2,7 +2,8 @@
 // value as it goes, as C++ would, and working out plain numbers (constants)
 // before the run. Code that cannot run gets its first error and no tree.
 //
-// Its statements and expressions are in parser.cpp, what an operator or a
+// Its statements and expressions are in parser.cpp, its calls (the
+// dialogue's and the functions') in calls.cpp, what an operator or a
 // conversion makes of its operands' types in typing.cpp.
 #pragma once
 
