@@ -506,7 +506,12 @@ void TraceBrowser::showRunState()
     }
     // Changed code that cannot run says why until it is mended or restored.
     const std::optional<CodeError> error = session_.ShownError();
-    state_ = error ? error->Text() : trace_text::State(Trace());
+    if (error)
+        state_ = error->Text();
+    else if (Trace() == nullptr && session_.ShownExercise() == StudentCode)
+        state_ = Translate(trace_text::runOwnCode);
+    else
+        state_ = trace_text::State(Trace());
 }
 
 bool TraceBrowser::ShowStep(std::size_t step)

@@ -45,6 +45,8 @@ inline constexpr std::string_view saveCodeAs = N_("Save &as…");
 inline constexpr std::string_view run = N_("R&un");
 inline constexpr std::string_view runHint
     = N_("Run the code shown, traced, through the main window (F5)");
+// The state line of the student's own code before its first run.
+inline constexpr std::string_view runOwnCode = N_("Press Run (F5) to run your code, traced.");
 // The file dialogs' one kind of file, and the answers to
 // CodeSession::UnsavedQuestion().
 inline constexpr std::string_view codeFiles = N_("C++ source (*.cpp)");

@@ -153,7 +153,7 @@ TEST_F(OwnCodeSession, NewShowsABlankProcedureToEditListedUnderItsName)
     EXPECT_TRUE(browser.EditingCode());
     EXPECT_EQ(browser.CodeViewText(), BlankOwnCode());
     EXPECT_EQ(browser.Heading(), "No run of MyLoop (not saved) traced yet");
-    EXPECT_EQ(browser.State(), trace_text::State(nullptr));
+    EXPECT_EQ(browser.State(), "Press Run (F5) to run your code, traced.");
     EXPECT_FALSE(browser.CanRestore());
     // Nothing typed yet: nothing to lose.
     EXPECT_FALSE(session.OwnUnsaved());

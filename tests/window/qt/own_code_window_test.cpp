@@ -380,7 +380,7 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     typeCode(countingLoop);
     QCOMPARE(code()->toPlainText(), countingLoop);
     QCOMPARE(exercises->currentText(), QStringLiteral("Counting (your code)"));
-    QCOMPARE(state(), QString::fromStdString(tarvelo::trace_text::State(nullptr)));
+    QCOMPARE(state(), QStringLiteral("Press Run (F5) to run your code, traced."));
     run();
     QCOMPARE(panelLines(), (QStringList{"1", "2", "3"}));
     QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (not saved)"));
