@@ -6,6 +6,7 @@
 #include "exercise_registry.h"
 #include "interpreter.h"
 #include "loop_trace.h"
+#include "number_event_log.h"
 #include "scripted_dialogue.h"
 #include "trace_text.h"
 #include "traced_run.h"
@@ -33,54 +34,6 @@ namespace {
 const auto &sources = exerciseRegistry;
 using Source = ExerciseEntry;
 
-// Every event, with the place a number was made as its file's name and line.
-class EventLog final : public NumberObserver {
-public:
-    Lines events;
-
-    void Made(TracedValue value, CodeLocation where) override
-    {
-        std::string_view file = where.file;
-        file.remove_prefix(std::min(file.size(), file.find_last_of("/\\") + 1));
-        events.push_back("made " + text(value) + " at " + std::string(file) + ":"
-                         + std::to_string(where.line));
-    }
-    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
-                  TracedValue result) override
-    {
-        events.push_back("operated " + std::to_string(int(operation)) + " " + text(a) + " "
-                         + text(b) + " " + text(result));
-    }
-    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
-    {
-        events.push_back("compared " + std::to_string(int(comparison)) + " " + text(a) + " "
-                         + text(b) + (outcome ? " true" : " false"));
-    }
-    void TestedNumeric(std::string_view text, bool numeric) override
-    {
-        events.push_back("numeric " + std::string(text) + (numeric ? " true" : " false"));
-    }
-    void Converting(std::string_view function, std::string_view text) override
-    {
-        events.push_back("converting " + std::string(function) + " " + std::string(text));
-    }
-    void Converted(TracedValue value) override { events.push_back("converted " + text(value)); }
-    void Raised(std::string_view message) override
-    {
-        events.push_back("raised " + std::string(message));
-    }
-
-private:
-    static std::string text(const TracedValue &value)
-    {
-        if (const auto *whole = std::get_if<std::int64_t>(&value))
-            return std::to_string(*whole);
-        char digits[40];
-        std::snprintf(digits, sizeof digits, "%.17g", std::get<double>(value));
-        return digits;
-    }
-};
-
 // What one run shows and tells.
 struct Seen {
     Lines events; // the dialogue's, in order
@@ -107,7 +60,7 @@ Seen run(const Procedure &procedure, const ExerciseCode &code, const Lines &answ
         seen.messages = dialogue.messages;
         seen.trace = trace_text::Text(trace);
     }
-    EventLog log;
+    tarvelo::testing::NumberEventLog log;
     ScriptedDialogue dialogue(answers);
     try {
         const ObservingNumbers observing(&log);
