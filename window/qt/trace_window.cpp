@@ -345,10 +345,12 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
     connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
     connect(run_, &QPushButton::clicked, this, &TraceWindow::run);
-    // The lines a run printed are said once, as the keyboard comes back to Run.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
-        if (old == run_)
-            run_->setAccessibleDescription(QString());
+    // The lines a run printed are said once, as the keyboard comes back to
+    // Run. Tied to the button, which outlives this window's own members as
+    // the window is destroyed and focus moves.
+    connect(qApp, &QApplication::focusChanged, run_, [run = run_](QWidget *old, QWidget *) {
+        if (old == run)
+            run->setAccessibleDescription(QString());
     });
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, run_,
             &QPushButton::click);
