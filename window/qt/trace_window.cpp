@@ -345,11 +345,14 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     connect(editCode_, &QPushButton::toggled, this, &TraceWindow::edit);
     connect(restore_, &QPushButton::clicked, this, &TraceWindow::restore);
     connect(run_, &QPushButton::clicked, this, &TraceWindow::run);
-    // The lines a run printed are said once, as the keyboard comes back to
-    // Run. Tied to the button, which outlives this window's own members as
-    // the window is destroyed and focus moves.
-    connect(qApp, &QApplication::focusChanged, run_, [run = run_](QWidget *old, QWidget *) {
-        if (old == run)
+    // The lines a run printed are said as the keyboard comes back to Run,
+    // and let go once it moves on to another control of this window. Not as
+    // the focus goes to another window: as the prompt closes, the window
+    // manager may hand the main window the keyboard for a moment before this
+    // window takes it back. Tied to the button, which outlives this window's
+    // own members as the window is destroyed and focus moves.
+    connect(qApp, &QApplication::focusChanged, run_, [run = run_](QWidget *old, QWidget *now) {
+        if (old == run && now != nullptr && now->window() == run->window())
             run->setAccessibleDescription(QString());
     });
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, run_,
