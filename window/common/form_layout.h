@@ -37,6 +37,8 @@ inline constexpr std::string_view panelAccessibleName = N_("Results");
 inline constexpr std::string_view viewMenu = N_("&View");
 inline constexpr std::string_view traceCommand = N_("&Loop trace");
 inline constexpr std::string_view traceKey = "F2";
+// View > Language: English and each catalog's language, by Languages().
+inline constexpr std::string_view languageMenu = N_("L&anguage");
 inline constexpr std::string_view helpMenu = N_("&Help");
 inline constexpr std::string_view aboutCommand = N_("&About Tarvelo");
 inline constexpr std::string_view aboutTitle = N_("About Tarvelo");

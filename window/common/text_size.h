@@ -1,0 +1,51 @@
+// How big both front ends draw the text a student reads (the results panel,
+// the code, the steps and the table), for a projector: the normal size times
+// the zoom of a step. View > Bigger text and Smaller text move a step of about
+// a fifth, from the normal size up to four times it; Normal size goes back to
+// step 0. The step is kept for the run only, as the program keeps no state.
+#pragma once
+
+#include "translation.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tarvelo::text_size {
+
+inline constexpr int normalStep = 0;
+inline constexpr int largestStep = 8;
+
+// 1.2 to the power of `step`, but never past 4: 1, 1.2, 1.44, ... 3.58, 4.
+constexpr double Zoom(int step)
+{
+    double zoom = 1.0;
+    for (int i = 0; i < std::clamp(step, normalStep, largestStep); ++i)
+        zoom *= 1.2;
+    return std::min(zoom, 4.0);
+}
+
+constexpr int Bigger(int step)
+{
+    return std::min(step + 1, largestStep);
+}
+
+constexpr int Smaller(int step)
+{
+    return std::max(step - 1, normalStep);
+}
+
+// A size in points or pixels at `step`, rounded to the nearest.
+constexpr int Scaled(int size, int step)
+{
+    return static_cast<int>(size * Zoom(step) + 0.5);
+}
+
+// The View menu's commands, with "&" before each access key, and their keys.
+inline constexpr std::string_view biggerCommand = N_("&Bigger text");
+inline constexpr std::string_view biggerKey = "Ctrl++";
+inline constexpr std::string_view smallerCommand = N_("&Smaller text");
+inline constexpr std::string_view smallerKey = "Ctrl+-";
+inline constexpr std::string_view normalCommand = N_("&Normal size");
+inline constexpr std::string_view normalKey = "Ctrl+0";
+
+} // namespace tarvelo::text_size
