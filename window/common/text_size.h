@@ -5,6 +5,7 @@
 // step 0. The step is kept for the run only, as the program keeps no state.
 #pragma once
 
+#include "box_layout.h"
 #include "translation.h"
 
 #include <algorithm>
@@ -38,6 +39,16 @@ constexpr int Smaller(int step)
 constexpr int Scaled(int size, int step)
 {
     return static_cast<int>(size * Zoom(step) + 0.5);
+}
+
+// A window's size with its text at `step`: its normal size grown by the
+// zoom, but no larger than `room` (the screen's work area, less what must stay
+// beside it) where that is still at least the normal size. The side-by-side
+// placement then fits it beside the other window as at the normal size.
+constexpr ScreenSize Grown(ScreenSize normal, int step, ScreenSize room)
+{
+    return {std::max(normal.width, std::min(Scaled(normal.width, step), room.width)),
+            std::max(normal.height, std::min(Scaled(normal.height, step), room.height))};
 }
 
 // The View menu's commands, with "&" before each access key, and their keys.
