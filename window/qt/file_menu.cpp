@@ -1,5 +1,6 @@
 #include "file_menu.h"
 
+#include "captions.h"
 #include "code_file.h"
 #include "form_layout.h"
 
@@ -64,11 +65,11 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
     auto *style = new WithoutAltNavigation;
     style->setParent(menuBar_);
     menuBar_->setStyle(style);
-    QMenu *file = menuBar_->addMenu(QString::fromUtf8(Translate(trace_text::fileMenu)));
+    QMenu *file = WithText(menuBar_->addMenu(QString()), "title", trace_text::fileMenu);
     file->setObjectName(QStringLiteral("fileMenu"));
     const auto add
         = [&](std::string_view caption, const QKeySequence &key, const char *name, auto command) {
-              QAction *action = file->addAction(QString::fromUtf8(caption));
+              QAction *action = WithText(file->addAction(QString()), "text", caption);
               action->setObjectName(QString::fromLatin1(name));
               action->setShortcut(key);
               // Also while the code view or a box of the window has the keyboard.
@@ -76,10 +77,10 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
               connect(action, &QAction::triggered, this, command);
               return action;
           };
-    add(Translate(trace_text::newCode), QKeySequence::New, "newCode", [this] { newCode(); });
-    add(Translate(trace_text::openCode), QKeySequence::Open, "openCode", [this] { openCode(); });
-    add(Translate(trace_text::saveCode), QKeySequence::Save, "saveCode", [this] { saveCode(); });
-    add(Translate(trace_text::saveCodeAs), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    add(trace_text::newCode, QKeySequence::New, "newCode", [this] { newCode(); });
+    add(trace_text::openCode, QKeySequence::Open, "openCode", [this] { openCode(); });
+    add(trace_text::saveCode, QKeySequence::Save, "saveCode", [this] { saveCode(); });
+    add(trace_text::saveCodeAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         "saveCodeAs", [this] { saveCodeAs(); });
 }
 

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "captions.h"
 #include "form_layout.h"
 #include "main_menu.h"
 #include "results_panel.h"
@@ -47,7 +48,7 @@ Form1::Form1(QWidget *parent)
 {
     AnnounceAsWindows();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(layout::windowTitle));
+    ShowText(*this, "windowTitle", layout::windowTitle);
     // Its size is fixed: a maximise button would do nothing.
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The menu bar goes above the client area, which keeps its size and controls.
@@ -96,7 +97,7 @@ Form1::~Form1()
 QPushButton *Form1::addButton(std::string_view name)
 {
     const layout::Control &control = layout::ControlNamed(name);
-    auto *button = new QPushButton(QString::fromUtf8(control.caption), clientArea);
+    auto *button = WithText(new QPushButton(clientArea), "text", control.caption);
     button->setObjectName(QString::fromUtf8(control.name));
     button->setGeometry(fromTwips(control.place));
     // Enter as well as Space presses the focused button.
@@ -112,6 +113,9 @@ void Form1::fitCaptions()
     // for a caption, all six take one smaller font rather than cut a word off.
     // Measured, not tried out on the buttons, so it costs nothing at start-up.
     const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    // From the desktop's font again, for captions in another language.
+    for (QPushButton *button : buttons)
+        button->setFont(QFont());
     const auto widest = [&](const QFont &font) {
         qreal overflow = 0;
         for (const QPushButton *button : buttons)
@@ -160,6 +164,15 @@ QString Form1::runShown()
     dialogue.setExerciseName(QString::fromStdString(session.ShownRunName()));
     session.Run(session.ShownExercise(), dialogue, true);
     return dialogue.takeUnheardLines();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        Relabel(*this);
+        fitCaptions();
+    }
+    QWidget::changeEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -6,7 +6,9 @@
 // (services/dialogue.h); in this program that is QtDialogue, which opens the
 // modal prompts and message boxes and prints on the ResultsPanel. Answers
 // become numbers, and numbers text, through services/number_text.h.
+#include "captions.h"
 #include "form1.h"
+#include "translation.h"
 #include "version.h"
 
 #include <QApplication>
@@ -68,6 +70,10 @@ int main(int argc, char *argv[])
     // Ties the window to its desktop file, for its icon and name in the
     // desktop's task list.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvelo.Tarvelo"));
+
+    // The desktop's language, as gettext would pick it; English where the
+    // program has no catalog for it.
+    tarvelo::SwitchLanguage(tarvelo::LanguageFromEnvironment());
 
     tarvelo::Form1 window;
     window.show();

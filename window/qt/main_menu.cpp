@@ -1,28 +1,57 @@
 #include "main_menu.h"
 
+#include "captions.h"
 #include "form_layout.h"
+#include "translation.h"
 
+#include <QActionGroup>
 #include <QMenuBar>
 #include <QMessageBox>
 
 namespace tarvelo {
+
+namespace {
+
+// View > Language: each language by its own name, the current one checked.
+void addLanguageMenu(QMenu &view)
+{
+    QMenu *menu = WithText(view.addMenu(QString()), "title", layout::languageMenu);
+    menu->setObjectName(QStringLiteral("menuLanguage"));
+    auto *group = new QActionGroup(menu);
+    for (const Language &language : Languages()) {
+        QAction *choice = menu->addAction(
+            QString::fromUtf8(language.name.data(), qsizetype(language.name.size())));
+        choice->setObjectName(QStringLiteral("actionLanguage_")
+                              + QString::fromUtf8(language.code.data(),
+                                                  qsizetype(language.code.size())));
+        choice->setCheckable(true);
+        choice->setChecked(language.code == CurrentLanguage());
+        group->addAction(choice);
+        QObject::connect(choice, &QAction::triggered, menu,
+                         [code = language.code] { SwitchLanguage(code); });
+    }
+}
+
+} // namespace
 
 QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace)
 {
     auto *bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    QMenu *view = bar->addMenu(QString::fromUtf8(layout::viewMenu));
-    QAction *trace = view->addAction(QString::fromUtf8(layout::traceCommand));
+    QMenu *view = WithText(bar->addMenu(QString()), "title", layout::viewMenu);
+    QAction *trace = WithText(view->addAction(QString()), "text", layout::traceCommand);
     trace->setObjectName(QStringLiteral("actionLoopTrace"));
     trace->setShortcut(QKeySequence(QString::fromUtf8(layout::traceKey)));
     QObject::connect(trace, &QAction::triggered, &window, std::move(showTrace));
+    view->addSeparator();
+    addLanguageMenu(*view);
 
-    QMenu *help = bar->addMenu(QString::fromUtf8(layout::helpMenu));
-    QAction *about = help->addAction(QString::fromUtf8(layout::aboutCommand));
+    QMenu *help = WithText(bar->addMenu(QString()), "title", layout::helpMenu);
+    QAction *about = WithText(help->addAction(QString()), "text", layout::aboutCommand);
     about->setObjectName(QStringLiteral("actionAbout"));
     QObject::connect(about, &QAction::triggered, &window, [&window] {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(layout::aboutTitle),
+        QMessageBox box(QMessageBox::NoIcon, Translated(layout::aboutTitle),
                         QString::fromUtf8(layout::AboutText()), QMessageBox::Ok, &window);
         box.setTextFormat(Qt::PlainText);
         box.exec();

@@ -1,5 +1,6 @@
 #include "prediction_view.h"
 
+#include "captions.h"
 #include "prediction_model.h"
 
 #include <QAccessible>
@@ -17,11 +18,6 @@
 namespace tarvelo {
 
 namespace {
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
 
 // Works like a spreadsheet: Tab and Shift+Tab go from cell to cell past the
 // Pass column, which fills itself, and Tab from a row's last cell goes on
@@ -98,19 +94,19 @@ private:
 PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     : QWidget(parent), browser_(browser), model_(new PredictionModel(browser, this)),
       answers_(new QLineEdit(this)),
-      newAnswers_(new QPushButton(text(Translate(prediction_text::newAnswers)), this)),
+      newAnswers_(WithText(new QPushButton(this), "text", prediction_text::newAnswers)),
       table_(new PredictionTable(model_, this)),
-      removeRow_(new QPushButton(text(Translate(prediction_text::removeRow)), this)),
-      check_(new QPushButton(text(Translate(prediction_text::check)), this)),
-      showTrace_(new QPushButton(text(Translate(prediction_text::showTrace)), this))
+      removeRow_(WithText(new QPushButton(this), "text", prediction_text::removeRow)),
+      check_(WithText(new QPushButton(this), "text", prediction_text::check)),
+      showTrace_(WithText(new QPushButton(this), "text", prediction_text::showTrace))
 {
     setObjectName(QStringLiteral("prediction"));
     answers_->setObjectName(QStringLiteral("answers"));
-    answers_->setAccessibleName(text(Translate(prediction_text::answersName)));
-    answers_->setPlaceholderText(text(Translate(prediction_text::answersHint)));
+    ShowText(*answers_, "accessibleName", prediction_text::answersName);
+    ShowText(*answers_, "placeholderText", prediction_text::answersHint);
     answers_->setMinimumWidth(
         fontMetrics().horizontalAdvance(answers_->placeholderText() + QStringLiteral("0000")));
-    auto *answersLabel = new QLabel(text(Translate(prediction_text::answersLabel)), this);
+    auto *answersLabel = WithText(new QLabel(this), "text", prediction_text::answersLabel);
     answersLabel->setBuddy(answers_);
     newAnswers_->setObjectName(QStringLiteral("newAnswers"));
     removeRow_->setObjectName(QStringLiteral("removeRow"));
@@ -119,7 +115,7 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     showTrace_->setObjectName(QStringLiteral("showTrace"));
 
     table_->setObjectName(QStringLiteral("predictedTable"));
-    table_->setAccessibleName(text(Translate(prediction_text::tableName)));
+    ShowText(*table_, "accessibleName", prediction_text::tableName);
     table_->setModel(model_);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -1,5 +1,6 @@
 #include "results_panel.h"
 
+#include "captions.h"
 #include "form_layout.h"
 #include "plain_text.h"
 
@@ -89,7 +90,7 @@ ResultsPanel::ResultsPanel(QWidget *parent) : QPlainTextEdit(parent)
     setUndoRedoEnabled(false);
     setTabChangesFocus(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QString::fromUtf8(layout::panelAccessibleName));
+    ShowText(*this, "accessibleName", layout::panelAccessibleName);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // At a blank where it can, inside a long number where it must.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

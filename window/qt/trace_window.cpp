@@ -2,6 +2,7 @@
 
 #include "box_layout.h"
 #include "code_highlighter.h"
+#include "captions.h"
 #include "code_view.h"
 #include "file_menu.h"
 #include "prediction_view.h"
@@ -142,32 +143,32 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
       state_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
-      back_(new QPushButton(QString::fromUtf8(Translate(trace_text::back)), this)),
-      forward_(new QPushButton(QString::fromUtf8(Translate(trace_text::forward)), this)),
-      startOfPass_(new QPushButton(QString::fromUtf8(Translate(trace_text::startOfPass)), this)),
-      endOfPass_(new QPushButton(QString::fromUtf8(Translate(trace_text::endOfPass)), this)),
-      endOfLoop_(new QPushButton(QString::fromUtf8(Translate(trace_text::endOfLoop)), this)),
+      back_(WithText(new QPushButton(this), "text", trace_text::back)),
+      forward_(WithText(new QPushButton(this), "text", trace_text::forward)),
+      startOfPass_(WithText(new QPushButton(this), "text", trace_text::startOfPass)),
+      endOfPass_(WithText(new QPushButton(this), "text", trace_text::endOfPass)),
+      endOfLoop_(WithText(new QPushButton(this), "text", trace_text::endOfLoop)),
       passNumber_(new QLineEdit(this)),
-      goToPass_(new QPushButton(QString::fromUtf8(Translate(trace_text::goToPass)), this)),
-      copy_(new QPushButton(QString::fromUtf8(Translate(trace_text::copy)), this)),
+      goToPass_(WithText(new QPushButton(this), "text", trace_text::goToPass)),
+      copy_(WithText(new QPushButton(this), "text", trace_text::copy)),
       loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this)),
-      editCode_(new QPushButton(QString::fromUtf8(Translate(trace_text::editCode)), this)),
-      restore_(new QPushButton(QString::fromUtf8(Translate(trace_text::restore)), this)),
+      editCode_(WithText(new QPushButton(this), "text", trace_text::editCode)),
+      restore_(WithText(new QPushButton(this), "text", trace_text::restore)),
       exercises_(new QComboBox(this)),
-      predict_(new QPushButton(QString::fromUtf8(Translate(prediction_text::predict)), this)),
+      predict_(WithText(new QPushButton(this), "text", prediction_text::predict)),
       prediction_(new PredictionView(&browser_, this)),
-      run_(new QPushButton(QString::fromUtf8(Translate(trace_text::run)), this)),
+      run_(WithText(new QPushButton(this), "text", trace_text::run)),
       files_(new FileMenu(*this, browser_))
 {
     setObjectName(QStringLiteral("traceWindow"));
-    setWindowTitle(QString::fromUtf8(Translate(trace_text::windowTitle)));
+    ShowText(*this, "windowTitle", trace_text::windowTitle);
 
     heading_->setObjectName(QStringLiteral("heading"));
     state_->setObjectName(QStringLiteral("state"));
     state_->setWordWrap(true);
 
     code_->setObjectName(QStringLiteral("code"));
-    code_->setAccessibleName(QString::fromUtf8(Translate(trace_text::codeName)));
+    ShowText(*code_, "accessibleName", trace_text::codeName);
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Also while editing, Tab goes on to the next control rather than type.
@@ -178,17 +179,17 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
 
     editCode_->setObjectName(QStringLiteral("editCode"));
     editCode_->setCheckable(true);
-    editCode_->setToolTip(QString::fromUtf8(Translate(trace_text::editCodeHint)));
+    ShowText(*editCode_, "toolTip", trace_text::editCodeHint);
     editCode_->setEnabled(false);
     restore_->setObjectName(QStringLiteral("restore"));
-    restore_->setToolTip(QString::fromUtf8(Translate(trace_text::restoreHint)));
+    ShowText(*restore_, "toolTip", trace_text::restoreHint);
     restore_->setEnabled(false);
     run_->setObjectName(QStringLiteral("run"));
-    run_->setToolTip(QString::fromUtf8(Translate(trace_text::runHint)));
+    ShowText(*run_, "toolTip", trace_text::runHint);
     run_->setEnabled(false);
 
     steps_->setObjectName(QStringLiteral("steps"));
-    steps_->setAccessibleName(QString::fromUtf8(Translate(trace_text::stepsName)));
+    ShowText(*steps_, "accessibleName", trace_text::stepsName);
     steps_->setModel(stepsModel_);
     steps_->setUniformItemSizes(true);
     steps_->setWordWrap(false);
@@ -196,13 +197,13 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
 
     // The whole of the step shown, which the list may have to cut short.
     current_->setObjectName(QStringLiteral("currentStep"));
-    current_->setAccessibleName(QString::fromUtf8(Translate(trace_text::currentStepName)));
+    ShowText(*current_, "accessibleName", trace_text::currentStepName);
     current_->setTextFormat(Qt::PlainText);
     current_->setWordWrap(true);
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     variables_->setObjectName(QStringLiteral("variables"));
-    variables_->setAccessibleName(QString::fromUtf8(Translate(trace_text::variablesName)));
+    ShowText(*variables_, "accessibleName", trace_text::variablesName);
     variables_->setTextFormat(Qt::PlainText);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
@@ -214,24 +215,24 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     endOfLoop_->setObjectName(QStringLiteral("endOfLoop"));
     goToPass_->setObjectName(QStringLiteral("goToPass"));
     copy_->setObjectName(QStringLiteral("copy"));
-    back_->setToolTip(QString::fromUtf8(Translate(trace_text::backHint)));
-    forward_->setToolTip(QString::fromUtf8(Translate(trace_text::forwardHint)));
-    copy_->setToolTip(QString::fromUtf8(Translate(trace_text::copyHint)));
+    ShowText(*back_, "toolTip", trace_text::backHint);
+    ShowText(*forward_, "toolTip", trace_text::forwardHint);
+    ShowText(*copy_, "toolTip", trace_text::copyHint);
     passNumber_->setObjectName(QStringLiteral("passNumber"));
-    passNumber_->setAccessibleName(QString::fromUtf8(Translate(trace_text::passName)));
-    passNumber_->setPlaceholderText(QString::fromUtf8(Translate(trace_text::passHint)));
+    ShowText(*passNumber_, "accessibleName", trace_text::passName);
+    ShowText(*passNumber_, "placeholderText", trace_text::passHint);
     passNumber_->setMaximumWidth(
         fontMetrics().horizontalAdvance(passNumber_->placeholderText() + QStringLiteral("00")));
-    auto *passLabel = new QLabel(QString::fromUtf8(Translate(trace_text::passLabel)), this);
+    auto *passLabel = WithText(new QLabel(this), "text", trace_text::passLabel);
     passLabel->setBuddy(passNumber_);
 
     loops_->setObjectName(QStringLiteral("loops"));
-    loops_->setAccessibleName(QString::fromUtf8(Translate(trace_text::loopName)));
-    auto *loopLabel = new QLabel(QString::fromUtf8(Translate(trace_text::loopLabel)), this);
+    ShowText(*loops_, "accessibleName", trace_text::loopName);
+    auto *loopLabel = WithText(new QLabel(this), "text", trace_text::loopLabel);
     loopLabel->setBuddy(loops_);
 
     table_->setObjectName(QStringLiteral("traceTable"));
-    table_->setAccessibleName(QString::fromUtf8(Translate(trace_text::tableName)));
+    ShowText(*table_, "accessibleName", trace_text::tableName);
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -261,7 +262,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     auto *stepsPane = new QWidget(this);
     auto *stepsLayout = new QVBoxLayout(stepsPane);
     stepsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *stepsLabel = new QLabel(QString::fromUtf8(Translate(trace_text::stepsLabel)), this);
+    auto *stepsLabel = WithText(new QLabel(this), "text", trace_text::stepsLabel);
     stepsLabel->setBuddy(steps_);
     stepsLayout->addWidget(stepsLabel);
     stepsLayout->addWidget(steps_);
@@ -271,7 +272,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     auto *codePane = new QWidget(this);
     auto *codeLayout = new QVBoxLayout(codePane);
     codeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *codeLabel = new QLabel(QString::fromUtf8(Translate(trace_text::codeLabel)), this);
+    auto *codeLabel = WithText(new QLabel(this), "text", trace_text::codeLabel);
     codeLabel->setBuddy(code_);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(codeLabel, 1);
@@ -284,7 +285,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     exercises_->setObjectName(QStringLiteral("exercises"));
     // Wide enough for the student's own code's name as it grows.
     exercises_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto *exerciseLabel = new QLabel(QString::fromUtf8(Translate(trace_text::exerciseLabel)), this);
+    auto *exerciseLabel = WithText(new QLabel(this), "text", trace_text::exerciseLabel);
     exerciseLabel->setBuddy(exercises_);
     predict_->setObjectName(QStringLiteral("predict"));
     predict_->setCheckable(true);
@@ -495,6 +496,17 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, Trac
         trace->show();
     trace->activateWindow();
     return trace;
+}
+
+void TraceWindow::changeEvent(QEvent *event)
+{
+    // The labels in the new language, and whatever the browser says, such as
+    // the state line, made anew; a trace already recorded keeps its own.
+    if (event->type() == QEvent::LanguageChange) {
+        Relabel(*this);
+        refresh();
+    }
+    QWidget::changeEvent(event);
 }
 
 void TraceWindow::showEvent(QShowEvent *event)

@@ -57,6 +57,7 @@ public:
     bool mayDropChanges();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
