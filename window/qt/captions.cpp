@@ -40,9 +40,9 @@ void Relabel(QObject &root)
             if (!name.startsWith(keptPrefix))
                 continue;
             const QByteArray english = object->property(name.constData()).toString().toUtf8();
-            object->setProperty(name.sliced(keptPrefix.size()).constData(),
-                                Translated(std::string_view(english.constData(),
-                                                            std::size_t(english.size()))));
+            object->setProperty(
+                name.sliced(keptPrefix.size()).constData(),
+                Translated(std::string_view(english.constData(), std::size_t(english.size()))));
         }
     }
 }
@@ -58,8 +58,8 @@ void SwitchLanguage(std::string_view code)
         delete qtTexts;
         qtTexts = nullptr;
     }
-    const QString language = QString::fromUtf8(CurrentLanguage().data(),
-                                               qsizetype(CurrentLanguage().size()));
+    const QString language
+        = QString::fromUtf8(CurrentLanguage().data(), qsizetype(CurrentLanguage().size()));
     if (language != QLatin1String("en")) {
         auto *translator = new QTranslator(qApp);
         if (translator->load(QLatin1String("qtbase_") + language,

@@ -19,7 +19,7 @@ QString Translated(std::string_view text);
 // "placeholderText", "windowTitle", a menu's "title") of `object` to `text`
 // in the current language, and keeps `text` for Relabel.
 void ShowText(QObject &object, const char *property, std::string_view text);
-template <class T>
+template<class T>
 T *WithText(T *object, const char *property, std::string_view text)
 {
     ShowText(*object, property, text);

@@ -80,8 +80,8 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
     add(trace_text::newCode, QKeySequence::New, "newCode", [this] { newCode(); });
     add(trace_text::openCode, QKeySequence::Open, "openCode", [this] { openCode(); });
     add(trace_text::saveCode, QKeySequence::Save, "saveCode", [this] { saveCode(); });
-    add(trace_text::saveCodeAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        "saveCodeAs", [this] { saveCodeAs(); });
+    add(trace_text::saveCodeAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "saveCodeAs",
+        [this] { saveCodeAs(); });
 }
 
 void FileMenu::newCode()

@@ -21,9 +21,9 @@ void addLanguageMenu(QMenu &view)
     for (const Language &language : Languages()) {
         QAction *choice = menu->addAction(
             QString::fromUtf8(language.name.data(), qsizetype(language.name.size())));
-        choice->setObjectName(QStringLiteral("actionLanguage_")
-                              + QString::fromUtf8(language.code.data(),
-                                                  qsizetype(language.code.size())));
+        choice->setObjectName(
+            QStringLiteral("actionLanguage_")
+            + QString::fromUtf8(language.code.data(), qsizetype(language.code.size())));
         choice->setCheckable(true);
         choice->setChecked(language.code == CurrentLanguage());
         group->addAction(choice);

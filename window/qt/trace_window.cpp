@@ -1,8 +1,8 @@
 #include "trace_window.h"
 
 #include "box_layout.h"
-#include "code_highlighter.h"
 #include "captions.h"
+#include "code_highlighter.h"
 #include "code_view.h"
 #include "file_menu.h"
 #include "prediction_view.h"
@@ -150,8 +150,8 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       endOfLoop_(WithText(new QPushButton(this), "text", trace_text::endOfLoop)),
       passNumber_(new QLineEdit(this)),
       goToPass_(WithText(new QPushButton(this), "text", trace_text::goToPass)),
-      copy_(WithText(new QPushButton(this), "text", trace_text::copy)),
-      loops_(new QComboBox(this)), table_(new FocusedView<QTableView>(this)),
+      copy_(WithText(new QPushButton(this), "text", trace_text::copy)), loops_(new QComboBox(this)),
+      table_(new FocusedView<QTableView>(this)),
       editCode_(WithText(new QPushButton(this), "text", trace_text::editCode)),
       restore_(WithText(new QPushButton(this), "text", trace_text::restore)),
       exercises_(new QComboBox(this)),

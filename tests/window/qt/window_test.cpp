@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
@@ -75,9 +76,27 @@ private slots:
     void panelTextStandsOutInEveryTheme_data();
     void panelTextStandsOutInEveryTheme();
 
+    void languageMenuRelabelsTheOpenWindows();
+
     void quitEndsTheProgram();
 
 private:
+    // The whole caption shows, in a font still easy to read.
+    static void verifyCaptionFits(QPushButton *push)
+    {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        const QRect room
+            = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        const int needed = push->fontMetrics().horizontalAdvance(push->text());
+        QVERIFY2(needed <= room.width(),
+                 qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                .arg(push->text())
+                                .arg(needed)
+                                .arg(room.width())));
+        QVERIFY(QFontInfo(push->font()).pixelSize() >= 8);
+    }
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
     ResultsPanel *panel() const { return window->findChild<ResultsPanel *>("pctRes"); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
@@ -141,17 +160,7 @@ void WindowTest::controls()
     QCOMPARE(control->geometry(), geometry);
     if (auto *push = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(push->text(), caption);
-        // The whole caption shows, in a font still easy to read.
-        QStyleOptionButton option;
-        option.initFrom(push);
-        option.text = push->text();
-        const QRect room
-            = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-        QVERIFY2(push->fontMetrics().horizontalAdvance(caption) <= room.width(),
-                 qPrintable(QStringLiteral("caption needs %1 px, has %2")
-                                .arg(push->fontMetrics().horizontalAdvance(caption))
-                                .arg(room.width())));
-        QVERIFY(QFontInfo(push->font()).pixelSize() >= 8);
+        verifyCaptionFits(push);
     }
 }
 
@@ -796,6 +805,57 @@ void WindowTest::panelTextStandsOutInEveryTheme()
         qPrintable(QStringLiteral("text drawn as %1, not %2").arg(strongest.name(), text.name())));
     QVERIFY2(contrastRatio(strongest, base) >= 4.5,
              qPrintable(QStringLiteral("contrast only %1:1").arg(contrastRatio(strongest, base))));
+}
+
+void WindowTest::languageMenuRelabelsTheOpenWindows()
+{
+    auto *menuBar = window->findChild<QMenuBar *>("menuBar");
+    const auto menuTitles = [&] {
+        QStringList titles;
+        for (QAction *menu : menuBar->actions())
+            titles << menu->text();
+        return titles;
+    };
+    const auto choose = [&](const char *language) {
+        QAction *choice = window->findChild<QAction *>(language);
+        QVERIFY(choice);
+        choice->trigger();
+        QVERIFY(choice->isChecked());
+    };
+    window->findChild<QAction *>("actionLoopTrace")->trigger();
+    auto *trace = window->findChild<QWidget *>("traceWindow");
+    QVERIFY(trace);
+    const auto backToEnglish = qScopeGuard([&] { choose("actionLanguage_en"); });
+
+    choose("actionLanguage_es");
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo: While y Do-Loop"));
+    QCOMPARE(menuTitles(), (QStringList{"&Ver", "Ay&uda"}));
+    QCOMPARE(window->findChild<QAction *>("actionLoopTrace")->text(),
+             QStringLiteral("&Traza del bucle"));
+    const QStringList spanish{"1: Primo",
+                              "2: Cuadrado",
+                              "3: Sumar pares",
+                              "4: Tabla de multiplicar",
+                              "5: Número de cifras",
+                              "Salir"};
+    const char *names[] = {"cmdEj1", "cmdEj2", "cmdEj3", "cmdEj4", "cmdEj5", "cmdSalir"};
+    for (int i = 0; i < spanish.size(); ++i) {
+        QCOMPARE(button(names[i])->text(), spanish[i]);
+        verifyCaptionFits(button(names[i]));
+    }
+    QCOMPARE(panel()->accessibleName(), QStringLiteral("Resultados"));
+    QCOMPARE(trace->windowTitle(), QStringLiteral("Tarvelo: Traza del bucle"));
+    QCOMPARE(trace->findChild<QPushButton *>("back")->text(), QStringLiteral("A&trás"));
+    QCOMPARE(trace->findChild<QMenu *>("fileMenu")->title(), QStringLiteral("&Archivo"));
+
+    choose("actionLanguage_en");
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo: While and Do-Loop"));
+    QCOMPARE(menuTitles(), (QStringList{"&View", "&Help"}));
+    QCOMPARE(button("cmdEj4")->text(), QStringLiteral("4: Mutiplying table"));
+    for (const char *name : names)
+        verifyCaptionFits(button(name));
+    QCOMPARE(trace->findChild<QPushButton *>("back")->text(), QStringLiteral("&Back"));
+    QCOMPARE(trace->findChild<QMenu *>("fileMenu")->title(), QStringLiteral("&File"));
 }
 
 void WindowTest::quitEndsTheProgram()
