@@ -30,6 +30,9 @@ struct Control {
 
 inline constexpr std::string_view windowTitle = N_("Tarvelo: While and Do-Loop");
 inline constexpr std::string_view boxTitle = "Tarvelo";
+// A prompt's buttons, where the front end draws them itself.
+inline constexpr std::string_view okButton = N_("OK");
+inline constexpr std::string_view cancelButton = N_("Cancel");
 // What a screen reader calls the results panel.
 inline constexpr std::string_view panelAccessibleName = N_("Results");
 

@@ -3,6 +3,7 @@
 #include "annotations.h"
 #include "box_layout.h"
 #include "box_placement.h"
+#include "captions.h"
 #include "controls.h"
 #include "dpi.h"
 #include "font.h"
@@ -88,9 +89,10 @@ struct PromptMetrics {
         margin = Scale(11, dpi);
         gap = Scale(7, dpi);
         buttonHeight = std::max(Scale(23, dpi), line + Scale(7, dpi));
-        buttonWidth
-            = std::max({Scale(75, dpi), int(TextSize(box, font, L"Cancel").cx) + Scale(16, dpi),
-                        int(TextSize(box, font, L"OK").cx) + Scale(16, dpi)});
+        buttonWidth = std::max(
+            {Scale(75, dpi),
+             int(TextSize(box, font, Translated(layout::cancelButton).c_str()).cx) + Scale(16, dpi),
+             int(TextSize(box, font, Translated(layout::okButton).c_str()).cx) + Scale(16, dpi)});
         fieldHeight = line + Scale(7, dpi);
         width = std::max(Scale(300, dpi), 2 * buttonWidth + gap);
     }
@@ -163,8 +165,10 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
                       SS_LEFT | SS_NOPREFIX);
         HWND field = CreateControl(box, fieldId, L"EDIT", L"",
                                    WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-        CreateControl(box, IDOK, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON);
-        CreateControl(box, IDCANCEL, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON);
+        CreateControl(box, IDOK, L"BUTTON", Translated(layout::okButton),
+                      WS_TABSTOP | BS_DEFPUSHBUTTON);
+        CreateControl(box, IDCANCEL, L"BUTTON", Translated(layout::cancelButton),
+                      WS_TABSTOP | BS_PUSHBUTTON);
         Send(field, EM_LIMITTEXT, longestAnswer);
         layOutPrompt(box, *self, GetDpiForWindow(box));
 

@@ -1,14 +1,17 @@
 #include "form1.h"
 
+#include "captions.h"
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
 #include "exercises.h"
+#include "translation.h"
 #include "wide_text.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
+#include <vector>
 
 namespace tarvelo::win32 {
 
@@ -46,10 +49,12 @@ int Form1::ControlId(std::string_view name)
 Form1::Form1(HINSTANCE instance)
 {
     RegisterWindowClass(instance, className, RouteMessages<Form1>);
-    const std::wstring title = Widen(layout::windowTitle);
+    const std::wstring title = Translated(layout::windowTitle);
     // Made with its menu and at its size for the DPI of the monitor it opens
     // on, the primary one, so that its frame is laid out once.
     HMENU menu = createMenu();
+    ACCEL traceKey{FVIRTKEY, VK_F2, showTraceId};
+    keys_ = CreateAcceleratorTableW(&traceKey, 1);
     const SIZE size = frameSize(GetDpiForSystem());
     CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
                     size.cy, nullptr, menu, instance, this);
@@ -84,16 +89,27 @@ HMENU Form1::createMenu()
     // Above the client area, which keeps its size and controls.
     HMENU bar = CreateMenu();
     HMENU view = CreatePopupMenu();
-    AppendMenuW(
-        view, MF_STRING, showTraceId,
-        Widen(std::string(layout::traceCommand) + "\t" + std::string(layout::traceKey)).c_str());
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), Widen(layout::viewMenu).c_str());
+    AppendMenuW(view, MF_STRING, showTraceId,
+                (Translated(layout::traceCommand) + L"\t" + Widen(layout::traceKey)).c_str());
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    // View > Language: each language by its own name, the current one checked.
+    HMENU language = CreatePopupMenu();
+    const std::vector<Language> languages = Languages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        AppendMenuW(language, MF_STRING, firstLanguageId + i, Widen(languages[i].name).c_str());
+        if (languages[i].code == CurrentLanguage())
+            CheckMenuRadioItem(language, firstLanguageId,
+                               UINT(firstLanguageId + languages.size() - 1),
+                               UINT(firstLanguageId + i), MF_BYCOMMAND);
+    }
+    AppendMenuW(view, MF_POPUP, reinterpret_cast<UINT_PTR>(language),
+                Translated(layout::languageMenu).c_str());
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view),
+                Translated(layout::viewMenu).c_str());
     HMENU help = CreatePopupMenu();
-    AppendMenuW(help, MF_STRING, aboutId, Widen(layout::aboutCommand).c_str());
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), Widen(layout::helpMenu).c_str());
-
-    ACCEL traceKey{FVIRTKEY, VK_F2, showTraceId};
-    keys_ = CreateAcceleratorTableW(&traceKey, 1);
+    AppendMenuW(help, MF_STRING, aboutId, Translated(layout::aboutCommand).c_str());
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help),
+                Translated(layout::helpMenu).c_str());
     return bar;
 }
 
@@ -111,17 +127,17 @@ void Form1::createControls()
         if (control.name == layout::panelControl) {
             // Screen readers name a control after the label before it when
             // nothing else names it (Wine has no annotations); it shows nothing.
-            ShowWindow(CreateControl(hwnd_, 0, L"STATIC", Widen(layout::panelAccessibleName),
-                                     SS_LEFT | SS_NOPREFIX),
+            ShowWindow(CreateCaptioned(hwnd_, 0, L"STATIC", layout::panelAccessibleName,
+                                       SS_LEFT | SS_NOPREFIX),
                        SW_HIDE);
             panel_ = std::make_unique<ResultsPanel>(hwnd_, id);
             controls_[i] = panel_->hwnd();
             continue;
         }
-        controls_[i] = CreateControl(hwnd_, id, L"BUTTON", Widen(control.caption),
-                                     WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+        controls_[i] = CreateCaptioned(hwnd_, id, L"BUTTON", control.caption,
+                                       WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
     }
-    annotations_.SetName(panel_->hwnd(), layout::panelAccessibleName);
+    annotations_.SetName(panel_->hwnd(), Translate(layout::panelAccessibleName));
     dialogue_ = std::make_unique<Win32Dialogue>(hwnd_, *panel_, annotations_);
     focus_ = controls_[0];
 }
@@ -207,8 +223,6 @@ void Form1::fitCaptions()
         font.lfHeight += font.lfHeight < 0 ? 1 : -1;
         candidate = Font(font);
     }
-    if (font.lfHeight == MessageFont(dpi_).lfHeight)
-        return;
     buttonFont_ = std::move(candidate);
     for (HWND control : controls_)
         if (isButton(control))
@@ -300,6 +314,11 @@ void Form1::command(int id, int code, HWND control)
         about();
         return;
     }
+    if (const std::vector<Language> languages = Languages();
+        id >= firstLanguageId && std::size_t(id - firstLanguageId) < languages.size()) {
+        switchLanguage(languages[std::size_t(id - firstLanguageId)].code);
+        return;
+    }
     const std::size_t index = std::size_t(id - firstControlId);
     if (id < firstControlId || index >= controls_.size() || control != controls_[index])
         return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
@@ -382,9 +401,25 @@ bool Form1::mayClose()
     return !trace_ || trace_->MayDiscardOwnCode();
 }
 
+void Form1::switchLanguage(std::string_view code)
+{
+    SetLanguage(code);
+    SetWindowTextW(hwnd_, Translated(layout::windowTitle).c_str());
+    Relabel(hwnd_);
+    annotations_.SetName(panel_->hwnd(), Translate(layout::panelAccessibleName));
+    HMENU old = GetMenu(hwnd_);
+    SetMenu(hwnd_, createMenu());
+    DestroyMenu(old);
+    // The captions fitted again, and the client area kept should the menu bar
+    // now take another number of rows.
+    applyDpi(dpi_, false);
+    if (trace_)
+        trace_->Relabel();
+}
+
 void Form1::about()
 {
-    MessageBoxW(hwnd_, Widen(layout::AboutText()).c_str(), Widen(layout::aboutTitle).c_str(),
+    MessageBoxW(hwnd_, Widen(layout::AboutText()).c_str(), Translated(layout::aboutTitle).c_str(),
                 MB_OK);
 }
 

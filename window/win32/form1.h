@@ -32,6 +32,8 @@ public:
     // The menu's commands: View > Loop trace (F2), Help > About Tarvelo.
     static constexpr int showTraceId = 11;
     static constexpr int aboutId = 12;
+    // View > Language: one command per language, in the order of Languages().
+    static constexpr int firstLanguageId = 20;
     // The id of the control named `name` in form_layout.h; 0 for none.
     static int ControlId(std::string_view name);
 
@@ -78,6 +80,8 @@ private:
     void command(int id, int code, HWND control);
     void showTrace();
     void about();
+    // Shows every text of both windows in the language `code`.
+    void switchLanguage(std::string_view code);
     void run(std::size_t index);
     // Run in the trace window: the code it shows, through this window's
     // panel and prompts, as a button runs its exercise.

@@ -5,6 +5,7 @@
 // numbers and prints its results only through the Dialogue interface
 // (services/dialogue.h); here that is Win32Dialogue, which opens the modal
 // prompts and message boxes and prints on the ResultsPanel.
+#include "captions.h"
 #include "form1.h"
 
 #include <windows.h>
@@ -16,6 +17,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // The buttons and the panel from Common Controls 6, which the manifest asks for.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+
+    // The language of the user's Windows; English where the program has no
+    // catalog for it.
+    tarvelo::win32::UseUserLanguage();
 
     int exitCode = 1;
     {

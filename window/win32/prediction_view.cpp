@@ -1,6 +1,7 @@
 #include "prediction_view.h"
 
 #include "annotations.h"
+#include "captions.h"
 #include "controls.h"
 #include "dpi.h"
 #include "wide_text.h"
@@ -41,25 +42,23 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     const auto add
         = [&](Id id, const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
-              HWND made = CreateControl(window_, id, type, Widen(text), style, extended);
+              HWND made = CreateCaptioned(window_, id, type, text, style, extended);
               ShowWindow(made, SW_HIDE);
               return made;
           };
     // In the order Tab visits them, each label just before what it names.
-    add(TraceGeometry::answersLabel, L"STATIC", Translate(prediction_text::answersLabel), SS_LEFT);
+    add(TraceGeometry::answersLabel, L"STATIC", prediction_text::answersLabel, SS_LEFT);
     HWND answers
         = add(TraceGeometry::answers, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-    Send(answers, EM_SETCUEBANNER, TRUE,
-         reinterpret_cast<LPARAM>(Widen(Translate(prediction_text::answersHint)).c_str()));
     Send(answers, EM_LIMITTEXT, 200);
-    add(TraceGeometry::newAnswers, L"BUTTON", Translate(prediction_text::newAnswers), button);
+    add(TraceGeometry::newAnswers, L"BUTTON", prediction_text::newAnswers, button);
     list_ = add(TraceGeometry::predicted, WC_LISTVIEWW, "",
                 WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, WS_EX_CLIENTEDGE);
     Send(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     SetWindowSubclass(list_, tableKeys, 0, reinterpret_cast<DWORD_PTR>(this));
-    add(TraceGeometry::check, L"BUTTON", Translate(prediction_text::check), button);
-    add(TraceGeometry::showTrace, L"BUTTON", Translate(prediction_text::showTrace), button);
-    add(TraceGeometry::removeRow, L"BUTTON", Translate(prediction_text::removeRow), button);
+    add(TraceGeometry::check, L"BUTTON", prediction_text::check, button);
+    add(TraceGeometry::showTrace, L"BUTTON", prediction_text::showTrace, button);
+    add(TraceGeometry::removeRow, L"BUTTON", prediction_text::removeRow, button);
 
     // The cell being written: over the chosen cell, hidden otherwise.
     editor_ = CreateWindowExW(
@@ -68,6 +67,14 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
     Send(editor_, EM_LIMITTEXT, 200);
     SetWindowSubclass(editor_, editorKeys, 0, reinterpret_cast<DWORD_PTR>(this));
 
+    Relabel();
+}
+
+void PredictionView::Relabel()
+{
+    HWND answers = control(TraceGeometry::answers);
+    Send(answers, EM_SETCUEBANNER, TRUE,
+         reinterpret_cast<LPARAM>(Translated(prediction_text::answersHint).c_str()));
     annotations_.SetName(answers, Translate(prediction_text::answersName));
     annotations_.SetName(list_, Translate(prediction_text::tableName));
 }

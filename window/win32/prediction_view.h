@@ -48,6 +48,8 @@ public:
     // other than the one shown, its answers and a blank table from its
     // first cell.
     void Sync();
+    // Names its controls again in the current language.
+    void Relabel();
     const Prediction *prediction() const { return browser_.Predicting(); }
 
     // The font the window's controls use (`font`, made from `face`), at its

@@ -3,6 +3,7 @@
 #include "annotations.h"
 #include "box_layout.h"
 #include "boxes.h"
+#include "captions.h"
 #include "clipboard.h"
 #include "code_editor.h"
 #include "controls.h"
@@ -129,7 +130,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
 {
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     RegisterWindowClass(instance, className, RouteMessages<TraceWindow>);
-    CreateWindowExW(0, className, Widen(Translate(trace_text::windowTitle)).c_str(),
+    CreateWindowExW(0, className, Translated(trace_text::windowTitle).c_str(),
                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!hwnd_)
@@ -179,47 +180,71 @@ void TraceWindow::createControls()
     createControl(exerciseLabel);
     createControl(exercise);
     createControl(predict);
-    annotations_.SetName(control(exercise), Translate(trace_text::exerciseName));
     fillExercises();
     prediction_ = std::make_unique<PredictionView>(
         hwnd_, annotations_, browser_,
         [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
 
-    for (auto [id, name] : {std::pair{code, Translate(trace_text::codeName)},
-                            std::pair{steps, Translate(trace_text::stepsName)},
-                            std::pair{currentStep, Translate(trace_text::currentStepName)},
-                            std::pair{variables, Translate(trace_text::variablesName)},
-                            std::pair{passNumber, Translate(trace_text::passName)},
-                            std::pair{loops, Translate(trace_text::loopName)},
-                            std::pair{table, Translate(trace_text::tableName)}})
-        annotations_.SetName(control(id), name);
-
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
-    HWND tips = CreateWindowExW(
-        0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-    for (auto [id, hint] : {std::pair{back, Translate(trace_text::backHint)},
-                            std::pair{forward, Translate(trace_text::forwardHint)},
-                            std::pair{copy, Translate(trace_text::copyHint)},
-                            std::pair{editCode, Translate(trace_text::editCodeHint)},
-                            std::pair{restore, Translate(trace_text::restoreHint)},
-                            std::pair{runButton, Translate(trace_text::runHint)}}) {
-        std::wstring text = Widen(hint);
+    tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                            nullptr, instance, nullptr);
+    for (Id id : {back, forward, copy, editCode, restore, runButton}) {
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
         tool.uId = reinterpret_cast<UINT_PTR>(control(id));
-        tool.lpszText = text.data();
-        Send(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        tool.lpszText = const_cast<wchar_t *>(L"");
+        Send(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    nameControls();
+}
+
+void TraceWindow::nameControls()
+{
+    annotations_.SetName(control(exercise), Translate(trace_text::exerciseName));
+    for (auto [id, name] :
+         {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
+          std::pair{currentStep, trace_text::currentStepName},
+          std::pair{variables, trace_text::variablesName},
+          std::pair{passNumber, trace_text::passName}, std::pair{loops, trace_text::loopName},
+          std::pair{table, trace_text::tableName}})
+        annotations_.SetName(control(id), Translate(name));
+    Send(control(passNumber), EM_SETCUEBANNER, TRUE,
+         reinterpret_cast<LPARAM>(Translated(trace_text::passHint).c_str()));
+    for (auto [id, hint] :
+         {std::pair{back, trace_text::backHint}, std::pair{forward, trace_text::forwardHint},
+          std::pair{copy, trace_text::copyHint}, std::pair{editCode, trace_text::editCodeHint},
+          std::pair{restore, trace_text::restoreHint}, std::pair{runButton, trace_text::runHint}}) {
+        std::wstring text = Translated(hint);
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = hwnd_;
+        tool.uId = reinterpret_cast<UINT_PTR>(control(id));
+        tool.lpszText = text.data();
+        Send(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void TraceWindow::Relabel()
+{
+    SetWindowTextW(hwnd_, Translated(trace_text::windowTitle).c_str());
+    win32::Relabel(hwnd_);
+    nameControls();
+    prediction_->Relabel();
+    HMENU old = GetMenu(hwnd_);
+    AddFileMenu(hwnd_);
+    DestroyMenu(old);
+    fillExercises();
+    fill();
 }
 
 void TraceWindow::createControl(Id id)
 {
     const auto add
         = [&](const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
-              return CreateControl(hwnd_, id, type, Widen(text), style, extended);
+              return CreateCaptioned(hwnd_, id, type, text, style, extended);
           };
     const DWORD label = SS_LEFT | SS_NOPREFIX;
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
@@ -229,7 +254,7 @@ void TraceWindow::createControl(Id id)
         add(L"STATIC", "", label);
         break;
     case stepsLabel:
-        add(L"STATIC", Translate(trace_text::stepsLabel), SS_LEFT);
+        add(L"STATIC", trace_text::stepsLabel, SS_LEFT);
         break;
     case steps:
         add(L"LISTBOX", "",
@@ -242,47 +267,45 @@ void TraceWindow::createControl(Id id)
     // The labels of the variables and the table show nothing; they name
     // them where annotations are missing (Wine).
     case variablesLabel:
-        ShowWindow(add(L"STATIC", Translate(trace_text::variablesName), label), SW_HIDE);
+        ShowWindow(add(L"STATIC", trace_text::variablesName, label), SW_HIDE);
         break;
     case tableLabel:
-        ShowWindow(add(L"STATIC", Translate(trace_text::tableName), label), SW_HIDE);
+        ShowWindow(add(L"STATIC", trace_text::tableName, label), SW_HIDE);
         break;
     case variables:
         KeepDialogKeys(add(L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY));
         break;
     case back:
-        add(L"BUTTON", Translate(trace_text::back), button);
+        add(L"BUTTON", trace_text::back, button);
         break;
     case forward:
-        add(L"BUTTON", Translate(trace_text::forward), button);
+        add(L"BUTTON", trace_text::forward, button);
         break;
     case startOfPass:
-        add(L"BUTTON", Translate(trace_text::startOfPass), button);
+        add(L"BUTTON", trace_text::startOfPass, button);
         break;
     case endOfPass:
-        add(L"BUTTON", Translate(trace_text::endOfPass), button);
+        add(L"BUTTON", trace_text::endOfPass, button);
         break;
     case endOfLoop:
-        add(L"BUTTON", Translate(trace_text::endOfLoop), button);
+        add(L"BUTTON", trace_text::endOfLoop, button);
         break;
     case passLabel:
-        add(L"STATIC", Translate(trace_text::passLabel), SS_LEFT);
+        add(L"STATIC", trace_text::passLabel, SS_LEFT);
         break;
     case passNumber: {
         HWND pass = add(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-        Send(pass, EM_SETCUEBANNER, TRUE,
-             reinterpret_cast<LPARAM>(Widen(Translate(trace_text::passHint)).c_str()));
         Send(pass, EM_LIMITTEXT, 32);
         break;
     }
     case goToPass:
-        add(L"BUTTON", Translate(trace_text::goToPass), button);
+        add(L"BUTTON", trace_text::goToPass, button);
         break;
     case copy:
-        add(L"BUTTON", Translate(trace_text::copy), button);
+        add(L"BUTTON", trace_text::copy, button);
         break;
     case loopLabel:
-        add(L"STATIC", Translate(trace_text::loopLabel), SS_LEFT);
+        add(L"STATIC", trace_text::loopLabel, SS_LEFT);
         break;
     case loops:
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
@@ -294,18 +317,18 @@ void TraceWindow::createControl(Id id)
     // itself: Enter on it clicks without checking, and would leave an
     // automatic check box out of step.
     case editCode:
-        add(L"BUTTON", Translate(trace_text::editCode), WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+        add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
         break;
     case restore:
-        add(L"BUTTON", Translate(trace_text::restore), button);
+        add(L"BUTTON", trace_text::restore, button);
         break;
     case runButton:
-        add(L"BUTTON", Translate(trace_text::run), button);
+        add(L"BUTTON", trace_text::run, button);
         break;
     // Drawn here, in the dialog font with the mark in the code's font where
     // the dialog font has no such sign (Wine's Tahoma).
     case codeLabel:
-        add(L"STATIC", Translate(trace_text::codeLabel), SS_LEFT | SS_OWNERDRAW);
+        add(L"STATIC", trace_text::codeLabel, SS_LEFT | SS_OWNERDRAW);
         break;
     case code: {
         // Enter makes a new line once it can be edited (KeepDialogKeys).
@@ -322,13 +345,13 @@ void TraceWindow::createControl(Id id)
         ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
         break;
     case exerciseLabel:
-        add(L"STATIC", Translate(trace_text::exerciseLabel), SS_LEFT);
+        add(L"STATIC", trace_text::exerciseLabel, SS_LEFT);
         break;
     case exercise:
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
         break;
     case predict:
-        add(L"BUTTON", Translate(prediction_text::predict), button);
+        add(L"BUTTON", prediction_text::predict, button);
         break;
     default: // the prediction page's, made by PredictionView
         break;

@@ -47,6 +47,9 @@ public:
     // The first time the owner may move too, so that it, its prompts and
     // this window share the screen without covering one another.
     void Show();
+    // Shows its texts again in the current language, and what the browser
+    // says made anew; a trace already recorded keeps its own.
+    void Relabel();
     // Where Show puts the owner and this window the first time, for the
     // owner's frame `owner` on a screen whose work area is `work` (see
     // PlaceSideBySide): this window no smaller than the least size a user
@@ -87,6 +90,8 @@ private:
     static LRESULT CALLBACK followCode(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR window);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // Names and hints in the current language, for screen readers and the pointer.
+    void nameControls();
     void createControls();
     void createControl(Id id);
     void applyDpi(UINT dpi);
@@ -141,6 +146,8 @@ private:
     FileSeams seams_;
     std::unique_ptr<FileCommands> files_;
     std::function<void()> run_;
+    // The buttons' hints, shown as the pointer rests on them.
+    HWND tips_ = nullptr;
     TraceBrowser browser_;
     HWND hwnd_ = nullptr;
     std::unique_ptr<TraceTableView> table_;

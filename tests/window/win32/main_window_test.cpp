@@ -2,6 +2,8 @@
 // with the mouse and with the keyboard alone, and quitting.
 #include "window_test_support.h"
 
+#include "translation.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -368,6 +370,69 @@ TEST_F(Win32Window, EnterRunsTheFocusedButtonAgainAfterAnExercise)
 }
 
 // ---- Quitting ------------------------------------------------------------------
+
+// ---- Languages -------------------------------------------------------------------
+
+// View > Language relabels both windows at once, menus and hints included.
+TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
+{
+    // The language is the whole process's: English again for the next test.
+    const struct EnglishAfter {
+        ~EnglishAfter() { tarvelo::SetLanguage("en"); }
+    } englishAfter;
+    struct Seen {
+        std::string title, prime, quit, viewMenu, languageMenu, traceTitle, back, fileMenu;
+        bool spanishChecked = false;
+    };
+    const auto menuText = [](HMENU menu, UINT position) {
+        wchar_t text[64]{};
+        GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+        return Narrow(text);
+    };
+    const auto choose = [&](Driver &driver, int language, std::string_view title) {
+        PostMessageW(driver.window(), WM_COMMAND, Form1::firstLanguageId + language, 0);
+        driver.waitFor("the title in another language",
+                       [&] { return driver.text(driver.window()) == title; });
+        Seen seen;
+        driver.onWindowThread([&] {
+            const HWND trace = form->traceWindow()->hwnd();
+            HMENU bar = GetMenu(driver.window());
+            HMENU view = GetSubMenu(bar, 0);
+            HMENU languages = GetSubMenu(view, 2);
+            seen = {driver.text(driver.window()),
+                    driver.text(driver.control("cmdEj1")),
+                    driver.text(driver.control("cmdSalir")),
+                    menuText(bar, 0),
+                    menuText(view, 2),
+                    driver.text(trace),
+                    driver.text(form->traceWindow()->control(TraceWindow::back)),
+                    menuText(GetMenu(trace), 0),
+                    (GetMenuState(languages, 1, MF_BYPOSITION) & MF_CHECKED) != 0};
+        });
+        return seen;
+    };
+    Seen spanish;
+    Seen english;
+    drive([&](Driver &driver) {
+        driver.key(VK_F2);
+        driver.waitFor("the loop trace", [&] { return form->traceWindow() != nullptr; });
+        spanish = choose(driver, 1, "Tarvelo: While y Do-Loop");
+        english = choose(driver, 0, "Tarvelo: While and Do-Loop");
+    });
+    EXPECT_EQ(spanish.prime, "1: Primo");
+    EXPECT_EQ(spanish.quit, "Salir");
+    EXPECT_EQ(spanish.viewMenu, "&Ver");
+    EXPECT_EQ(spanish.languageMenu, "&Idioma");
+    EXPECT_EQ(spanish.traceTitle, "Tarvelo: Traza del bucle");
+    EXPECT_EQ(spanish.back, "A&trás");
+    EXPECT_EQ(spanish.fileMenu, "&Archivo");
+    EXPECT_TRUE(spanish.spanishChecked);
+    EXPECT_EQ(english.prime, "1: Prime");
+    EXPECT_EQ(english.viewMenu, "&View");
+    EXPECT_EQ(english.back, "&Back");
+    EXPECT_EQ(english.fileMenu, "&File");
+    EXPECT_FALSE(english.spanishChecked);
+}
 
 TEST_F(Win32Window, QuitEndsTheProgram)
 {

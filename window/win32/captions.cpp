@@ -1,0 +1,60 @@
+#include "captions.h"
+
+#include "controls.h"
+#include "translation.h"
+#include "wide_text.h"
+
+namespace tarvelo::win32 {
+
+namespace {
+
+// In the control's user data, which a plain control leaves to its program:
+// the constant's own characters, which end in a NUL.
+void keep(HWND control, std::string_view text)
+{
+    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(text.data()));
+}
+
+} // namespace
+
+std::wstring Translated(std::string_view text)
+{
+    return Widen(Translate(text));
+}
+
+void ShowCaption(HWND control, std::string_view text)
+{
+    if (text.empty())
+        return;
+    keep(control, text);
+    SetWindowTextW(control, Translated(text).c_str());
+}
+
+HWND CreateCaptioned(HWND parent, int id, const wchar_t *type, std::string_view text, DWORD style,
+                     DWORD extendedStyle)
+{
+    HWND control = CreateControl(parent, id, type, Translated(text), style, extendedStyle);
+    if (control && !text.empty())
+        keep(control, text);
+    return control;
+}
+
+void Relabel(HWND window)
+{
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM) -> BOOL {
+            if (const auto *text
+                = reinterpret_cast<const char *>(GetWindowLongPtrW(child, GWLP_USERDATA)))
+                SetWindowTextW(child, Translated(text).c_str());
+            return TRUE;
+        },
+        0);
+}
+
+void UseUserLanguage()
+{
+    SetLanguage(LanguageFromLangId(GetUserDefaultUILanguage()));
+}
+
+} // namespace tarvelo::win32
