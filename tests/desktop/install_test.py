@@ -75,6 +75,10 @@ def check_desktop_files(prefix):
     check(fields.get("Exec") == os.path.basename(FILES["program"]),
           f"desktop Exec is {fields.get('Exec')!r}, not the installed program")
     check(fields.get("Icon") == APP_ID, f"desktop Icon is {fields.get('Icon')!r}")
+    # A Spanish desktop lists it in Spanish.
+    for key, spanish in [("GenericName[es]", "Ejercicios de bucles"),
+                         ("Comment[es]", "Practica los bucles con cinco ejercicios cortos")]:
+        check(fields.get(key) == spanish, f"desktop {key} is {fields.get(key)!r}")
 
     component = ElementTree.parse(metainfo).getroot()
     check(component.findtext("id") == APP_ID, "metainfo id differs from the desktop file's")
@@ -82,6 +86,15 @@ def check_desktop_files(prefix):
           "metainfo does not launch the installed desktop file")
     check(component.findtext("provides/binary") == "tarvelo", "metainfo names another binary")
     check(component.findtext("project_license") == "MIT", "metainfo names another licence")
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    summaries = {element.get(lang): element.text for element in component.findall("summary")}
+    check(summaries == {None: "Practise loops with five small exercises",
+                        "es": "Practica los bucles con cinco ejercicios cortos"},
+          f"metainfo summaries are {summaries}")
+    spanish = [element.text for element in component.findall("description/p")
+               if element.get(lang) == "es"]
+    check(len(spanish) == 2 and spanish[0].startswith("Tarvelo enseña bucles."),
+          f"metainfo's Spanish description is {spanish}")
     with open(os.path.join(prefix, FILES["licence"]), encoding="utf-8") as licence:
         check(licence.readline().strip() == "MIT License", "the installed licence is not MIT")
     release = component.find("releases/release")
