@@ -4,6 +4,8 @@
 #include "translation.h"
 #include "wide_text.h"
 
+#include <utility>
+
 namespace tarvelo::win32 {
 
 namespace {
@@ -50,6 +52,35 @@ void Relabel(HWND window)
             return TRUE;
         },
         0);
+}
+
+std::wstring MenuCaption(std::string_view text, std::string_view key)
+{
+    // The names of the modifiers, as Windows writes them in its language.
+    const std::pair<std::string_view, std::string_view> modifiers[] = {
+        {"Ctrl", TranslateIn("key name", "Ctrl")},
+        {"Shift", TranslateIn("key name", "Shift")},
+        {"Alt", TranslateIn("key name", "Alt")},
+    };
+    std::string named;
+    while (!key.empty()) {
+        // A "+" that ends the key or follows another is the key itself (Ctrl++).
+        const std::size_t plus = key.find('+', 1);
+        const std::string_view part = key.substr(0, plus);
+        bool modifier = false;
+        for (const auto &[english, translated] : modifiers)
+            if (part == english && plus != std::string_view::npos) {
+                named += translated;
+                modifier = true;
+            }
+        if (!modifier)
+            named += part;
+        if (plus == std::string_view::npos)
+            break;
+        named += '+';
+        key.remove_prefix(plus + 1);
+    }
+    return Translated(text) + L"\t" + Widen(named);
 }
 
 void UseUserLanguage()

@@ -27,6 +27,10 @@ HWND CreateCaptioned(HWND parent, int id, const wchar_t *type, std::string_view 
 // of `window`.
 void Relabel(HWND window);
 
+// A menu command's caption with its key after a tab ("&Save\tCtrl+S"), both
+// in the current language: Spanish Windows writes Shift as "Mayús".
+std::wstring MenuCaption(std::string_view text, std::string_view key);
+
 // The language the user's Windows speaks, as the program knows it.
 void UseUserLanguage();
 

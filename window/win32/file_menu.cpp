@@ -1,5 +1,6 @@
 #include "file_menu.h"
 
+#include "captions.h"
 #include "trace_text.h"
 #include "wide_text.h"
 
@@ -32,12 +33,11 @@ void AddFileMenu(HWND window)
     for (const Item &item : fileItems) {
         if (item.command == runCode)
             AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-        const std::string caption
-            = std::string(Translate(item.caption)) + "\t" + std::string(item.key);
-        AppendMenuW(file, MF_STRING, UINT_PTR(item.command), Widen(caption).c_str());
+        AppendMenuW(file, MF_STRING, UINT_PTR(item.command),
+                    MenuCaption(item.caption, item.key).c_str());
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
-                Widen(Translate(trace_text::fileMenu)).c_str());
+                Translated(trace_text::fileMenu).c_str());
     SetMenu(window, bar);
 }
 

@@ -90,7 +90,7 @@ HMENU Form1::createMenu()
     HMENU bar = CreateMenu();
     HMENU view = CreatePopupMenu();
     AppendMenuW(view, MF_STRING, showTraceId,
-                (Translated(layout::traceCommand) + L"\t" + Widen(layout::traceKey)).c_str());
+                MenuCaption(layout::traceCommand, layout::traceKey).c_str());
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     // View > Language: each language by its own name, the current one checked.
     HMENU language = CreatePopupMenu();

@@ -381,7 +381,7 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
         ~EnglishAfter() { tarvelo::SetLanguage("en"); }
     } englishAfter;
     struct Seen {
-        std::string title, prime, quit, viewMenu, languageMenu, traceTitle, back, fileMenu;
+        std::string title, prime, quit, viewMenu, languageMenu, traceTitle, back, fileMenu, saveAs;
         bool spanishChecked = false;
     };
     const auto menuText = [](HMENU menu, UINT position) {
@@ -407,6 +407,7 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
                     driver.text(trace),
                     driver.text(form->traceWindow()->control(TraceWindow::back)),
                     menuText(GetMenu(trace), 0),
+                    menuText(GetSubMenu(GetMenu(trace), 0), 3),
                     (GetMenuState(languages, 1, MF_BYPOSITION) & MF_CHECKED) != 0};
         });
         return seen;
@@ -426,11 +427,13 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
     EXPECT_EQ(spanish.traceTitle, "Tarvelo: Traza del bucle");
     EXPECT_EQ(spanish.back, "A&trás");
     EXPECT_EQ(spanish.fileMenu, "&Archivo");
+    EXPECT_TRUE(spanish.saveAs.ends_with("\tCtrl+Mayús+S")) << spanish.saveAs;
     EXPECT_TRUE(spanish.spanishChecked);
     EXPECT_EQ(english.prime, "1: Prime");
     EXPECT_EQ(english.viewMenu, "&View");
     EXPECT_EQ(english.back, "&Back");
     EXPECT_EQ(english.fileMenu, "&File");
+    EXPECT_EQ(english.saveAs, "Save &as…\tCtrl+Shift+S");
     EXPECT_FALSE(english.spanishChecked);
 }
 
