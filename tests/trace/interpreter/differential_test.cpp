@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, LanguageFixtures, ::testing::ValuesIn(fixtureS
 
 // Answer sequences made at random, from a fixed seed so that a failure
 // repeats: numbers of every size and sign, decimals, words and Cancel.
-TEST(Differential, RandomAnswersRunAlike)
+std::vector<Lines> randomScripts(int runs)
 {
     std::mt19937 random(20261215);
     const auto below = [&](int n) {
@@ -301,7 +301,7 @@ TEST(Differential, RandomAnswersRunAlike)
             return std::to_string(below(2000) * 2);
         }
     };
-    constexpr int runs = 300;
+    std::vector<Lines> drawn;
     for (int i = 0; i < runs; ++i) {
         Lines answers;
         const int count = 1 + below(5);
@@ -309,6 +309,14 @@ TEST(Differential, RandomAnswersRunAlike)
             answers.push_back(answer());
         if (below(4) != 0)
             answers.push_back("0");
+        drawn.push_back(std::move(answers));
+    }
+    return drawn;
+}
+
+TEST(Differential, RandomAnswersRunAlike)
+{
+    for (const Lines &answers : randomScripts(300)) {
         for (const Source &source : sources) {
             expectSame(source, answers);
             if (::testing::Test::HasFailure())
@@ -317,6 +325,23 @@ TEST(Differential, RandomAnswersRunAlike)
         for (const Source &source : fixtures) {
             const ExerciseCode code(source.sourceFile, source.source, source.procedure);
             expectSame(source, answers, &code);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+class InSpanishAtRandom : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetLanguage("es")); }
+    void TearDown() override { SetLanguage("en"); }
+};
+
+TEST_F(InSpanishAtRandom, SpanishCodeRunsAsTheCompiledEnglish)
+{
+    for (const Lines &answers : randomScripts(100)) {
+        for (const Source &source : sources) {
+            expectSpanishAlike(source, answers);
             if (::testing::Test::HasFailure())
                 return;
         }
