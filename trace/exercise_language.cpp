@@ -68,6 +68,15 @@ std::string TranslatedSource(std::string_view source, const CodeLookup &lookup)
         out.append(with);
         copied = to;
     };
+    // What stands before a comment on its line; a comment is alone on its
+    // line with only blanks there.
+    const auto indentOf = [&](const Token &comment) {
+        const std::size_t lineStart = source.rfind('\n', comment.offset) + 1; // npos + 1 is 0
+        return source.substr(lineStart, comment.offset - lineStart);
+    };
+    const auto alone = [&](const Token &comment) {
+        return indentOf(comment).find_first_not_of(" \t") == std::string_view::npos;
+    };
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token &token = tokens[i];
         if (token.kind == Token::Kind::text) {
@@ -81,24 +90,23 @@ std::string TranslatedSource(std::string_view source, const CodeLookup &lookup)
             continue;
         // A comment alone on its line takes in those on the lines right below
         // it that are alone on theirs too.
-        const bool alone = i == 0 || tokens[i - 1].line != token.line;
         std::size_t last = i;
         std::string words = token.text;
-        while (alone && last + 1 < tokens.size() && tokens[last + 1].kind == Token::Kind::comment
-               && tokens[last + 1].line == tokens[last].line + 1) {
+        while (alone(token) && last + 1 < tokens.size()
+               && tokens[last + 1].kind == Token::Kind::comment
+               && tokens[last + 1].line == tokens[last].line + 1 && alone(tokens[last + 1])) {
             ++last;
             words += '\n' + tokens[last].text;
         }
         const std::string_view translation = lookup(exerciseCommentContext, words);
         if (translation != words) {
-            const std::size_t lineStart = source.rfind('\n', token.offset) + 1; // npos + 1 is 0
-            const std::string_view indent = source.substr(lineStart, token.offset - lineStart);
+            const std::string_view indent = alone(token) ? indentOf(token) : "";
             const bool crLf
                 = source.substr(token.offset + token.spelling.size()).starts_with("\r\n");
             std::string written;
             for (const std::string_view line : linesOf(translation)) {
                 if (!written.empty())
-                    written += (crLf ? "\r\n" : "\n") + std::string(alone ? indent : "");
+                    written += (crLf ? "\r\n" : "\n") + std::string(indent);
                 written += commentLine(line);
             }
             replace(token.offset, tokens[last].offset + tokens[last].spelling.size(), written);

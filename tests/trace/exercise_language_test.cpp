@@ -31,6 +31,8 @@ const Table spanish = {
      "Comentario de cabeza,\n\nsu tercera línea."},
     {{"exercise comment", "Inside, indented\ntwice."}, "Dentro, sangrado\ndos veces."},
     {{"exercise comment", "after code"}, "tras el código"},
+    {{"exercise comment", "after a block comment"}, "tras un comentario de bloque"},
+    {{"exercise comment", "last"}, "último"},
     {{"exercise code", "Say \"hi\"\tnow"}, "Di \"hola\"\\ya\r\n"},
     {{"exercise code", "Number "}, "El número "},
 };
@@ -45,7 +47,9 @@ const std::string code = "// Head comment,\n"
                          "    // twice.\n"
                          "    dialogue.PrintLine(\"Say \\\"hi\\\"\\tnow\"); // after code\n"
                          "    dialogue.PrintLine(\"Number \" + \"Number \" + \"kept\");\n"
-                         "} // unknown\n";
+                         "} // unknown\n"
+                         "// last\n"
+                         "/* kept */ // after a block comment\n";
 
 // Each text and comment takes its translation in place; the lines stay the
 // lines, a comment's indentation its indentation, a text is escaped anew.
@@ -62,7 +66,9 @@ TEST(ExerciseLanguage, WritesEachTextAndCommentInPlace)
               "    // dos veces.\n"
               "    dialogue.PrintLine(\"Di \\\"hola\\\"\\\\ya\\r\\n\"); // tras el código\n"
               "    dialogue.PrintLine(\"El número \" + \"El número \" + \"kept\");\n"
-              "} // unknown\n");
+              "} // unknown\n"
+              "// último\n"
+              "/* kept */ // tras un comentario de bloque\n");
 }
 
 // Without translations, and in English, the code is the code byte for byte,
