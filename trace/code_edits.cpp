@@ -1,11 +1,14 @@
 #include "code_edits.h"
 
+#include "exercise_language.h"
 #include "exercise_registry.h"
 #include "trace_text.h"
 #include "traced_run.h"
 #include "translation.h"
 
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace tarvelo {
 
@@ -31,12 +34,56 @@ std::string normalized(std::string_view text)
     return plain + '\n';
 }
 
+// An exercise's code as written, in one language.
+struct Original {
+    std::string text;
+    std::shared_ptr<const ExerciseCode> code;
+    // What runs it: none for the compiled exercise, whose own code it is.
+    std::shared_ptr<const InterpretedProcedure> procedure;
+};
+
+// The exercise as written in the current language: in English, the compiled
+// exercise and its source; in a language whose catalog translates its texts
+// and comments, that code, run through the interpreter (as a change is, but
+// counted as none), so that what runs is what the student reads.
+const Original *originalOf(Exercise exercise)
+{
+    const ExerciseEntry *entry = EntryFor(exercise);
+    const ExerciseCode *compiled = CodeOf(exercise);
+    if (entry == nullptr || compiled == nullptr)
+        return nullptr;
+    // Made once for each exercise and language, and kept while the program
+    // runs: the catalogs are built in, and traces share the code.
+    static std::map<std::pair<Exercise, std::string>, Original> made;
+    const auto key = std::pair(exercise, std::string(CurrentLanguage()));
+    if (const auto found = made.find(key); found != made.end())
+        return &found->second;
+    Original original{normalized(entry->source),
+                      std::shared_ptr<const ExerciseCode>(std::shared_ptr<void>(), compiled),
+                      nullptr};
+    if (const std::string source = SourceInLanguage(entry->source); source != entry->source) {
+        // A translation the interpreter or the trace cannot read leaves the
+        // exercise in English rather than unable to run.
+        std::string text = normalized(source);
+        auto procedure = std::make_shared<const InterpretedProcedure>(compiled->FileName(), text,
+                                                                      compiled->Function());
+        try {
+            auto code = std::make_shared<const ExerciseCode>(compiled->FileName(), text,
+                                                             compiled->Function());
+            if (!procedure->Error())
+                original = Original{std::move(text), std::move(code), std::move(procedure)};
+        } catch (const std::invalid_argument &) {
+        }
+    }
+    return &made.emplace(key, std::move(original)).first->second;
+}
+
 } // namespace
 
 std::string CodeEdits::OriginalText(Exercise exercise)
 {
-    const ExerciseEntry *entry = EntryFor(exercise);
-    return entry == nullptr ? std::string() : normalized(entry->source);
+    const Original *original = originalOf(exercise);
+    return original == nullptr ? std::string() : original->text;
 }
 
 std::string CodeEdits::Text(Exercise exercise) const
@@ -107,15 +154,21 @@ std::shared_ptr<const ExerciseCode> CodeEdits::Code(Exercise exercise) const
     const auto edit = edits_.find(exercise);
     if (edit != edits_.end() && edit->second.code)
         return edit->second.code;
-    // The compiled exercise's code lives as long as the program.
-    return std::shared_ptr<const ExerciseCode>(std::shared_ptr<void>(), CodeOf(exercise));
+    const Original *original = originalOf(exercise);
+    return original == nullptr ? nullptr : original->code;
 }
 
 Procedure CodeEdits::ProcedureFor(Exercise exercise) const
 {
     const auto edit = edits_.find(exercise);
-    if (edit == edits_.end())
-        return exercise;
+    if (edit == edits_.end()) {
+        const Original *original = originalOf(exercise);
+        if (original == nullptr || original->procedure == nullptr)
+            return exercise;
+        return [procedure = original->procedure, budget = passBudget_](Dialogue &dialogue) {
+            procedure->Run(dialogue, budget);
+        };
+    }
     if (edit->second.error) {
         return [message = edit->second.error->Text()](Dialogue &dialogue) {
             dialogue.ShowMessage(message);

@@ -1,8 +1,11 @@
 // What the student changed in the exercises' code, and what each exercise's
-// button runs because of it: the compiled exercise while its code is as
-// written, the changed code once it differs. A change lasts until Restore or
-// until the program ends; nothing is written anywhere. Every front end shows
-// this state alike.
+// button runs because of it: the exercise as written while its code is, the
+// changed code once it differs. As written is in the current language
+// (exercise_language.h): in English the compiled exercise, in a language that
+// translates its texts and comments that code, run through the interpreter.
+// A change lasts until Restore or until the program ends, whatever the
+// language; nothing is written anywhere. Every front end shows this state
+// alike.
 #pragma once
 
 #include "exercise_code.h"
@@ -30,7 +33,8 @@ public:
     {
     }
 
-    // The exercise's source as it is written into the program.
+    // The exercise's source as it is written into the program, in the
+    // current language; lines end in LF.
     static std::string OriginalText(Exercise exercise);
 
     // The text to edit: the change, or the exercise as written; lines end

@@ -5,7 +5,8 @@ The texts come from the code as script/update-po gathers them (xgettext). The
 template po/tarvelo.pot must hold the same texts; each language's catalog must
 hold every one of them, none fuzzy, none untranslated and no other; and each
 translation must keep the text's places ({0}, {1}, ...) and its access key
-(one "&"). msgfmt must accept every catalog.
+(one "&"), and a comment of the exercises' code its number of lines, so that
+the translated code's lines are the code's. msgfmt must accept every catalog.
 Prints each fault and exits 1 on any.
 """
 import collections
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.join(ROOT, "cmake"))
 import po_table  # noqa: E402  the parser the build uses
 
 PLACE = re.compile(r"\{\d\}")
+CODE_COMMENT = "exercise comment"  # trace/exercise_language.h
 
 
 def texts(path):
@@ -83,6 +85,9 @@ def check_catalog(path, program):
             if access_keys(translation) != access_keys(key[1]):
                 faults.append(f"{label}: {name(key)} -> {translation!r} does not keep one "
                               "access key (&)")
+            if key[0] == CODE_COMMENT and translation.count("\n") != key[1].count("\n"):
+                faults.append(f"{label}: {name(key)} -> {translation!r} does not keep its "
+                              f"{key[1].count(chr(10)) + 1} lines")
     return faults
 
 

@@ -3,10 +3,12 @@
 // what the code view holds, the keys and their moves, and what a front end
 // draws again after Go to pass, a change and Restore.
 #include "code_session.h"
+#include "exercise_registry.h"
 #include "scripted_dialogue.h"
 #include "trace_browser.h"
 #include "trace_text.h"
 #include "traced_run.h"
+#include "translation.h"
 
 #include <gtest/gtest.h>
 
@@ -384,4 +386,104 @@ TEST_F(Session, AnExerciseChosenDuringARunIsShownAfterIt)
     EXPECT_EQ(browser.ChosenExercise(), 4);
     EXPECT_EQ(browser.Trace(), nullptr);
     EXPECT_EQ(browser.Heading(), "No run of DigitsExercise (digits_exercise.cpp) traced yet");
+}
+
+namespace {
+
+// The session in Spanish, back in English after each test.
+class SpanishSession : public Session {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetLanguage("es")); }
+    void TearDown() override { SetLanguage("en"); }
+};
+
+bool hasLine(const ExerciseCode &code, std::string_view text)
+{
+    for (const std::string &line : code.Lines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// In Spanish an exercise as written is Spanish code: shown, traced and run
+// as it reads, through the interpreter, yet not a change; Restore brings it
+// back. In English it is the compiled exercise and its source again.
+TEST_F(SpanishSession, AnExerciseIsWrittenAndRunInSpanish)
+{
+    const std::shared_ptr<const ExerciseCode> code = session.Code(PrimeExercise);
+    ASSERT_NE(code, nullptr);
+    EXPECT_NE(code.get(), CodeOf(PrimeExercise));
+    EXPECT_EQ(code->Lines()[0],
+              "// ¿Es primo un número? Un bucle que comprueba su condición al principio:");
+    EXPECT_EQ(code->Lines()[11],
+              "    const std::string answer = dialogue.AskText(\"Escribe un número positivo\");");
+    EXPECT_EQ(code->Lines().size(), CodeOf(PrimeExercise)->Lines().size());
+    EXPECT_FALSE(session.Changed(PrimeExercise));
+    EXPECT_EQ(session.RunName("1: Primo", PrimeExercise), "1: Primo");
+
+    ScriptedDialogue traced({"7"});
+    session.Run(PrimeExercise, traced, true);
+    EXPECT_EQ(traced.events,
+              (Lines{"clear", "ask Escribe un número positivo", "print El número 7 es primo"}));
+    ASSERT_NE(session.Trace(), nullptr);
+    EXPECT_EQ(&session.Trace()->Code(), code.get());
+    EXPECT_FALSE(session.TraceOfChangedCode());
+    EXPECT_FALSE(session.Trace()->Steps().empty());
+    run(PrimeExercise, {"9"}, false);
+    ScriptedDialogue untraced({"9"});
+    RunExercise(session.ProcedureFor(PrimeExercise), untraced);
+    EXPECT_EQ(untraced.panel, (Lines{"El número 9 no es primo", "Primer divisor: 3"}));
+
+    // Edited, it is a change like any other; as written again, none.
+    const std::string spanish = session.ShownText();
+    EXPECT_EQ(spanish, CodeEdits::OriginalText(PrimeExercise));
+    session.ChangeShown(replaced(spanish, "\" es primo\"", "\" sí es primo\""));
+    EXPECT_TRUE(session.Changed(PrimeExercise));
+    EXPECT_EQ(session.RunName("1: Primo", PrimeExercise), "1: Primo (cambiado)");
+    run(PrimeExercise, {"7"});
+    EXPECT_TRUE(session.TraceOfChangedCode());
+    session.RestoreShown();
+    EXPECT_FALSE(session.Changed(PrimeExercise));
+    EXPECT_EQ(session.ShownText(), spanish);
+    EXPECT_EQ(session.Code(PrimeExercise), code);
+    session.ChangeShown(crLf(spanish));
+    EXPECT_FALSE(session.Changed(PrimeExercise));
+
+    // The trace made in Spanish keeps its code; what follows is English.
+    const std::shared_ptr<const LoopTrace> trace = session.SharedTrace();
+    ASSERT_TRUE(SetLanguage("en"));
+    EXPECT_EQ(session.ShownText(), std::string(EntryFor(PrimeExercise)->source));
+    EXPECT_EQ(session.Code(PrimeExercise).get(), CodeOf(PrimeExercise));
+    EXPECT_FALSE(session.Changed(PrimeExercise));
+    EXPECT_TRUE(hasLine(trace->Code(), "\"Escribe un número positivo\""));
+    ScriptedDialogue english({"7"});
+    RunExercise(session.ProcedureFor(PrimeExercise), english);
+    EXPECT_EQ(english.panel, Lines{"Number 7 is a prime"});
+}
+
+// A student's change stays as it is when the language changes; the other
+// exercises, and Restore, follow the language.
+TEST_F(SpanishSession, AChangeOutlivesTheLanguage)
+{
+    ASSERT_TRUE(SetLanguage("en"));
+    run(SquareExercise, {"0"});
+    const std::string changed = replaced(session.ShownText(), "\" * \"", "\" times \"");
+    session.ChangeShown(changed);
+    ASSERT_TRUE(SetLanguage("es"));
+    EXPECT_TRUE(session.Changed(SquareExercise));
+    EXPECT_EQ(session.ShownText(), changed);
+    run(SquareExercise, {"3", "0"});
+    EXPECT_TRUE(hasLine(session.Trace()->Code(), "\" times \""));
+    EXPECT_TRUE(hasLine(*session.Code(PrimeExercise), "\"Escribe un número positivo\""));
+
+    session.RestoreShown();
+    EXPECT_FALSE(session.Changed(SquareExercise));
+    EXPECT_TRUE(hasLine(*session.Code(SquareExercise), "\"Escribe un número (0 para terminar)\""));
+    ScriptedDialogue dialogue({"3", "0"});
+    session.Run(SquareExercise, dialogue, true);
+    EXPECT_EQ(dialogue.events,
+              (Lines{"clear", "ask Escribe un número (0 para terminar)", "print 3 * 3 = 9",
+                     "ask Escribe un número (0 para terminar)"}));
 }

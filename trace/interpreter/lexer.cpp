@@ -23,15 +23,20 @@ std::string Quoted(std::string_view code)
     return text;
 }
 
-std::vector<Token> Tokenize(std::string_view code)
+std::vector<Token> Tokenize(std::string_view code, Comments comments)
 {
     std::vector<Token> tokens;
     int line = 1;
     bool lineStart = true;
     std::size_t i = 0;
+    std::size_t start = 0; // of the token being read
+    const auto add = [&](Token token) {
+        token.offset = start;
+        tokens.push_back(std::move(token));
+    };
     const auto invalid = [&](std::size_t from, std::size_t to, std::string complaint) {
         tokens.push_back({Token::Kind::invalid, std::string(code.substr(from, to - from)),
-                          std::move(complaint), line});
+                          std::move(complaint), line, 0, 0.0, from});
     };
     while (i < code.size()) {
         const char c = code[i];
@@ -53,8 +58,18 @@ std::vector<Token> Tokenize(std::string_view code)
         lineStart = false;
         const std::string_view rest = code.substr(i);
         if (rest.starts_with("//")) {
+            start = i;
             while (i < code.size() && code[i] != '\n')
                 ++i;
+            if (comments == Comments::keep) {
+                std::string_view comment = code.substr(start, i - start);
+                if (comment.ends_with('\r'))
+                    comment.remove_suffix(1);
+                std::string_view words = comment.substr(2);
+                if (words.starts_with(' '))
+                    words.remove_prefix(1);
+                add({Token::Kind::comment, std::string(comment), std::string(words), line});
+            }
             continue;
         }
         if (rest.starts_with("/*")) {
@@ -70,7 +85,7 @@ std::vector<Token> Tokenize(std::string_view code)
             i = end + 2;
             continue;
         }
-        const std::size_t start = i;
+        start = i;
         if (c == '"') {
             std::string text;
             std::string complaint;
@@ -129,8 +144,7 @@ std::vector<Token> Tokenize(std::string_view code)
             }
             // Used as a C string, it ends at its first NUL.
             text.resize(std::min(text.size(), text.find('\0')));
-            tokens.push_back(
-                {Token::Kind::text, std::string(code.substr(start, i - start)), text, line});
+            add({Token::Kind::text, std::string(code.substr(start, i - start)), text, line});
             continue;
         }
         if (c == '\'') {
@@ -190,14 +204,13 @@ std::vector<Token> Tokenize(std::string_view code)
                                    {ShownText(spelling, 40)}));
                 continue;
             }
-            tokens.push_back(std::move(token));
+            add(std::move(token));
             continue;
         }
         if (IsWordStart(c)) {
             while (i < code.size() && IsWordPart(code[i]))
                 ++i;
-            tokens.push_back(
-                {Token::Kind::word, std::string(code.substr(start, i - start)), {}, line});
+            add({Token::Kind::word, std::string(code.substr(start, i - start)), {}, line});
             continue;
         }
         static constexpr std::string_view pairs[]
@@ -206,7 +219,7 @@ std::vector<Token> Tokenize(std::string_view code)
         const std::string_view two = rest.substr(0, 2);
         for (const std::string_view pair : pairs) {
             if (two == pair) {
-                tokens.push_back({Token::Kind::symbol, std::string(pair), {}, line});
+                add({Token::Kind::symbol, std::string(pair), {}, line});
                 i += 2;
                 break;
             }
@@ -214,7 +227,7 @@ std::vector<Token> Tokenize(std::string_view code)
         if (i != start)
             continue;
         if (std::string_view("(){};,=<>+-*/%!&|^~?:.[]").find(c) != std::string_view::npos) {
-            tokens.push_back({Token::Kind::symbol, std::string(1, c), {}, line});
+            add({Token::Kind::symbol, std::string(1, c), {}, line});
             ++i;
             continue;
         }
@@ -226,7 +239,7 @@ std::vector<Token> Tokenize(std::string_view code)
                 FormatText(Translate("the character {0} has no meaning here."),
                            {Quoted(code.substr(start, i - start))}));
     }
-    tokens.push_back({Token::Kind::end, {}, {}, line});
+    tokens.push_back({Token::Kind::end, {}, {}, line, 0, 0.0, code.size()});
     return tokens;
 }
 

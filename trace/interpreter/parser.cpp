@@ -575,6 +575,7 @@ int Parser::primary()
         return add(std::move(n));
     }
     case Token::Kind::invalid:
+    case Token::Kind::comment: // none: the parser reads the tokens without comments
         take();
         break;
     case Token::Kind::end:

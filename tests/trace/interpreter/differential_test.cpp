@@ -1,8 +1,10 @@
 // Each of the five exercises, compiled and interpreted from its own unchanged
 // source, on the same answers: the user must see the same prompts, lines and
 // messages in the same order, the trace must read the same, and the number
-// types must hear the same events.
+// types must hear the same events. So too for the exercises' Spanish code,
+// against the compiled English, with the English texts put into Spanish.
 #include "embedded_fixtures.h"
+#include "exercise_language.h"
 #include "exercise_registry.h"
 #include "interpreter.h"
 #include "loop_trace.h"
@@ -10,9 +12,11 @@
 #include "scripted_dialogue.h"
 #include "trace_text.h"
 #include "traced_run.h"
+#include "translation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +138,103 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Differential, ::testing::ValuesIn(scripts),
                              return std::string(param.param.name);
                          });
 
+// The exercise's texts in quotes with their Spanish, longest first. What the
+// English exercise shows and what its Spanish code shows are alike when they
+// differ only where a text of the one stands for its translation in the
+// other: a line, a message or a trace built of texts, numbers and the
+// program's own words (which are Spanish in both).
+class ToSpanish {
+public:
+    explicit ToSpanish(std::string_view source)
+    {
+        for (const interpreter::Token &token : interpreter::Tokenize(source)) {
+            if (token.kind != interpreter::Token::Kind::text)
+                continue;
+            const std::string_view spanish = TranslateIn(exerciseCodeContext, token.text);
+            if (spanish != token.text)
+                pieces_.emplace_back(token.text, spanish);
+        }
+        std::sort(pieces_.begin(), pieces_.end(),
+                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    }
+
+    bool Alike(std::string_view english, std::string_view spanish) const
+    {
+        while (!english.empty() || !spanish.empty()) {
+            const auto piece = std::find_if(pieces_.begin(), pieces_.end(), [&](const auto &p) {
+                return english.starts_with(p.first) && spanish.starts_with(p.second);
+            });
+            if (piece != pieces_.end()) {
+                english.remove_prefix(piece->first.size());
+                spanish.remove_prefix(piece->second.size());
+            } else if (!english.empty() && !spanish.empty() && english[0] == spanish[0]) {
+                english.remove_prefix(1);
+                spanish.remove_prefix(1);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void ExpectAlike(const Lines &english, const Lines &spanish, const char *what) const
+    {
+        ASSERT_EQ(spanish.size(), english.size()) << what;
+        for (std::size_t i = 0; i < english.size(); ++i)
+            EXPECT_TRUE(Alike(english[i], spanish[i])) << what << " " << i << ":\n"
+                                                       << english[i] << "\n"
+                                                       << spanish[i];
+    }
+
+    bool Translates() const { return !pieces_.empty(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> pieces_;
+};
+
+// The Spanish code, interpreted, against the compiled English exercise on
+// the same answers: the same events, numbers and trace, in Spanish.
+void expectSpanishAlike(const Source &source, const Lines &answers)
+{
+    const std::string spanish = SourceInLanguage(source.source);
+    ASSERT_NE(spanish, source.source);
+    const InterpretedProcedure interpreted(source.sourceFile, spanish, source.procedure);
+    ASSERT_FALSE(interpreted.Error()) << interpreted.Error()->Text();
+    const ExerciseCode code(source.sourceFile, spanish, source.procedure);
+    const Seen english = run(source.run, *CodeOf(source.run), answers);
+    const Seen seen = run(interpreted, code, answers);
+    const ToSpanish toSpanish(source.source);
+    ASSERT_TRUE(toSpanish.Translates());
+    std::string script;
+    for (const std::string &answer : answers)
+        script += "[" + answer + "] ";
+    SCOPED_TRACE(std::string(source.procedure) + " in Spanish answering " + script);
+    toSpanish.ExpectAlike(english.events, seen.events, "event");
+    toSpanish.ExpectAlike(english.panel, seen.panel, "panel line");
+    toSpanish.ExpectAlike(english.messages, seen.messages, "message");
+    EXPECT_EQ(seen.outOfAnswers, english.outOfAnswers);
+    toSpanish.ExpectAlike({english.trace}, {seen.trace}, "trace");
+    EXPECT_EQ(seen.numbers, english.numbers);
+    EXPECT_EQ(numberObserver, nullptr);
+}
+
+class InSpanish : public ::testing::TestWithParam<Script> {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetLanguage("es")); }
+    void TearDown() override { SetLanguage("en"); }
+};
+
+TEST_P(InSpanish, SpanishCodeRunsAsTheCompiledEnglish)
+{
+    for (const Source &source : sources)
+        expectSpanishAlike(source, GetParam().answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, InSpanish, ::testing::ValuesIn(scripts),
+                         [](const ::testing::TestParamInfo<Script> &param) {
+                             return std::string(param.param.name);
+                         });
+
 // The constructs students write in their first loops (k++, k += v, '/',
 // &&, || and !), each in a small procedure compiled beside its text.
 const Source fixtures[] = {
@@ -176,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, LanguageFixtures, ::testing::ValuesIn(fixtureS
 
 // Answer sequences made at random, from a fixed seed so that a failure
 // repeats: numbers of every size and sign, decimals, words and Cancel.
-TEST(Differential, RandomAnswersRunAlike)
+std::vector<Lines> randomScripts(int runs)
 {
     std::mt19937 random(20261215);
     const auto below = [&](int n) {
@@ -200,7 +301,7 @@ TEST(Differential, RandomAnswersRunAlike)
             return std::to_string(below(2000) * 2);
         }
     };
-    constexpr int runs = 300;
+    std::vector<Lines> drawn;
     for (int i = 0; i < runs; ++i) {
         Lines answers;
         const int count = 1 + below(5);
@@ -208,6 +309,14 @@ TEST(Differential, RandomAnswersRunAlike)
             answers.push_back(answer());
         if (below(4) != 0)
             answers.push_back("0");
+        drawn.push_back(std::move(answers));
+    }
+    return drawn;
+}
+
+TEST(Differential, RandomAnswersRunAlike)
+{
+    for (const Lines &answers : randomScripts(300)) {
         for (const Source &source : sources) {
             expectSame(source, answers);
             if (::testing::Test::HasFailure())
@@ -216,6 +325,23 @@ TEST(Differential, RandomAnswersRunAlike)
         for (const Source &source : fixtures) {
             const ExerciseCode code(source.sourceFile, source.source, source.procedure);
             expectSame(source, answers, &code);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+class InSpanishAtRandom : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetLanguage("es")); }
+    void TearDown() override { SetLanguage("en"); }
+};
+
+TEST_F(InSpanishAtRandom, SpanishCodeRunsAsTheCompiledEnglish)
+{
+    for (const Lines &answers : randomScripts(100)) {
+        for (const Source &source : sources) {
+            expectSpanishAlike(source, answers);
             if (::testing::Test::HasFailure())
                 return;
         }

@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> tokens(std::string_view code)
 {
     static const char *const kinds[]
-        = {"word", "whole", "real", "text", "symbol", "invalid", "end"};
+        = {"word", "whole", "real", "text", "symbol", "invalid", "end", "comment"};
     std::vector<std::string> out;
     for (const Token &t : Tokenize(code)) {
         std::string shown
@@ -51,6 +51,43 @@ TEST(Lexer, TagsEachTokenWithItsLine)
         tokens("a\n/* b\nc"),
         (Tokens{"word a @1", "invalid /* @2: a comment begun with '/*' is never ended with '*/'.",
                 "end  @2"}));
+}
+
+// Kept, each // comment is a token from its // to its line's end, its text
+// the words after one blank; every token's offset is where its spelling
+// stands in the code. A /* */ comment and a #include line still make none.
+TEST(Lexer, KeepsLineCommentsWhereAsked)
+{
+    const std::string code = "#include \"x.h\" // not code\n"
+                             "  // Two  words\r\n"
+                             "//\n"
+                             "a = \"b // c\"; //tight\n"
+                             "/* d */ e";
+    std::vector<std::string> seen;
+    for (const Token &t : Tokenize(code, Comments::keep)) {
+        seen.push_back(std::to_string(int(t.kind)) + " [" + t.spelling + "] [" + t.text + "] @"
+                       + std::to_string(t.line));
+        if (t.kind != Kind::end) {
+            EXPECT_EQ(code.substr(t.offset, t.spelling.size()), t.spelling);
+        }
+    }
+    const auto kind = [](Kind k) {
+        return std::to_string(int(k)) + " ";
+    };
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  kind(Kind::comment) + "[// Two  words] [Two  words] @2",
+                  kind(Kind::comment) + "[//] [] @3",
+                  kind(Kind::word) + "[a] [] @4",
+                  kind(Kind::symbol) + "[=] [] @4",
+                  kind(Kind::text) + "[\"b // c\"] [b // c] @4",
+                  kind(Kind::symbol) + "[;] [] @4",
+                  kind(Kind::comment) + "[//tight] [tight] @4",
+                  kind(Kind::word) + "[e] [] @5",
+                  kind(Kind::end) + "[] [] @5",
+              }));
+    EXPECT_EQ(Tokenize(code).size(), 6u); // the same code read for running: no comments
+    EXPECT_EQ(Tokenize(code, Comments::keep).back().offset, code.size());
 }
 
 // Every pair of symbols the language knows is one token; a lone symbol is one
