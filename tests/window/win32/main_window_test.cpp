@@ -2,6 +2,7 @@
 // with the mouse and with the keyboard alone, and quitting.
 #include "window_test_support.h"
 
+#include "captions.h"
 #include "translation.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <oleacc.h>
 #include <oleauto.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -435,6 +438,82 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
     EXPECT_EQ(english.fileMenu, "&File");
     EXPECT_EQ(english.saveAs, "Save &as…\tCtrl+Shift+S");
     EXPECT_FALSE(english.spanishChecked);
+}
+
+// On a Windows whose UI language is Spanish, the program speaks Spanish from
+// the start: ctest runs these again under Wine with a Spanish LANG
+// (win32_window_tests_in_spanish), which sets TARVELO_EXPECT_LANGUAGE so
+// that they cannot pass by being skipped.
+class SpanishWindows : public Win32Window {
+protected:
+    void SetUp() override
+    {
+        UseUserLanguage();
+        const char *expected = std::getenv("TARVELO_EXPECT_LANGUAGE");
+        if (expected != nullptr)
+            ASSERT_EQ(tarvelo::CurrentLanguage(), expected);
+        else if (tarvelo::CurrentLanguage() != "es")
+            GTEST_SKIP() << "the UI language here is not Spanish";
+        Win32Window::SetUp();
+    }
+    void TearDown() override
+    {
+        Win32Window::TearDown();
+        tarvelo::SetLanguage("en");
+    }
+};
+
+TEST_F(SpanishWindows, PrimeAndItsTraceSpeakSpanish)
+{
+    Lines captions;
+    Lines seen;
+    Lines panel;
+    std::string code;
+    Lines steps;
+    bool captionsFit = true;
+    drive([&](Driver &driver) {
+        for (const char *name : {"cmdEj1", "cmdEj2", "cmdEj3", "cmdEj4", "cmdEj5", "cmdSalir"}) {
+            const HWND button = driver.control(name);
+            captions.push_back(driver.text(button));
+            driver.onWindowThread([&] {
+                RECT room{};
+                GetClientRect(button, &room);
+                const auto font = reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0));
+                captionsFit = captionsFit
+                    && TextSize(button, font, driver.wideText(button).c_str()).cx <= room.right;
+            });
+        }
+        driver.key(VK_F2);
+        driver.waitFor("the loop trace to open", [&] {
+            return form->traceWindow() && form->traceWindow()->Shown()
+                && GetAncestor(driver.focus(), GA_ROOT) == form->traceWindow()->hwnd();
+        });
+        seen = play(driver, "cmdEj1", {answer("7")});
+        panel = driver.panelLines();
+        driver.onWindowThread([&] {
+            const TraceWindow &trace = *form->traceWindow();
+            code = driver.text(trace.control(TraceWindow::code));
+            const HWND list = trace.control(TraceWindow::steps);
+            for (int i = 0; i < int(SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
+                std::wstring item(std::size_t(SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0)) + 1,
+                                  L'\0');
+                item.resize(std::size_t(SendMessageW(list, LB_GETTEXT, WPARAM(i),
+                                                     reinterpret_cast<LPARAM>(item.data()))));
+                steps.push_back(Narrow(item));
+            }
+        });
+    });
+    EXPECT_EQ(captions,
+              (Lines{"1: Primo", "2: Cuadrado", "3: Sumar pares", "4: Tabla de multiplicar",
+                     "5: Número de cifras", "Salir"}));
+    EXPECT_TRUE(captionsFit);
+    EXPECT_EQ(seen, Lines{"prompt: Escribe un número positivo"});
+    EXPECT_EQ(panel, Lines{"El número 7 es primo"});
+    EXPECT_NE(code.find("dialogue.AskText(\"Escribe un número positivo\");"), std::string::npos)
+        << code;
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Línea 35: Escribe \"El número 7 es primo\""),
+              steps.end());
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Línea 40: El ejercicio termina"), steps.end());
 }
 
 TEST_F(Win32Window, QuitEndsTheProgram)

@@ -3,14 +3,18 @@
 // ends with exit code 0 when its window is closed. (Wine does not pass
 // WM_GETICON between processes; win32_window_tests checks the window's icons.)
 //
+// With TARVELO_EXPECT_LANGUAGE set ("es"), its title is in that language.
+//
 //   program_check PATH\TO\tarvelo.exe
 #include "form_layout.h"
 #include "main_window_of.h"
+#include "translation.h"
 #include "wide_text.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -88,7 +92,10 @@ int wmain(int argc, wchar_t **argv)
     }
     check(window != nullptr, "shows a window");
     if (window) {
-        check(titleOf(window) == tarvelo::layout::windowTitle, "title: " + titleOf(window));
+        if (const char *language = std::getenv("TARVELO_EXPECT_LANGUAGE"))
+            tarvelo::SetLanguage(language);
+        check(titleOf(window) == tarvelo::Translate(tarvelo::layout::windowTitle),
+              "title: " + titleOf(window));
         RECT client{};
         GetClientRect(window, &client);
         const UINT dpi = GetDpiForWindow(window);
