@@ -109,6 +109,9 @@ def program_environment():
         filter(None, [env.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
     env.pop("QT_QPA_PLATFORM", None)
     env.pop("QT_SCALE_FACTOR", None)
+    # English, whatever the language of the desktop the tests run on: the
+    # program follows it (spanish_desktop_test.py sets Spanish).
+    env["LANGUAGE"] = "en"
     return env
 
 
