@@ -92,8 +92,14 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     // The steps, the step shown and its variables in a column from `top`
     // to `end`.
     const auto stepsColumn = [&](int left, int top, int columnWidth, int end) {
-        const int currentHeight = 3 * textLine;
-        const int variablesHeight = 2 * textLine;
+        int currentHeight = 3 * textLine;
+        int variablesHeight = 2 * textLine;
+        // In a short window with large text the list keeps a third of the column.
+        const int shared = std::max(0, (end - top - line - 3 * small) * 2 / 3);
+        if (currentHeight + variablesHeight > shared) {
+            currentHeight = shared * 3 / 5;
+            variablesHeight = shared - currentHeight;
+        }
         const int listTop = top + line + small;
         const int listHeight = end - top - line - currentHeight - variablesHeight - 3 * small;
         place(G::stepsLabel, left, top, columnWidth, line);
