@@ -417,6 +417,7 @@ void Form1::setTextStep(int step)
         return;
     textStep_ = step;
     applyDpi(dpi_, false);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (trace_)
         trace_->SetTextStep(step);
     const ScreenRect work = workArea();

@@ -425,6 +425,8 @@ void TraceWindow::SetTextStep(int step)
         return;
     textStep_ = step;
     applyDpi(dpi_);
+    // Its size may stay as it was, which draws nothing anew by itself.
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (!Shown())
         placed_ = false;
 }
