@@ -2,6 +2,7 @@
 // the main window, following a run of "1: Prime" with 9, and read step by
 // step with the keyboard, as a student reads it, and through MSAA, as a
 // screen reader reads it.
+#include "boxes.h"
 #include "code_edits.h"
 #include "controls.h"
 #include "font.h"
@@ -990,6 +991,58 @@ TEST_F(Win32Trace, TextGrowsInBothWindowsWithinALaptopScreen)
         driver.keyWith(VK_CONTROL, VK_SUBTRACT);
         waitForStep(text_size::largestStep - 1);
         expectSharing(sizes(), screen);
+    });
+}
+
+// Alone in the bottom-right corner of a laptop's screen, the main window
+// grows up and to the left with its text, its panel taking the room, and
+// keeps room beside it for the trace and below it for a prompt.
+TEST_F(Win32Trace, MainWindowAloneGrowsWithinTheScreen)
+{
+    const RECT screen{0, 0, 1366, 768};
+    form->SetWorkArea(ToScreenRect(screen));
+    drive([&](Driver &driver) {
+        HWND panel = driver.control("pctRes");
+        RECT before{};
+        SIZE panelBefore{};
+        SIZE box{};
+        driver.onWindowThread([&] {
+            ScreenRect corner = ToScreenRect(VisibleFrame(form->hwnd()));
+            corner.left = screen.right - corner.width;
+            corner.top = screen.bottom - corner.height;
+            SetVisibleFrame(form->hwnd(), corner, SWP_NOSIZE);
+            before = VisibleFrame(form->hwnd());
+            panelBefore = clientSize(panel);
+            box = PromptFrameSize(form->hwnd());
+        });
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_ADD);
+        driver.waitFor("three steps bigger", [&] {
+            int step = 0;
+            driver.onWindowThread([&] { step = form->TextStep(); });
+            return step == 3;
+        });
+        RECT after{};
+        SIZE panelAfter{};
+        driver.onWindowThread([&] {
+            after = VisibleFrame(form->hwnd());
+            panelAfter = clientSize(panel);
+        });
+        RECT inside{};
+        IntersectRect(&inside, &after, &screen);
+        EXPECT_EQ(inside, after);
+        EXPECT_EQ(after.right, screen.right);
+        EXPECT_EQ(after.bottom, screen.bottom);
+        EXPECT_GT(after.right - after.left, before.right - before.left);
+        EXPECT_LE(after.right - after.left, 1366 - TraceBrowser::narrowest);
+        EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+        EXPECT_LE(after.bottom - after.top, 768 - 8 - box.cy);
+        EXPECT_EQ(panelAfter.cx - panelBefore.cx,
+                  (after.right - after.left) - (before.right - before.left));
+        EXPECT_EQ(panelAfter.cy - panelBefore.cy,
+                  (after.bottom - after.top) - (before.bottom - before.top));
+        EXPECT_EQ(driver.focus(), driver.control("cmdEj1"));
+        EXPECT_EQ(form->traceWindow(), nullptr);
     });
 }
 
