@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "box_placement.h"
 #include "boxes.h"
 #include "controls.h"
 #include "dialog_window.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -423,15 +425,30 @@ void Form1::setTextStep(int step)
     const ScreenRect work = workArea();
     if (trace_ && trace_->Shown()) {
         trace_->Place(work);
-        return;
+    } else {
+        // Alone, it stays on the work area as it grows.
+        const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
+        const ScreenRect kept{std::max(work.left, std::min(frame.left, work.right() - frame.width)),
+                              std::max(work.top, std::min(frame.top, work.bottom() - frame.height)),
+                              frame.width, frame.height};
+        if (kept != frame)
+            SetVisibleFrame(hwnd_, kept, SWP_NOSIZE);
     }
-    // Alone, it stays on the work area as it grows.
-    ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-    const ScreenRect kept{std::max(work.left, std::min(frame.left, work.right() - frame.width)),
-                          std::max(work.top, std::min(frame.top, work.bottom() - frame.height)),
-                          frame.width, frame.height};
-    if (kept != frame)
-        SetVisibleFrame(hwnd_, kept, SWP_NOSIZE);
+    // A prompt or message open meanwhile (the text changed from the trace)
+    // moves with the window, clear of the panel and the trace.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND box, LPARAM form) {
+            const auto &self = *reinterpret_cast<const Form1 *>(form);
+            wchar_t type[16]{};
+            GetClassNameW(box, type, int(std::size(type)));
+            if (GetWindow(box, GW_OWNER) == self.hwnd_ && IsWindowVisible(box)
+                && lstrcmpW(type, L"#32770") == 0)
+                PlaceBoxClearOfPanel(box, self.hwnd_, self.panel_->hwnd(),
+                                     self.trace_ ? self.trace_->hwnd() : nullptr);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
 }
 
 void Form1::runShown()

@@ -1046,4 +1046,44 @@ TEST_F(Win32Trace, MainWindowAloneGrowsWithinTheScreen)
     });
 }
 
+// Bigger text from the trace while a prompt waits: the prompt moves with the
+// main window, clear of it and of the trace.
+TEST_F(Win32Trace, APromptMovesWithTheWindowsAsTheTextGrows)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        driver.click("cmdEj2");
+        const Box box = driver.nextBox();
+        driver.onWindowThread([&] { SetActiveWindow(trace.hwnd()); });
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        driver.waitFor("three steps bigger", [&] {
+            int step = 0;
+            driver.onWindowThread([&] { step = form->TextStep(); });
+            return step == 3;
+        });
+        RECT frames[3]{};
+        driver.onWindowThread([&] {
+            frames[0] = VisibleFrame(form->hwnd());
+            frames[1] = VisibleFrame(trace.hwnd());
+            frames[2] = VisibleFrame(box.hwnd);
+        });
+        const RECT screen = WorkArea(form->hwnd());
+        for (int i = 0; i < 3; ++i) {
+            RECT inside{};
+            IntersectRect(&inside, &frames[i], &screen);
+            EXPECT_EQ(inside, frames[i]) << "frame " << i << " is not on the screen";
+            for (int j = 0; j < i; ++j) {
+                RECT overlap{};
+                EXPECT_FALSE(IntersectRect(&overlap, &frames[i], &frames[j]))
+                    << frames[i] << " overlaps " << frames[j];
+            }
+        }
+        EXPECT_TRUE(IsWindow(box.hwnd));
+        driver.answer(box, "0");
+        driver.waitUntilIdle("cmdEj2");
+    });
+}
+
 } // namespace
