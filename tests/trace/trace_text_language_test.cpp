@@ -4,12 +4,14 @@
 #include "code_file.h"
 #include "exercise_registry.h"
 #include "exercises.h"
+#include "form_layout.h"
 #include "interpreter.h"
 #include "joined.h"
 #include "loop_trace.h"
 #include "number.h"
 #include "prediction.h"
 #include "scripted_dialogue.h"
+#include "text_size.h"
 #include "trace_text.h"
 #include "traced_run.h"
 #include "translation.h"
@@ -248,8 +250,8 @@ TEST_F(TraceTextInSpanish, GivesEachCaptionItsOwnAccessKey)
 {
     using namespace trace_text;
     const std::vector<std::string_view> always{
-        fileMenu, exerciseLabel, codeLabel, editCode,
-        restore,  run,           loopLabel, prediction_text::predict};
+        fileMenu, layout::viewMenu, exerciseLabel,           codeLabel, editCode, restore,
+        run,      loopLabel,        prediction_text::predict};
     const std::vector<std::string_view> watching{
         stepsLabel, back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy};
     const std::vector<std::string_view> predicting{
@@ -257,6 +259,9 @@ TEST_F(TraceTextInSpanish, GivesEachCaptionItsOwnAccessKey)
         prediction_text::showTrace, prediction_text::removeRow};
     const std::vector<std::string_view> fileItems{newCode, openCode, saveCode, saveCodeAs, run};
     const std::vector<std::string_view> unsavedAnswers{saveAnswer, dontSaveAnswer};
+    const std::vector<std::string_view> viewItems{
+        text_size::biggerCommand, text_size::smallerCommand, text_size::normalCommand};
+    const std::vector<std::string_view> mainViewItems{layout::traceCommand, layout::languageMenu};
 
     for (const char *language : {"en", "es"}) {
         ASSERT_TRUE(SetLanguage(language));
@@ -275,6 +280,8 @@ TEST_F(TraceTextInSpanish, GivesEachCaptionItsOwnAccessKey)
         check("watching", {always, watching});
         check("predicting", {always, predicting});
         check("the File menu", {fileItems});
+        check("the View menu", {viewItems, mainViewItems});
+        check("the main window's menu bar", {{layout::viewMenu, layout::helpMenu}});
         check("the question before unsaved changes go", {unsavedAnswers});
     }
 }

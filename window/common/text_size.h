@@ -51,6 +51,16 @@ constexpr ScreenSize Grown(ScreenSize normal, int step, ScreenSize room)
             std::max(normal.height, std::min(Scaled(normal.height, step), room.height))};
 }
 
+// The room on a work area of `work` for the main window's frame as it grows:
+// what still leaves a window `narrowest` wide to its right, and a box
+// `boxHeight` high, with the gap between frames, below or above it, as
+// PlaceSideBySide wants them. Never less than nothing.
+constexpr ScreenSize RoomBeside(ScreenSize work, int narrowest, int boxHeight)
+{
+    constexpr int gap = 8; // between frames, as the boxes are placed
+    return {std::max(0, work.width - narrowest), std::max(0, work.height - gap - boxHeight)};
+}
+
 // The View menu's commands, with "&" before each access key, and their keys.
 inline constexpr std::string_view biggerCommand = N_("&Bigger text");
 inline constexpr std::string_view biggerKey = "Ctrl++";

@@ -1,15 +1,21 @@
 #include "form1.h"
 
+#include "box_placement.h"
+#include "boxes.h"
 #include "captions.h"
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
 #include "exercises.h"
+#include "text_size.h"
+#include "text_size_menu.h"
 #include "translation.h"
 #include "wide_text.h"
+#include "window_frame.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -53,9 +59,13 @@ Form1::Form1(HINSTANCE instance)
     // Made with its menu and at its size for the DPI of the monitor it opens
     // on, the primary one, so that its frame is laid out once.
     HMENU menu = createMenu();
-    ACCEL traceKey{FVIRTKEY, VK_F2, showTraceId};
-    keys_ = CreateAcceleratorTableW(&traceKey, 1);
-    const SIZE size = frameSize(GetDpiForSystem());
+    std::vector<ACCEL> keys{{FVIRTKEY, VK_F2, showTraceId}};
+    const auto sizeKeys = TextSizeKeys();
+    keys.insert(keys.end(), sizeKeys.begin(), sizeKeys.end());
+    keys_ = CreateAcceleratorTableW(keys.data(), int(keys.size()));
+    const UINT dpi = GetDpiForSystem();
+    const RECT client = toPixels(layout::clientArea, dpi);
+    const SIZE size = frameSize(dpi, {client.right, client.bottom});
     CreateWindowExW(0, className, title.c_str(), windowStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
                     size.cy, nullptr, menu, instance, this);
     if (!hwnd_) {
@@ -91,6 +101,7 @@ HMENU Form1::createMenu()
     HMENU view = CreatePopupMenu();
     AppendMenuW(view, MF_STRING, showTraceId,
                 MenuCaption(layout::traceCommand, layout::traceKey).c_str());
+    AppendTextSizeCommands(view);
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
     // View > Language: each language by its own name, the current one checked.
     HMENU language = CreatePopupMenu();
@@ -156,11 +167,34 @@ void Form1::setIcons()
     }
 }
 
-SIZE Form1::frameSize(UINT dpi)
+SIZE Form1::frameSize(UINT dpi, SIZE client)
 {
-    RECT frame = toPixels(layout::clientArea, dpi);
+    RECT frame{0, 0, client.cx, client.cy};
     AdjustWindowRectExForDpi(&frame, windowStyle, TRUE, 0, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+ScreenRect Form1::workArea() const
+{
+    return workArea_ ? *workArea_ : ToScreenRect(WorkArea(hwnd_));
+}
+
+SIZE Form1::clientSize(UINT dpi) const
+{
+    const RECT normal = toPixels(layout::clientArea, dpi);
+    if (textStep_ == text_size::normalStep)
+        return {normal.right, normal.bottom};
+    // The frame's room less what the frame adds round the client area.
+    const SIZE frame = frameSize(dpi, {normal.right, normal.bottom});
+    const ScreenRect work = workArea();
+    const ScreenSize room
+        = text_size::RoomBeside({work.width, work.height},
+                                trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi),
+                                int(PromptFrameSize(hwnd_).cy));
+    const ScreenSize grown = text_size::Grown(
+        {normal.right, normal.bottom}, textStep_,
+        {room.width - (frame.cx - normal.right), room.height - (frame.cy - normal.bottom)});
+    return {grown.width, grown.height};
 }
 
 void Form1::applyDpi(UINT dpi, bool icons)
@@ -170,7 +204,8 @@ void Form1::applyDpi(UINT dpi, bool icons)
         setIcons();
     buttonFont_ = Font(MessageFont(dpi));
     LOGFONTW panelFont = MessageFont(dpi);
-    panelFont.lfHeight = Scale(panelLineHeight, dpi); // positive: the whole line, not the em
+    // Positive: the whole line, not the em.
+    panelFont.lfHeight = text_size::Scaled(Scale(panelLineHeight, dpi), textStep_);
     panelFont.lfWidth = 0;
     panelFont_ = Font(panelFont);
 
@@ -183,11 +218,16 @@ void Form1::applyDpi(UINT dpi, bool icons)
                    place.bottom - place.top, TRUE);
     }
     fitCaptions();
-    panel_->Place(toPixels(layout::ControlNamed(layout::panelControl).place, dpi),
-                  panelFont_.get());
+    // The panel takes what the window grew by; the buttons stay where they are.
+    const RECT normal = toPixels(layout::clientArea, dpi);
+    const SIZE grown = clientSize(dpi);
+    RECT panel = toPixels(layout::ControlNamed(layout::panelControl).place, dpi);
+    panel.right += grown.cx - normal.right;
+    panel.bottom += grown.cy - normal.bottom;
+    panel_->Place(panel, panelFont_.get());
 
-    const RECT client = toPixels(layout::clientArea, dpi);
-    const SIZE size = frameSize(dpi);
+    const RECT client{0, 0, grown.cx, grown.cy};
+    const SIZE size = frameSize(dpi, grown);
     RECT now{};
     GetWindowRect(hwnd_, &now);
     if (now.right - now.left != size.cx || now.bottom - now.top != size.cy)
@@ -319,6 +359,10 @@ void Form1::command(int id, int code, HWND control)
         switchLanguage(languages[std::size_t(id - firstLanguageId)].code);
         return;
     }
+    if (id == biggerText || id == smallerText || id == normalSize) {
+        setTextStep(StepAfter(id, textStep_));
+        return;
+    }
     const std::size_t index = std::size_t(id - firstControlId);
     if (id < firstControlId || index >= controls_.size() || control != controls_[index])
         return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
@@ -377,8 +421,52 @@ void Form1::showTrace()
         trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_, session_);
         dialogue_->KeepClearOf(trace_->hwnd());
         trace_->OnRun([this] { runShown(); });
+        trace_->SetTextStep(textStep_);
+        // Its least width may leave the main window less room than was kept.
+        if (textStep_ != text_size::normalStep)
+            applyDpi(dpi_, false);
     }
+    if (!trace_->Placed())
+        trace_->Place(workArea());
     trace_->Show();
+}
+
+void Form1::setTextStep(int step)
+{
+    if (!hwnd_ || step == textStep_)
+        return;
+    textStep_ = step;
+    applyDpi(dpi_, false);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (trace_)
+        trace_->SetTextStep(step);
+    const ScreenRect work = workArea();
+    if (trace_ && trace_->Shown()) {
+        trace_->Place(work);
+    } else {
+        // Alone, it stays on the work area as it grows.
+        const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
+        const ScreenRect kept{std::max(work.left, std::min(frame.left, work.right() - frame.width)),
+                              std::max(work.top, std::min(frame.top, work.bottom() - frame.height)),
+                              frame.width, frame.height};
+        if (kept != frame)
+            SetVisibleFrame(hwnd_, kept, SWP_NOSIZE);
+    }
+    // A prompt or message open meanwhile (the text changed from the trace)
+    // moves with the window, clear of the panel and the trace.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND box, LPARAM form) {
+            const auto &self = *reinterpret_cast<const Form1 *>(form);
+            wchar_t type[16]{};
+            GetClassNameW(box, type, int(std::size(type)));
+            if (GetWindow(box, GW_OWNER) == self.hwnd_ && IsWindowVisible(box)
+                && lstrcmpW(type, L"#32770") == 0)
+                PlaceBoxClearOfPanel(box, self.hwnd_, self.panel_->hwnd(),
+                                     self.trace_ ? self.trace_->hwnd() : nullptr);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
 }
 
 void Form1::runShown()

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace tarvelo::win32 {
@@ -60,6 +61,13 @@ public:
     // The loop trace window, made when first asked for (View > Loop trace).
     TraceWindow *traceWindow() const { return trace_.get(); }
 
+    // The text size of both windows, a step of text_size.h: View > Bigger
+    // text, Smaller text and Normal size, in either window.
+    int TextStep() const { return textStep_; }
+    // The work area the windows share as they grow with their text: the
+    // monitor's, unless a test gives its own.
+    void SetWorkArea(const ScreenRect &work) { workArea_ = work; }
+
     // Translates the keys of both windows: F2 here, and the trace window's
     // own; true when `message` was handled.
     bool HandleMessage(MSG &message);
@@ -73,8 +81,15 @@ private:
     // for FinishStart.
     void applyDpi(UINT dpi, bool icons = true);
     void setIcons();
-    // The frame of a window whose client area is the form's at `dpi`.
-    static SIZE frameSize(UINT dpi);
+    // The frame of a window whose client area is `client` at `dpi`.
+    static SIZE frameSize(UINT dpi, SIZE client);
+    // The client area at `dpi` for the text step: grown with the text where
+    // the work area has room beside the trace and the prompts.
+    SIZE clientSize(UINT dpi) const;
+    ScreenRect workArea() const;
+    // Both windows' text at `step`; the windows grow or shrink with it and
+    // share the work area as when the trace first opens.
+    void setTextStep(int step);
     void fitCaptions();
     HMENU createMenu();
     void command(int id, int code, HWND control);
@@ -102,6 +117,8 @@ private:
     // Draws the session, so made after it and destroyed before it.
     std::unique_ptr<TraceWindow> trace_;
     HACCEL keys_ = nullptr;
+    int textStep_ = 0;
+    std::optional<ScreenRect> workArea_;
     Font buttonFont_;
     Font panelFont_;
     // The control that gets focus when the window is activated again.

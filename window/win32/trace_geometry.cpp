@@ -54,6 +54,7 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     const UINT dpi = m.dpi;
     const int width = m.width;
     const int line = m.line;
+    const int textLine = m.textLine > 0 ? m.textLine : line;
     const int margin = Scale(11, dpi);
     const int gap = Scale(7, dpi);
     const int small = Scale(3, dpi);
@@ -91,8 +92,14 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     // The steps, the step shown and its variables in a column from `top`
     // to `end`.
     const auto stepsColumn = [&](int left, int top, int columnWidth, int end) {
-        const int currentHeight = 3 * line;
-        const int variablesHeight = 2 * line;
+        int currentHeight = 3 * textLine;
+        int variablesHeight = 2 * textLine;
+        // In a short window with large text the list keeps a third of the column.
+        const int shared = std::max(0, (end - top - line - 3 * small) * 2 / 3);
+        if (currentHeight + variablesHeight > shared) {
+            currentHeight = shared * 3 / 5;
+            variablesHeight = shared - currentHeight;
+        }
         const int listTop = top + line + small;
         const int listHeight = end - top - line - currentHeight - variablesHeight - 3 * small;
         place(G::stepsLabel, left, top, columnWidth, line);
@@ -208,7 +215,7 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     int top = margin + band + gap;
     const int upper = (bottom - top) * 11 / 20;
     const int tableHeight = bottom - (top + upper + gap) - m.comboHeight - small;
-    g.tableBeside = TableRowsShown(tableHeight, line, dpi) < tableRowsWanted;
+    g.tableBeside = TableRowsShown(tableHeight, textLine, dpi) < tableRowsWanted;
     if (!g.tableBeside) {
         place(G::heading, margin, margin, headingWidth, m.headingLine);
         place(G::state, margin, margin + m.headingLine + small, headingWidth, line);

@@ -83,6 +83,9 @@ struct TraceMetrics {
     UINT dpi = USER_DEFAULT_SCREEN_DPI;
     int line = 0; // the height of a line in the window's font
     int headingLine = 0; // and in the heading's
+    // And in the font of the text a student reads (the steps, the step shown,
+    // the table), which grows with the text size; `line` where it is 0.
+    int textLine = 0;
     int comboHeight = 0; // a closed drop-down list, as Windows makes it
     // The width of each control's text in its font where its size follows
     // its text (buttons and labels); the pass number's fits `passWidth`.

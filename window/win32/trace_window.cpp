@@ -9,7 +9,10 @@
 #include "controls.h"
 #include "dialog_window.h"
 #include "dpi.h"
+#include "form_layout.h"
 #include "text_control.h"
+#include "text_size.h"
+#include "text_size_menu.h"
 #include "trace_text.h"
 #include "wide_text.h"
 #include "window_frame.h"
@@ -123,6 +126,14 @@ std::string codeViewText(HWND edit)
     return WithLf(Narrow(TextOf(edit)));
 }
 
+// A font's height (negative for the em, positive for the whole line) at the
+// text size `step`.
+LONG zoomed(LONG height, int step)
+{
+    return height < 0 ? -text_size::Scaled(int(-height), step)
+                      : text_size::Scaled(int(height), step);
+}
+
 } // namespace
 
 TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &session)
@@ -135,7 +146,7 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
                     CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!hwnd_)
         return;
-    AddFileMenu(hwnd_);
+    addMenus();
     files_ = std::make_unique<FileCommands>(hwnd_, browser_, seams_);
     createControls();
     SetWindowSubclass(control(code), followCode, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -147,6 +158,8 @@ TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &sess
                    acceleratorOf);
     const std::array<ACCEL, 5> fileKeys = FileKeys();
     keys.insert(keys.end(), fileKeys.begin(), fileKeys.end());
+    const auto sizeKeys = TextSizeKeys();
+    keys.insert(keys.end(), sizeKeys.begin(), sizeKeys.end());
     keys_ = CreateAcceleratorTableW(keys.data(), int(keys.size()));
     filtering = this;
     filter_ = SetWindowsHookExW(WH_MSGFILTER, filterMessage, nullptr, GetCurrentThreadId());
@@ -201,6 +214,17 @@ void TraceWindow::createControls()
     nameControls();
 }
 
+void TraceWindow::addMenus()
+{
+    AddFileMenu(hwnd_);
+    // View, beside File: the text size, which the main window keeps for both.
+    HMENU view = CreatePopupMenu();
+    AppendTextSizeCommands(view);
+    AppendMenuW(GetMenu(hwnd_), MF_POPUP, reinterpret_cast<UINT_PTR>(view),
+                Translated(layout::viewMenu).c_str());
+    DrawMenuBar(hwnd_);
+}
+
 void TraceWindow::nameControls()
 {
     annotations_.SetName(control(exercise), Translate(trace_text::exerciseName));
@@ -234,7 +258,7 @@ void TraceWindow::Relabel()
     nameControls();
     prediction_->Relabel();
     HMENU old = GetMenu(hwnd_);
-    AddFileMenu(hwnd_);
+    addMenus();
     DestroyMenu(old);
     fillExercises();
     fill();
@@ -371,19 +395,29 @@ void TraceWindow::applyDpi(UINT dpi)
     LOGFONTW fixed = font;
     fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     lstrcpynW(fixed.lfFaceName, L"Consolas", LF_FACESIZE);
+    markCodeFont_ = Font(fixed);
+    // What a student reads grows with the text; the controls that work on
+    // it keep the dialog font.
+    fixed.lfHeight = zoomed(fixed.lfHeight, textStep_);
     codeFont_ = Font(fixed);
+    LOGFONTW text = font;
+    text.lfHeight = zoomed(text.lfHeight, textStep_);
+    textFont_ = Font(text);
 
-    markFont_ = hasMark(hwnd_, font_.get()) ? font_.get() : codeFont_.get();
+    markFont_ = hasMark(hwnd_, font_.get()) ? font_.get() : markCodeFont_.get();
     for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        HFONT chosen = child == control(heading) ? headingFont_.get()
-            : child == control(code)             ? codeFont_.get()
-                                                 : font_.get();
+        const int id = GetDlgCtrlID(child);
+        HFONT chosen = id == heading ? headingFont_.get()
+            : id == code             ? codeFont_.get()
+            : id == steps || id == currentStep || id == variables || id == table || id == predicted
+            ? textFont_.get()
+            : font_.get();
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
     if (prediction_)
-        prediction_->SetFont(font, font_.get(), dpi);
+        prediction_->SetFont(text, textFont_.get(), dpi);
     // The list's rows as high as its font's, which changes with the DPI.
-    Send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, font_.get()).tmHeight);
+    Send(control(steps), LB_SETITEMHEIGHT, 0, MetricsOf(hwnd_, textFont_.get()).tmHeight);
     layOut();
     // Filled again for the new font's widths, at the step that was shown.
     fill();
@@ -393,40 +427,68 @@ void TraceWindow::Show()
 {
     if (!hwnd_)
         return;
-    if (!placed_) {
-        placed_ = true;
-        const ScreenRect owner = ToScreenRect(VisibleFrame(owner_));
-        const SideBySide placed = FirstFrame(owner, ToScreenRect(WorkArea(owner_)));
-        // The main window keeps its size; it moves only where the rule says.
-        if (placed.window != owner)
-            SetVisibleFrame(owner_, placed.window, SWP_NOSIZE);
-        SetVisibleFrame(hwnd_, placed.beside);
-    }
+    if (!placed_)
+        Place(ToScreenRect(WorkArea(owner_)));
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_);
     SetActiveWindow(hwnd_);
 }
 
+void TraceWindow::Place(const ScreenRect &work)
+{
+    if (!hwnd_)
+        return;
+    placed_ = true;
+    const ScreenRect owner = ToScreenRect(VisibleFrame(owner_));
+    const SideBySide placed = FirstFrame(owner, work);
+    // The main window keeps its size; it moves only where the rule says.
+    if (placed.window != owner)
+        SetVisibleFrame(owner_, placed.window, SWP_NOSIZE);
+    SetVisibleFrame(hwnd_, placed.beside);
+}
+
+void TraceWindow::SetTextStep(int step)
+{
+    if (!hwnd_ || step == textStep_)
+        return;
+    textStep_ = step;
+    applyDpi(dpi_);
+    // Its size may stay as it was, which draws nothing anew by itself.
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (!Shown())
+        placed_ = false;
+}
+
 SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &work)
 {
-    // Sized first, so that the invisible borders Windows adds are known.
-    SetWindowPos(hwnd_, nullptr, 0, 0, Scale(TraceBrowser::wantedWidth, dpi_),
-                 Scale(TraceBrowser::wantedHeight, dpi_),
+    // Sized first, so that the invisible borders Windows adds are known; as
+    // large as the text wants, up to the work area.
+    const ScreenSize wanted = text_size::Grown(
+        {Scale(TraceBrowser::wantedWidth, dpi_), Scale(TraceBrowser::wantedHeight, dpi_)},
+        textStep_, {work.width, work.height});
+    SetWindowPos(hwnd_, nullptr, 0, 0, wanted.width, wanted.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
     const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-    // Never smaller than Windows lets it be, so that it stays on the screen.
-    const SIZE least = leastSize();
-    const int lessWide = (outer.right - outer.left) - frame.width;
     const int lessTall = (outer.bottom - outer.top) - frame.height;
     const SIZE box = PromptFrameSize(owner_);
     return PlaceSideBySide(
         owner,
-        {frame.width, frame.height,
-         std::max(Scale(TraceBrowser::narrowest, dpi_), int(least.cx) - lessWide),
-         std::max(Scale(TraceBrowser::shortest, dpi_), int(least.cy) - lessTall)},
+        {frame.width, frame.height, Narrowest(),
+         std::max(Scale(TraceBrowser::shortest, dpi_), int(leastSize().cy) - lessTall)},
         {int(box.cx), int(box.cy)}, work);
+}
+
+int TraceWindow::Narrowest() const
+{
+    // Never narrower than Windows lets it be, so that it stays on the screen;
+    // the invisible borders are no part of what is seen.
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const RECT frame = VisibleFrame(hwnd_);
+    const int lessWide = (outer.right - outer.left) - (frame.right - frame.left);
+    return std::max(Scale(TraceBrowser::narrowest, dpi_), int(leastSize().cx) - lessWide);
 }
 
 SIZE TraceWindow::leastSize() const
@@ -552,6 +614,7 @@ TraceMetrics TraceWindow::metrics() const
     m.height = client.bottom;
     m.dpi = dpi_;
     m.line = int(MetricsOf(hwnd_, font_.get()).tmHeight);
+    m.textLine = int(MetricsOf(hwnd_, textFont_.get()).tmHeight);
     m.headingLine = int(MetricsOf(hwnd_, headingFont_.get()).tmHeight);
     // A drop-down list is as high as its font makes it, whatever it is given.
     RECT box{};
@@ -636,6 +699,12 @@ void TraceWindow::command(int id, int notification)
     case saveCodeAs:
     case runCode:
         fileCommand(id);
+        break;
+    // The main window keeps the text size for both.
+    case biggerText:
+    case smallerText:
+    case normalSize:
+        Send(owner_, WM_COMMAND, WPARAM(id));
         break;
     case steps:
         if (notification == LBN_SELCHANGE) {
@@ -757,7 +826,7 @@ void TraceWindow::fill()
     Send(list, LB_RESETCONTENT);
     int widest = 0;
     if (trace) {
-        const WindowDC dc(list, font_.get());
+        const WindowDC dc(list, textFont_.get());
         for (const TraceStep &step : trace->Steps()) {
             const std::wstring text = Widen(trace_text::Step(step));
             Send(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -775,7 +844,7 @@ void TraceWindow::fill()
     Send(box, CB_RESETCONTENT);
     for (const std::string &name : browser_.LoopNames())
         Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
-    table_->Fill(font_.get(), dpi_);
+    table_->Fill(textFont_.get(), dpi_);
     tableShown_ = browser_.Table();
     markedLine_ = -1;
     showStep();
@@ -820,7 +889,7 @@ void TraceWindow::showStep()
     Send(control(steps), LB_SETCURSEL, WPARAM(step));
     Send(control(loops), CB_SETCURSEL, WPARAM(browser_.Table()));
     if (browser_.Table() != tableShown_) {
-        table_->Fill(font_.get(), dpi_);
+        table_->Fill(textFont_.get(), dpi_);
         tableShown_ = browser_.Table();
     }
     table_->SelectRow(browser_.Row());

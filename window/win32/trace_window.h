@@ -50,6 +50,18 @@ public:
     // Shows its texts again in the current language, and what the browser
     // says made anew; a trace already recorded keeps its own.
     void Relabel();
+    // Places the owner and this window as Show does the first time, sharing
+    // the work area `work`: the owner at its size, this window at the size
+    // it wants for the text step, made narrower or shorter to fit.
+    void Place(const ScreenRect &work);
+    bool Placed() const { return placed_; }
+    // The least width of its visible frame beside the owner.
+    int Narrowest() const;
+    // The text a student reads (the code, the steps and the step shown, the
+    // tables) at `step` of text_size.h; the buttons keep their size. Hidden,
+    // the window is placed anew as it shows again.
+    void SetTextStep(int step);
+    int TextStep() const { return textStep_; }
     // Where Show puts the owner and this window the first time, for the
     // owner's frame `owner` on a screen whose work area is `work` (see
     // PlaceSideBySide): this window no smaller than the least size a user
@@ -92,6 +104,8 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     // Names and hints in the current language, for screen readers and the pointer.
     void nameControls();
+    // File and View, in the current language.
+    void addMenus();
     void createControls();
     void createControl(Id id);
     void applyDpi(UINT dpi);
@@ -157,7 +171,12 @@ private:
     Font font_;
     Font headingFont_;
     Font codeFont_;
+    // The font of the text a student reads, grown with the text step.
+    Font textFont_;
+    // The code's face at the dialog font's size, for the code label's mark.
+    Font markCodeFont_;
     HFONT markFont_ = nullptr; // the dialog font, or the code's where that has no mark
+    int textStep_ = 0;
     bool placed_ = false;
     int leastWidth_ = 0; // of the client area: the row of buttons
     // The control that gets focus when the window is activated again.

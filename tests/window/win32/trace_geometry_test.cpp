@@ -1,6 +1,7 @@
 // The trace window's layout worked out on its own, without a window: every
 // control inside the client area and clear of the others, at 96 and 192 DPI,
 // at the size the window asks for and at the least it is made.
+#include "text_size.h"
 #include "trace_browser.h"
 #include "trace_geometry.h"
 
@@ -63,6 +64,7 @@ struct Size {
     int height;
     bool editing = false; // the code's line numbers beside it
     bool predicting = false; // the prediction page
+    int textStep = text_size::normalStep; // of the text a student reads
 };
 
 std::ostream &operator<<(std::ostream &out, const Size &size)
@@ -82,6 +84,8 @@ protected:
         const Size &size = GetParam();
         TraceMetrics m = metricsAt(size.dpi, size.width, size.height);
         m.predicting = size.predicting;
+        if (size.textStep != text_size::normalStep)
+            m.textLine = text_size::Scaled(m.line, size.textStep);
         if (m.width == 0)
             m.width = LayOutTrace(m).leastWidth;
         if (size.editing)
@@ -142,6 +146,7 @@ TEST_P(TraceGeometryAt, GivesTheTableRoomForEightPassesWhereItCan)
 {
     const TraceMetrics m = metrics();
     const TraceGeometry geometry = LayOutTrace(m);
+    const int textLine = m.textLine > 0 ? m.textLine : m.line;
     if (m.predicting) {
         // The table to fill in: at the right of the code, under the answers.
         const RECT &predicted = geometry[G::predicted];
@@ -152,7 +157,7 @@ TEST_P(TraceGeometryAt, GivesTheTableRoomForEightPassesWhereItCan)
         return;
     }
     const RECT &table = geometry[G::table];
-    const int rows = TableRowsShown(table.bottom - table.top, m.line, m.dpi);
+    const int rows = TableRowsShown(table.bottom - table.top, textLine, m.dpi);
     // Below the code and the steps where the window is tall enough for it.
     if (!geometry.tableBeside) {
         EXPECT_GE(rows, 8);
@@ -182,7 +187,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TraceGeometryAt,
                              Size{"predicting_wanted_192", 192, 2168, 1300, false, true},
                              Size{"predicting_least_96", 96, 0, 370, false, true},
                              Size{"predicting_least_144", 144, 0, 555, false, true},
-                             Size{"predicting_least_192", 192, 0, 740, false, true}),
+                             Size{"predicting_least_192", 192, 0, 740, false, true},
+                             // The text grown for a projector, beside a grown main window.
+                             Size{"bigger_text_wanted_96", 96, 1084, 650, false, false, 3},
+                             Size{"largest_text_wanted_96", 96, 1084, 650, false, false, 8},
+                             Size{"largest_text_least_96", 96, 0, 370, false, false, 8},
+                             Size{"largest_text_least_192", 192, 0, 740, true, false, 8}),
                          sizeName);
 
 TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEightPasses)
@@ -204,6 +214,37 @@ TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEight
         EXPECT_EQ(beside[G::state].bottom, beside[G::heading].bottom);
         EXPECT_GT(beside[G::state].left, beside[G::heading].left);
     }
+}
+
+// The step shown and its variables hold three and two lines of the text a
+// student reads, however large it has grown; the buttons keep the dialog font.
+TEST(TraceGeometry, GivesTheStepShownItsLinesInTheGrownText)
+{
+    for (int step : {text_size::normalStep, 3, text_size::largestStep}) {
+        SCOPED_TRACE(step);
+        TraceMetrics m = metricsAt(96, 1084, 650);
+        m.textLine = text_size::Scaled(m.line, step);
+        const TraceGeometry g = LayOutTrace(m);
+        EXPECT_EQ(g[G::currentStep].bottom - g[G::currentStep].top, 3 * m.textLine);
+        EXPECT_EQ(g[G::variables].bottom - g[G::variables].top, 2 * m.textLine);
+        EXPECT_EQ(g[G::back].bottom - g[G::back].top, 23);
+    }
+    // As short as a user may make it, the list of steps keeps a third of its
+    // column for itself.
+    TraceMetrics least = metricsAt(96, 0, 370);
+    least.textLine = text_size::Scaled(least.line, text_size::largestStep);
+    least.width = LayOutTrace(least).leastWidth;
+    const TraceGeometry g = LayOutTrace(least);
+    const int column = g[G::variables].bottom - g[G::steps].top;
+    EXPECT_GE(3 * (g[G::steps].bottom - g[G::steps].top), column - 3 * 3);
+    EXPECT_LT(g[G::currentStep].bottom - g[G::currentStep].top, 3 * least.textLine);
+
+    // Below the code, the table of the largest text would show fewer than
+    // eight passes: it goes beside it.
+    TraceMetrics largest = metricsAt(96, 1084, 650);
+    largest.textLine = text_size::Scaled(largest.line, text_size::largestStep);
+    EXPECT_FALSE(LayOutTrace(metricsAt(96, 1084, 650)).tableBeside);
+    EXPECT_TRUE(LayOutTrace(largest).tableBeside);
 }
 
 TEST(TraceGeometry, PredictingKeepsTheExerciseAndPredictWhereTheyWereAndTheRowsInOrder)

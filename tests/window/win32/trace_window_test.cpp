@@ -2,11 +2,13 @@
 // the main window, following a run of "1: Prime" with 9, and read step by
 // step with the keyboard, as a student reads it, and through MSAA, as a
 // screen reader reads it.
+#include "boxes.h"
 #include "code_edits.h"
 #include "controls.h"
 #include "font.h"
 #include "form1.h"
 #include "scripted_dialogue.h"
+#include "text_size.h"
 #include "trace_text.h"
 #include "trace_window.h"
 #include "traced_run.h"
@@ -26,6 +28,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tarvelo;
@@ -842,6 +845,244 @@ TEST_F(Win32Trace, CopiesThePlainTextTrace)
                               "end\t9\t3\tfalse\t\r\n"),
                   std::string::npos)
             << copied;
+    });
+}
+
+// What grows with the text, and where the two windows are, read on the
+// window's thread.
+struct TextSizes {
+    LONG code = 0;
+    LONG steps = 0;
+    LONG table = 0;
+    LONG panel = 0;
+    SIZE mainClient{};
+    RECT main{};
+    RECT trace{};
+};
+
+TextSizes textSizesOf(const Form1 &form)
+{
+    const TraceWindow &trace = *form.traceWindow();
+    TextSizes sizes;
+    sizes.code = fontHeight(trace.control(TraceWindow::code));
+    sizes.steps = fontHeight(trace.control(TraceWindow::steps));
+    sizes.table = fontHeight(trace.control(TraceWindow::table));
+    sizes.panel = fontHeight(form.control("pctRes"));
+    sizes.mainClient = clientSize(form.hwnd());
+    sizes.main = VisibleFrame(form.hwnd());
+    sizes.trace = VisibleFrame(trace.hwnd());
+    return sizes;
+}
+
+// Both windows wholly on `screen` and clear of each other.
+void expectSharing(const TextSizes &sizes, const RECT &screen)
+{
+    for (const RECT &frame : {sizes.main, sizes.trace}) {
+        RECT inside{};
+        IntersectRect(&inside, &frame, &screen);
+        EXPECT_EQ(inside, frame) << "not on the screen";
+    }
+    RECT overlap{};
+    EXPECT_FALSE(IntersectRect(&overlap, &sizes.main, &sizes.trace))
+        << "main " << sizes.main << ", trace " << sizes.trace;
+}
+
+TEST_F(Win32Trace, OffersTheTextSizesInBothViewMenus)
+{
+    const auto items = [](HMENU menu) {
+        Lines texts;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[64]{};
+            GetMenuStringW(menu, UINT(i), text, int(std::size(text)), MF_BYPOSITION);
+            texts.push_back(Narrow(text));
+        }
+        return texts;
+    };
+    const Lines sizes{"&Bigger text\tCtrl++", "&Smaller text\tCtrl+-", "&Normal size\tCtrl+0"};
+    Lines mainView{"&Loop trace\tF2", ""};
+    mainView.insert(mainView.end(), sizes.begin(), sizes.end());
+    EXPECT_EQ(items(GetSubMenu(GetMenu(form->hwnd()), 0)), mainView);
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HMENU bar = GetMenu(trace.hwnd());
+        EXPECT_EQ(items(bar), (Lines{"&File", "&View"}));
+        EXPECT_EQ(items(GetSubMenu(bar, 1)), sizes);
+    });
+}
+
+// On a projector's laptop, 1366 x 768: three times Bigger text from the main
+// window makes the trace's code, steps and table and the results panel about
+// 1.728 times as large, with both windows on the screen side by side; the
+// keyboard stays where it was. Normal size brings back the first sizes,
+// Smaller text stops there and Bigger text at four times the normal size,
+// from either window.
+TEST_F(Win32Trace, TextGrowsInBothWindowsWithinALaptopScreen)
+{
+    const RECT screen{0, 0, 1366, 768};
+    form->SetWorkArea(ToScreenRect(screen));
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        const auto sizes = [&] {
+            TextSizes seen;
+            driver.onWindowThread([&] { seen = textSizesOf(*form); });
+            return seen;
+        };
+        const auto waitForStep = [&](int step) {
+            driver.waitFor("text step " + std::to_string(step), [&] {
+                int now = -1;
+                driver.onWindowThread([&] { now = form->TextStep(); });
+                return now == step;
+            });
+        };
+        const TextSizes first = sizes();
+        expectSharing(first, screen);
+        HWND button = driver.control("cmdEj1");
+        ASSERT_EQ(driver.focus(), button);
+
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(3);
+        const TextSizes bigger = sizes();
+        for (auto [name, before, after] : {std::tuple{"code", first.code, bigger.code},
+                                           std::tuple{"steps", first.steps, bigger.steps},
+                                           std::tuple{"table", first.table, bigger.table},
+                                           std::tuple{"panel", first.panel, bigger.panel}})
+            EXPECT_NEAR(double(after) / double(before), 1.728, 0.15)
+                << name << ": " << before << " to " << after;
+        EXPECT_GT(bigger.mainClient.cx, first.mainClient.cx);
+        EXPECT_GT(bigger.mainClient.cy, first.mainClient.cy);
+        expectSharing(bigger, screen);
+        EXPECT_EQ(driver.focus(), button);
+        EXPECT_EQ(trace.TextStep(), 3);
+        driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
+
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(0);
+        const TextSizes normal = sizes();
+        EXPECT_EQ(normal.code, first.code);
+        EXPECT_EQ(normal.steps, first.steps);
+        EXPECT_EQ(normal.table, first.table);
+        EXPECT_EQ(normal.panel, first.panel);
+        EXPECT_EQ(normal.mainClient.cx, first.mainClient.cx);
+        EXPECT_EQ(normal.mainClient.cy, first.mainClient.cy);
+        EXPECT_EQ(normal.trace.right - normal.trace.left, first.trace.right - first.trace.left);
+        EXPECT_EQ(normal.trace.bottom - normal.trace.top, first.trace.bottom - first.trace.top);
+        expectSharing(normal, screen);
+
+        // Smaller at the normal size does nothing: the Bigger after it is the
+        // first step up.
+        driver.keyWith(VK_CONTROL, VK_OEM_MINUS);
+        driver.keyWith(VK_CONTROL, VK_ADD);
+        waitForStep(1);
+        EXPECT_NEAR(double(sizes().code) / double(first.code), 1.2, 0.1);
+
+        // From the trace window, ten more: the last two change nothing, so
+        // one Smaller after them is a step below the largest.
+        driver.key(VK_F2);
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        for (int i = 0; i < 10; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(text_size::largestStep);
+        const TextSizes largest = sizes();
+        EXPECT_NEAR(double(largest.code) / double(first.code), 4.0, 0.4);
+        expectSharing(largest, screen);
+        EXPECT_EQ(driver.focus(), trace.control(TraceWindow::steps));
+        driver.keyWith(VK_CONTROL, VK_SUBTRACT);
+        waitForStep(text_size::largestStep - 1);
+        expectSharing(sizes(), screen);
+    });
+}
+
+// Alone in the bottom-right corner of a laptop's screen, the main window
+// grows up and to the left with its text, its panel taking the room, and
+// keeps room beside it for the trace and below it for a prompt.
+TEST_F(Win32Trace, MainWindowAloneGrowsWithinTheScreen)
+{
+    const RECT screen{0, 0, 1366, 768};
+    form->SetWorkArea(ToScreenRect(screen));
+    drive([&](Driver &driver) {
+        HWND panel = driver.control("pctRes");
+        RECT before{};
+        SIZE panelBefore{};
+        SIZE box{};
+        driver.onWindowThread([&] {
+            ScreenRect corner = ToScreenRect(VisibleFrame(form->hwnd()));
+            corner.left = screen.right - corner.width;
+            corner.top = screen.bottom - corner.height;
+            SetVisibleFrame(form->hwnd(), corner, SWP_NOSIZE);
+            before = VisibleFrame(form->hwnd());
+            panelBefore = clientSize(panel);
+            box = PromptFrameSize(form->hwnd());
+        });
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_ADD);
+        driver.waitFor("three steps bigger", [&] {
+            int step = 0;
+            driver.onWindowThread([&] { step = form->TextStep(); });
+            return step == 3;
+        });
+        RECT after{};
+        SIZE panelAfter{};
+        driver.onWindowThread([&] {
+            after = VisibleFrame(form->hwnd());
+            panelAfter = clientSize(panel);
+        });
+        RECT inside{};
+        IntersectRect(&inside, &after, &screen);
+        EXPECT_EQ(inside, after);
+        EXPECT_EQ(after.right, screen.right);
+        EXPECT_EQ(after.bottom, screen.bottom);
+        EXPECT_GT(after.right - after.left, before.right - before.left);
+        EXPECT_LE(after.right - after.left, 1366 - TraceBrowser::narrowest);
+        EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+        EXPECT_LE(after.bottom - after.top, 768 - 8 - box.cy);
+        EXPECT_EQ(panelAfter.cx - panelBefore.cx,
+                  (after.right - after.left) - (before.right - before.left));
+        EXPECT_EQ(panelAfter.cy - panelBefore.cy,
+                  (after.bottom - after.top) - (before.bottom - before.top));
+        EXPECT_EQ(driver.focus(), driver.control("cmdEj1"));
+        EXPECT_EQ(form->traceWindow(), nullptr);
+    });
+}
+
+// Bigger text from the trace while a prompt waits: the prompt moves with the
+// main window, clear of it and of the trace.
+TEST_F(Win32Trace, APromptMovesWithTheWindowsAsTheTextGrows)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        driver.click("cmdEj2");
+        const Box box = driver.nextBox();
+        driver.onWindowThread([&] { SetActiveWindow(trace.hwnd()); });
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        driver.waitFor("three steps bigger", [&] {
+            int step = 0;
+            driver.onWindowThread([&] { step = form->TextStep(); });
+            return step == 3;
+        });
+        RECT frames[3]{};
+        driver.onWindowThread([&] {
+            frames[0] = VisibleFrame(form->hwnd());
+            frames[1] = VisibleFrame(trace.hwnd());
+            frames[2] = VisibleFrame(box.hwnd);
+        });
+        const RECT screen = WorkArea(form->hwnd());
+        for (int i = 0; i < 3; ++i) {
+            RECT inside{};
+            IntersectRect(&inside, &frames[i], &screen);
+            EXPECT_EQ(inside, frames[i]) << "frame " << i << " is not on the screen";
+            for (int j = 0; j < i; ++j) {
+                RECT overlap{};
+                EXPECT_FALSE(IntersectRect(&overlap, &frames[i], &frames[j]))
+                    << frames[i] << " overlaps " << frames[j];
+            }
+        }
+        EXPECT_TRUE(IsWindow(box.hwnd));
+        driver.answer(box, "0");
+        driver.waitUntilIdle("cmdEj2");
     });
 }
 
