@@ -401,12 +401,14 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
             const HWND trace = form->traceWindow()->hwnd();
             HMENU bar = GetMenu(driver.window());
             HMENU view = GetSubMenu(bar, 0);
-            HMENU languages = GetSubMenu(view, 2);
+            // The last item: View > Language.
+            const int language = GetMenuItemCount(view) - 1;
+            HMENU languages = GetSubMenu(view, language);
             seen = {driver.text(driver.window()),
                     driver.text(driver.control("cmdEj1")),
                     driver.text(driver.control("cmdSalir")),
                     menuText(bar, 0),
-                    menuText(view, 2),
+                    menuText(view, UINT(language)),
                     driver.text(trace),
                     driver.text(form->traceWindow()->control(TraceWindow::back)),
                     menuText(GetMenu(trace), 0),

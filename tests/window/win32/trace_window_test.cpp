@@ -901,6 +901,7 @@ TEST_F(Win32Trace, OffersTheTextSizesInBothViewMenus)
     const Lines sizes{"&Bigger text\tCtrl++", "&Smaller text\tCtrl+-", "&Normal size\tCtrl+0"};
     Lines mainView{"&Loop trace\tF2", ""};
     mainView.insert(mainView.end(), sizes.begin(), sizes.end());
+    mainView.insert(mainView.end(), {"", "L&anguage"});
     EXPECT_EQ(items(GetSubMenu(GetMenu(form->hwnd()), 0)), mainView);
     drive([&](Driver &driver) {
         TraceWindow &trace = openTrace(driver);
