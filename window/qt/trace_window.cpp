@@ -4,7 +4,10 @@
 #include "code_highlighter.h"
 #include "code_view.h"
 #include "file_menu.h"
+#include "form_layout.h"
 #include "prediction_view.h"
+#include "text_size.h"
+#include "text_zoom.h"
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
 #include "trace_text.h"
@@ -204,6 +207,8 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     variables_->setObjectName(QStringLiteral("variables"));
     variables_->setAccessibleName(QString::fromUtf8(Translate(trace_text::variablesName)));
     variables_->setTextFormat(Qt::PlainText);
+    // Many variables, or large text, would otherwise widen the window.
+    variables_->setWordWrap(true);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
 
@@ -242,12 +247,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     // that a laptop screen shows many passes at once; a cell too long for its
     // column is cut short, never wrapped onto a second line.
     table_->setWordWrap(false);
-    const int rowHeight = table_->fontMetrics().height()
-        + 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_) + 1;
-    QHeaderView *rows = table_->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(rowHeight);
-    rows->setDefaultSectionSize(rowHeight);
+    FitRowsToFont(*table_);
 
     auto *moves = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(back_), static_cast<QWidget *>(forward_),
@@ -322,6 +322,15 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     headingRow->addWidget(exercises_);
     headingRow->addSpacing(fontMetrics().averageCharWidth() * 2);
     headingRow->addWidget(heading_, 1);
+
+    QMenu *view = files_->menuBar()->addMenu(QString::fromUtf8(Translate(layout::viewMenu)));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    AddTextSizeCommands(
+        *view, [this] { return textStep_; }, [this](int step) { emit textStepAsked(step); });
+
+    for (QWidget *text :
+         std::initializer_list<QWidget *>{code_, steps_, current_, variables_, table_})
+        fonts_.add(text);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(files_->menuBar());
@@ -400,9 +409,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
 
     browser_.OnTraceChanged([this] { refresh(); });
     refresh();
-    const QSize screen = this->screen()->availableSize();
-    resize(std::min(TraceBrowser::wantedWidth, screen.width()),
-           std::min(TraceBrowser::wantedHeight, screen.height()));
+    resize(wantedSize());
 }
 
 TraceWindow::~TraceWindow()
@@ -453,33 +460,14 @@ QWidget *TraceWindow::control(TraceBrowser::Control control) const
     return nullptr;
 }
 
-TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, TraceWindow *trace)
+TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, TraceWindow *trace,
+                                     int textStep)
 {
     if (trace == nullptr) {
         trace = new TraceWindow(session, &window);
+        trace->setTextStep(textStep);
         // Not framed yet: its decoration is taken to be the main window's.
-        const QRect frame = window.frameGeometry();
-        const QRect screen = window.screen()->availableGeometry();
-        const QSize decoration = frame.size() - window.size();
-        const auto rect = [](const QRect &r) {
-            return ScreenRect{r.x(), r.y(), r.width(), r.height()};
-        };
-        // Never smaller than its layout lets it be, so that it stays on the screen.
-        const QSize least = trace->minimumSizeHint() + decoration;
-        // The room a prompt takes beside the main window.
-        QInputDialog prompt(&window);
-        prompt.setLabelText(QStringLiteral(" "));
-        const QSize box = prompt.sizeHint() + decoration;
-        const SideBySide placed = PlaceSideBySide(
-            rect(frame),
-            {trace->width() + decoration.width(), trace->height() + decoration.height(),
-             std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())},
-            {box.width(), box.height()}, rect(screen));
-        if (placed.window != rect(frame))
-            window.move(placed.window.left, placed.window.top);
-        trace->resize(placed.beside.width - decoration.width(),
-                      placed.beside.height - decoration.height());
-        trace->move(placed.beside.left, placed.beside.top);
+        trace->placeBeside(window, window.frameGeometry().size() - window.size());
         // Qt blocks every window whose chain of transient parents reaches
         // the owner of a window-modal prompt; without one the trace can be
         // read while a prompt waits. As a dialog with no transient parent it
@@ -495,6 +483,64 @@ TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, Trac
         trace->show();
     trace->activateWindow();
     return trace;
+}
+
+QSize TraceWindow::wantedSize() const
+{
+    const QSize screen = this->screen()->availableSize();
+    const ScreenSize normal{std::min(TraceBrowser::wantedWidth, screen.width()),
+                            std::min(TraceBrowser::wantedHeight, screen.height())};
+    const ScreenSize grown = text_size::Grown(normal, textStep_, {screen.width(), screen.height()});
+    return {grown.width, grown.height};
+}
+
+void TraceWindow::setTextStep(int step)
+{
+    if (step == textStep_)
+        return;
+    textStep_ = step;
+    fonts_.apply(step);
+    FitRowsToFont(*table_);
+    for (int column = 0; column + 1 < tableModel_->columnCount(); ++column)
+        table_->resizeColumnToContents(column);
+    prediction_->setTextStep(step);
+    // Its least size as the new text has it, before it is placed.
+    layout()->activate();
+    resize(wantedSize());
+}
+
+QSize TraceWindow::leastFrame(QSize decoration) const
+{
+    // Never smaller than its layout lets it be, so that it stays on the screen.
+    const QSize least = minimumSizeHint() + decoration;
+    return {std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())};
+}
+
+QSize TraceWindow::promptFrame(QWidget &window, QSize decoration)
+{
+    QInputDialog prompt(&window);
+    prompt.setLabelText(QStringLiteral(" "));
+    return prompt.sizeHint() + decoration;
+}
+
+void TraceWindow::placeBeside(QWidget &window, QSize decoration)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect screen = window.screen()->availableGeometry();
+    const auto rect = [](const QRect &r) {
+        return ScreenRect{r.x(), r.y(), r.width(), r.height()};
+    };
+    const QSize least = leastFrame(decoration);
+    const QSize box = promptFrame(window, decoration);
+    const SideBySide placed
+        = PlaceSideBySide(rect(frame),
+                          {width() + decoration.width(), height() + decoration.height(),
+                           least.width(), least.height()},
+                          {box.width(), box.height()}, rect(screen));
+    if (placed.window != rect(frame))
+        window.move(placed.window.left, placed.window.top);
+    resize(placed.beside.width - decoration.width(), placed.beside.height - decoration.height());
+    move(placed.beside.left, placed.beside.top);
 }
 
 void TraceWindow::showEvent(QShowEvent *event)
