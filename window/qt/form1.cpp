@@ -160,13 +160,9 @@ void Form1::setTextStep(int step)
 {
     if (step == textStep)
         return;
-    // Normal size brings each window back where it was, as it was.
-    if (textStep == text_size::normalStep) {
+    // Normal size brings each window back where it was.
+    if (textStep == text_size::normalStep)
         normalPlace = pos();
-        normalTracePlace.reset();
-        if (traceWindow != nullptr && traceWindow->isVisible())
-            normalTracePlace = traceWindow->geometry();
-    }
     textStep = step;
     zoomedFonts.apply(step);
     if (traceWindow != nullptr)
@@ -200,11 +196,8 @@ void Form1::fitToText()
 
     if (textStep == text_size::normalStep && normalPlace) {
         move(*std::exchange(normalPlace, std::nullopt));
-        const std::optional<QRect> tracePlace = std::exchange(normalTracePlace, std::nullopt);
-        if (tracePlace && traceWindow != nullptr && traceWindow->isVisible()) {
-            traceWindow->setGeometry(*tracePlace);
+        if (traceWindow != nullptr && traceWindow->backToNormalPlace())
             return;
-        }
     }
     if (traceWindow != nullptr && traceWindow->isVisible()) {
         traceWindow->placeBeside(*this, traceWindow->frameGeometry().size() - traceWindow->size());

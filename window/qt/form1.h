@@ -13,7 +13,6 @@
 #include "text_zoom.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -72,9 +71,8 @@ private:
     TraceWindow *traceWindow = nullptr;
     // Kept for the run only.
     int textStep = text_size::normalStep;
-    // Where the windows were as the text left its normal size.
+    // Where it was as the text left its normal size.
     std::optional<QPoint> normalPlace;
-    std::optional<QRect> normalTracePlace;
     ZoomedFonts zoomedFonts;
 };
 

@@ -40,6 +40,7 @@
 #include <QWindow>
 
 #include <random>
+#include <utility>
 
 namespace tarvelo {
 
@@ -498,6 +499,8 @@ void TraceWindow::setTextStep(int step)
 {
     if (step == textStep_)
         return;
+    if (textStep_ == text_size::normalStep && isVisible())
+        normalPlace_ = NormalPlace{geometry(), split_->sizes(), upperSplit()->sizes()};
     textStep_ = step;
     fonts_.apply(step);
     FitRowsToFont(*table_);
@@ -541,6 +544,51 @@ void TraceWindow::placeBeside(QWidget &window, QSize decoration)
         window.move(placed.window.left, placed.window.top);
     resize(placed.beside.width - decoration.width(), placed.beside.height - decoration.height());
     move(placed.beside.left, placed.beside.top);
+    if (isVisible())
+        shareTheSplits();
+}
+
+bool TraceWindow::backToNormalPlace()
+{
+    if (textStep_ != text_size::normalStep || !normalPlace_ || !isVisible())
+        return false;
+    const NormalPlace place = *std::exchange(normalPlace_, std::nullopt);
+    setGeometry(place.geometry);
+    split_->setSizes(place.split);
+    upperSplit()->setSizes(place.upper);
+    keepTheStepInView();
+    return true;
+}
+
+QSplitter *TraceWindow::upperSplit() const
+{
+    return static_cast<QSplitter *>(split_->widget(0));
+}
+
+void TraceWindow::keepTheStepInView()
+{
+    // Where the step's line and row were before the text or the window changed size.
+    code_->centerCursor();
+    if (steps_->currentIndex().isValid())
+        steps_->scrollTo(steps_->currentIndex());
+    if (const int row = browser_.Row(); row >= 0)
+        table_->scrollTo(tableModel_->index(row, 0));
+}
+
+void TraceWindow::shareTheSplits()
+{
+    // The code and the steps three to two, as the window first opens.
+    QSplitter *upper = upperSplit();
+    const int across = upper->width() - upper->handleWidth();
+    upper->setSizes({across * 3 / 5, across - across * 3 / 5});
+    // The table its rows of the text's new height, and the rest above.
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int least = split_->widget(1)->minimumSizeHint().height();
+    split_->setSizes({sizes[0] + sizes[1] - least, least});
+    giveTheTableItsRows();
+    keepTheStepInView();
 }
 
 void TraceWindow::showEvent(QShowEvent *event)

@@ -13,9 +13,12 @@
 #include "text_zoom.h"
 #include "trace_browser.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -55,6 +58,9 @@ public:
     // screen side by side, as when it opened, this one at its present size
     // or smaller; `decoration` is what a frame adds to a window's size.
     void placeBeside(QWidget &window, QSize decoration);
+    // At the normal text size again, back where it was and as it was split
+    // as the text left it, if it has not been hidden since; whether it was.
+    bool backToNormalPlace();
     // The least its frame may be made beside or below the main window.
     QSize leastFrame(QSize decoration) const;
     // The room a prompt of `window` takes beside it.
@@ -83,6 +89,11 @@ protected:
 
 private:
     void giveTheTableItsRows();
+    // The split as when the window opened, after its text or size changed.
+    void shareTheSplits();
+    QSplitter *upperSplit() const;
+    // The step's line, its row in the list and its pass in the table, in view.
+    void keepTheStepInView();
     // Its size at the text size step, within the screen.
     QSize wantedSize() const;
     QWidget *control(TraceBrowser::Control control) const;
@@ -165,6 +176,12 @@ private:
     bool fillingCode_ = false;
     int textStep_ = text_size::normalStep;
     ZoomedFonts fonts_;
+    struct NormalPlace {
+        QRect geometry;
+        QList<int> split;
+        QList<int> upper;
+    };
+    std::optional<NormalPlace> normalPlace_;
 };
 
 } // namespace tarvelo

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 
@@ -847,6 +848,18 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
         qreal code, steps, details, table, predicted;
         int panelPixels, rowHeight;
         QSize panel, window, trace;
+        QList<int> splits;
+    };
+    // The code and the steps beside each other, the table below them.
+    const auto splits = [&] {
+        QList<int> sizes;
+        for (const QSplitter *split : trace()->findChildren<QSplitter *>())
+            sizes << split->sizes();
+        return sizes;
+    };
+    // The marked line wholly in view in the code.
+    const auto markedLineShown = [&] {
+        return code()->viewport()->rect().contains(code()->cursorRect());
     };
     const auto seen = [&] {
         return Seen{code()->font().pointSizeF(),
@@ -858,7 +871,8 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
                     table->verticalHeader()->defaultSectionSize(),
                     panel()->size(),
                     window->size(),
-                    trace()->size()};
+                    trace()->size(),
+                    splits()};
     };
     const Seen first = seen();
     QCOMPARE(first.panelPixels, 12);
@@ -930,6 +944,7 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
     QCOMPARE(button->size(), QSize(105, 25));
     QCOMPARE(sharing(), QString());
     QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(markedLineShown());
 
     // From the trace window too, for the whole program.
     trace()->activateWindow();
@@ -948,8 +963,11 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
     QCOMPARE(normal.panel, first.panel);
     QCOMPARE(normal.window, first.window);
     // A trace larger than the screen is as small as its layout lets it be.
-    if (roomy)
+    if (roomy) {
         QCOMPARE(normal.trace, first.trace);
+        QCOMPARE(normal.splits, first.splits);
+    }
+    QVERIFY(markedLineShown());
 
     // Bigger stops at four times the normal size.
     for (int i = 0; i < 8; ++i)
