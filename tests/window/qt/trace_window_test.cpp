@@ -61,6 +61,7 @@ private slots:
     void aMessageOfAChangedExerciseKeepsClearOfTheTrace();
     void textSizeCommandsInBothViewMenus();
     void textGrowsInBothWindowsWhichShareTheScreen();
+    void aTraceOpenedAfterTheTextGrewHasItsSize();
 
 private:
     // Opens the trace with F2, then gives the main window back its focus.
@@ -979,6 +980,35 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
     QCOMPARE(notZoomed(seen(), 4.0), QString());
     QCOMPARE(seen().window, largest.window);
     QCOMPARE(seen().trace, largest.trace);
+}
+
+void TraceWindowTest::aTraceOpenedAfterTheTextGrewHasItsSize()
+{
+    const qreal normalCode = [] {
+        tarvelo::CodeSession session;
+        return TraceWindow(session).findChild<QPlainTextEdit *>("code")->font().pointSizeF();
+    }();
+    const QRect screen = window->screen()->availableGeometry();
+    // Alone, the main window grows and stays on the work area where it
+    // fits, even at 4x.
+    const bool fits = screen.contains(window->frameGeometry());
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(panel()->font().pixelSize(), 48);
+    QCOMPARE(screen.contains(window->frameGeometry()), fits);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(panel()->font().pixelSize(), 21);
+
+    openTrace();
+    QCOMPARE(code()->font().pointSizeF(), normalCode * 1.728);
+    const QRect main = window->frameGeometry();
+    const QRect beside = trace()->frameGeometry();
+    if (screen.width() >= 1366) {
+        QVERIFY(screen.contains(main));
+        QVERIFY(screen.contains(beside));
+        QVERIFY(!main.intersects(beside));
+    }
 }
 
 int main(int argc, char *argv[])
