@@ -68,12 +68,12 @@ Form1::Form1(QWidget *parent)
             traceWindow = TraceWindow::showBeside(*this, session, traceWindow, textStep);
             traceWindow->setRunner([this] { return runShown(); });
             dialogue.keepClearOf(traceWindow);
-            if (opening) {
+            if (opening)
                 connect(traceWindow, &TraceWindow::textStepAsked, this, &Form1::setTextStep);
-                // Grown before it opened, this window now leaves it its room.
-                if (textStep != text_size::normalStep)
-                    fitToText();
-            }
+            // Its text grew or shrank while it was closed: the two share the
+            // screen anew, as they would had it been open.
+            if (std::exchange(textSizeChangedWithoutTrace, false))
+                fitToText();
         },
         [this] { return textStep; }, [this](int step) { setTextStep(step); }));
     frame->addWidget(clientArea);
@@ -164,6 +164,7 @@ void Form1::setTextStep(int step)
     if (textStep == text_size::normalStep)
         normalPlace = pos();
     textStep = step;
+    textSizeChangedWithoutTrace = traceWindow == nullptr || !traceWindow->isVisible();
     zoomedFonts.apply(step);
     if (traceWindow != nullptr)
         traceWindow->setTextStep(step);

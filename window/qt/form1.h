@@ -73,6 +73,8 @@ private:
     int textStep = text_size::normalStep;
     // Where it was as the text left its normal size.
     std::optional<QPoint> normalPlace;
+    // Since the trace window was last shown, or before it first was.
+    bool textSizeChangedWithoutTrace = false;
     ZoomedFonts zoomedFonts;
 };
 

@@ -1002,13 +1002,22 @@ void TraceWindowTest::aTraceOpenedAfterTheTextGrewHasItsSize()
 
     openTrace();
     QCOMPARE(code()->font().pointSizeF(), normalCode * 1.728);
-    const QRect main = window->frameGeometry();
-    const QRect beside = trace()->frameGeometry();
-    if (screen.width() >= 1366) {
-        QVERIFY(screen.contains(main));
-        QVERIFY(screen.contains(beside));
-        QVERIFY(!main.intersects(beside));
-    }
+    const auto sharing = [&] {
+        const QRect main = window->frameGeometry();
+        const QRect beside = trace()->frameGeometry();
+        return screen.contains(main) && screen.contains(beside) && !main.intersects(beside);
+    };
+    if (screen.width() >= 1366)
+        QVERIFY(sharing());
+
+    // Closed, it follows the text, and shares the screen as it comes back.
+    trace()->close();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    openTrace();
+    QCOMPARE(code()->font().pointSizeF(), normalCode * 4);
+    if (screen.width() >= 1366)
+        QVERIFY(sharing());
 }
 
 int main(int argc, char *argv[])
