@@ -588,6 +588,12 @@ void TraceWindow::shareTheSplits()
     const int least = split_->widget(1)->minimumSizeHint().height();
     split_->setSizes({sizes[0] + sizes[1] - least, least});
     giveTheTableItsRows();
+    // With large text, eight rows would leave the code, the steps and the
+    // step in full too little: the table no more than half.
+    const QList<int> given = split_->sizes();
+    const int half = (given[0] + given[1]) / 2;
+    if (given[0] < half)
+        split_->setSizes({half, given[0] + given[1] - half});
     keepTheStepInView();
 }
 
