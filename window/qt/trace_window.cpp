@@ -499,8 +499,11 @@ void TraceWindow::setTextStep(int step)
 {
     if (step == textStep_)
         return;
-    if (textStep_ == text_size::normalStep && isVisible())
-        normalPlace_ = NormalPlace{geometry(), split_->sizes(), upperSplit()->sizes()};
+    if (textStep_ == text_size::normalStep) {
+        normalPlace_.reset();
+        if (isVisible())
+            normalPlace_ = NormalPlace{geometry(), split_->sizes(), upperSplit()->sizes()};
+    }
     textStep_ = step;
     fonts_.apply(step);
     FitRowsToFont(*table_);
@@ -567,7 +570,7 @@ QSplitter *TraceWindow::upperSplit() const
 
 void TraceWindow::keepTheStepInView()
 {
-    // Where the step's line and row were before the text or the window changed size.
+    // As they were before the text or the window changed size.
     code_->centerCursor();
     if (steps_->currentIndex().isValid())
         steps_->scrollTo(steps_->currentIndex());
