@@ -10,8 +10,7 @@ namespace tarvelo {
 
 namespace {
 
-// Room left between a box and the window, so that frames never touch.
-constexpr int gap = 8;
+constexpr int gap = boxGap;
 
 int clampTo(int value, int low, int high)
 {

@@ -36,6 +36,9 @@ struct ScreenPoint {
     friend constexpr bool operator==(ScreenPoint, ScreenPoint) = default;
 };
 
+// Room left between a box and the window, so that frames never touch.
+inline constexpr int boxGap = 8;
+
 // The top-left corner of a box's frame of `width` x `height`, given the main
 // window's frame, the panel, another window to keep clear of (the loop
 // trace; none if empty) and the screen's work area, all in screen pixels.

@@ -51,14 +51,21 @@ constexpr ScreenSize Grown(ScreenSize normal, int step, ScreenSize room)
             std::max(normal.height, std::min(Scaled(normal.height, step), room.height))};
 }
 
-// The room on a work area of `work` for the main window's frame as it grows:
-// what still leaves a window `narrowest` wide to its right, and a box
-// `boxHeight` high, with the gap between frames, below or above it, as
-// PlaceSideBySide wants them. Never less than nothing.
-constexpr ScreenSize RoomBeside(ScreenSize work, int narrowest, int boxHeight)
+// The room the main window's client area of `normal` size has to grow into,
+// so that PlaceSideBySide still finds it, its boxes (of `box`'s size) and the
+// window that accompanies it (`beside`, at the least its frame is made) each
+// a place on the work area. `around` is what the main window's frame and menu
+// bar add to its client area. Where the work area is wide enough for the two
+// side by side at the normal size, the main window leaves a column for the
+// other and a row for a box below it; else the other goes below it, and the
+// boxes to its right.
+constexpr ScreenSize RoomBeside(ScreenSize work, ScreenSize around, ScreenSize normal,
+                                ScreenSize beside, ScreenSize box)
 {
-    constexpr int gap = 8; // between frames, as the boxes are placed
-    return {std::max(0, work.width - narrowest), std::max(0, work.height - gap - boxHeight)};
+    const ScreenSize room{work.width - around.width, work.height - around.height};
+    if (room.width - beside.width >= normal.width)
+        return {room.width - beside.width, room.height - boxGap - box.height};
+    return {room.width - boxGap - box.width, room.height - beside.height};
 }
 
 // The View menu's commands, with "&" before each access key, and their keys.

@@ -4,16 +4,20 @@
 #include "form_layout.h"
 #include "main_menu.h"
 #include "results_panel.h"
+#include "text_size.h"
 #include "trace_window.h"
 #include "window_accessible.h"
 
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarvelo {
 
@@ -58,17 +62,28 @@ Form1::Form1(QWidget *parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setSizeConstraint(QLayout::SetFixedSize);
-    frame->setMenuBar(CreateMainMenu(*this, [this] {
-        traceWindow = TraceWindow::showBeside(*this, session, traceWindow);
-        traceWindow->setRunner([this] { return runShown(); });
-        dialogue.keepClearOf(traceWindow);
-    }));
+    frame->setMenuBar(CreateMainMenu(
+        *this,
+        [this] {
+            const bool opening = traceWindow == nullptr;
+            traceWindow = TraceWindow::showBeside(*this, session, traceWindow, textStep);
+            traceWindow->setRunner([this] { return runShown(); });
+            dialogue.keepClearOf(traceWindow);
+            if (opening)
+                connect(traceWindow, &TraceWindow::textStepAsked, this, &Form1::setTextStep);
+            // Its text grew or shrank while it was closed: the two share the
+            // screen anew, as they would had it been open.
+            if (std::exchange(textSizeChangedWithoutTrace, false))
+                fitToText();
+        },
+        [this] { return textStep; }, [this](int step) { setTextStep(step); }));
     frame->addWidget(clientArea);
 
     pctRes->setObjectName(QString::fromUtf8(layout::panelControl));
     pctRes->setGeometry(fromTwips(layout::ControlNamed(layout::panelControl).place));
 
     fitCaptions();
+    zoomedFonts.add(pctRes);
 
     // Tab follows the order of the controls, the panel between Digits and Quit.
     QWidget::setTabOrder(cmdEj1, cmdEj2);
@@ -143,6 +158,65 @@ void Form1::fitCaptions()
     }
     for (QPushButton *button : buttons)
         button->setFont(font);
+}
+
+void Form1::setTextStep(int step)
+{
+    if (step == textStep)
+        return;
+    // Normal size brings each window back where it was.
+    if (textStep == text_size::normalStep)
+        normalPlace = pos();
+    textStep = step;
+    textSizeChangedWithoutTrace = traceWindow == nullptr || !traceWindow->isVisible();
+    zoomedFonts.apply(step);
+    if (traceWindow != nullptr)
+        traceWindow->setTextStep(step);
+    fitToText();
+}
+
+void Form1::fitToText()
+{
+    // The client area grows with the text, as far as the work area lets it
+    // beside the trace window and the prompts; the buttons keep their places
+    // and the panel takes what it gains.
+    const QRect work = screen()->availableGeometry();
+    const QSize around = frameGeometry().size() - clientArea->size();
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize beside = traceWindow != nullptr
+        ? traceWindow->leastFrame(decoration)
+        : QSize(TraceBrowser::narrowest, TraceBrowser::shortest) + decoration;
+    const QSize box = TraceWindow::promptFrame(*this, decoration);
+    const QSize normal = fromTwips(layout::clientArea).size();
+    const ScreenSize room
+        = text_size::RoomBeside({work.width(), work.height()}, {around.width(), around.height()},
+                                {normal.width(), normal.height()},
+                                {beside.width(), beside.height()}, {box.width(), box.height()});
+    const ScreenSize grown = text_size::Grown({normal.width(), normal.height()}, textStep, room);
+    const QSize gained(grown.width - normal.width(), grown.height - normal.height());
+    clientArea->setFixedSize(normal + gained);
+    const QRect panel = fromTwips(layout::ControlNamed(layout::panelControl).place);
+    pctRes->setGeometry(QRect(panel.topLeft(), panel.size() + gained));
+    layout()->activate();
+
+    if (textStep == text_size::normalStep && normalPlace) {
+        move(*std::exchange(normalPlace, std::nullopt));
+        if (traceWindow != nullptr && traceWindow->backToNormalPlace())
+            return;
+    }
+    if (traceWindow != nullptr && traceWindow->isVisible()) {
+        traceWindow->placeBeside(*this, traceWindow->frameGeometry().size() - traceWindow->size());
+        return;
+    }
+    // Alone, it stays where it was, moved only as far as it must to stay on
+    // the work area.
+    const QRect frame = frameGeometry();
+    const QPoint at(std::clamp(frame.left(), work.left(),
+                               std::max(work.left(), work.right() + 1 - frame.width())),
+                    std::clamp(frame.top(), work.top(),
+                               std::max(work.top(), work.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        move(at);
 }
 
 void Form1::run(Exercise exercise, QPushButton *button)

@@ -9,9 +9,13 @@
 #include "exercises.h"
 #include "form_layout.h"
 #include "qt_dialogue.h"
+#include "text_size.h"
+#include "text_zoom.h"
 
+#include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <string_view>
 
 class QPushButton;
@@ -43,6 +47,11 @@ protected:
 private:
     QPushButton *addButton(std::string_view name);
     void fitCaptions();
+    // The panel's text and the trace window's at `step`, for the whole
+    // program; the windows grow with it and share the screen anew.
+    void setTextStep(int step);
+    // The client area's size at the step, and the windows' places.
+    void fitToText();
     void run(Exercise exercise, QPushButton *button);
     // Run in the trace window: the code it shows, through the panel and the
     // prompts as a button runs it; the lines not heard yet.
@@ -61,6 +70,13 @@ private:
     CodeSession session;
     // Made when first asked for; it draws the session.
     TraceWindow *traceWindow = nullptr;
+    // Kept for the run only.
+    int textStep = text_size::normalStep;
+    // Where it was as the text left its normal size.
+    std::optional<QPoint> normalPlace;
+    // Since the trace window was last shown, or before it first was.
+    bool textSizeChangedWithoutTrace = false;
+    ZoomedFonts zoomedFonts;
 };
 
 } // namespace tarvelo

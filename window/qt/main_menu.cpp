@@ -2,6 +2,7 @@
 
 #include "captions.h"
 #include "form_layout.h"
+#include "text_zoom.h"
 #include "translation.h"
 
 #include <QActionGroup>
@@ -34,7 +35,8 @@ void addLanguageMenu(QMenu &view)
 
 } // namespace
 
-QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace)
+QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace,
+                         std::function<int()> step, std::function<void(int)> setStep)
 {
     auto *bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -44,6 +46,8 @@ QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace)
     trace->setObjectName(QStringLiteral("actionLoopTrace"));
     trace->setShortcut(QKeySequence(QString::fromUtf8(layout::traceKey)));
     QObject::connect(trace, &QAction::triggered, &window, std::move(showTrace));
+    view->addSeparator();
+    AddTextSizeCommands(*view, std::move(step), std::move(setStep));
     view->addSeparator();
     addLanguageMenu(*view);
 

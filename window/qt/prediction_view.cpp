@@ -2,6 +2,7 @@
 
 #include "captions.h"
 #include "prediction_model.h"
+#include "text_zoom.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -126,11 +126,8 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setWordWrap(false);
     // One line of text a row, as the watched table's.
-    const int rowHeight = table_->fontMetrics().height()
-        + 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_) + 1;
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setMinimumSectionSize(rowHeight);
-    table_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    FitRowsToFont(*table_);
+    normalFont_ = table_->font();
 
     auto *answersRow = new QHBoxLayout;
     answersRow->addWidget(answersLabel);
@@ -210,6 +207,13 @@ void PredictionView::showAnswers()
     const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
     answers_->setText(prediction != nullptr ? QString::fromUtf8(prediction->AnswersText())
                                             : QString());
+}
+
+void PredictionView::setTextStep(int step)
+{
+    table_->setFont(ZoomedFont(normalFont_, step));
+    FitRowsToFont(*table_);
+    fitColumns();
 }
 
 void PredictionView::fitColumns()

@@ -6,6 +6,7 @@
 
 #include "trace_browser.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <cstddef>
@@ -31,6 +32,9 @@ public:
     void show(TraceBrowser *browser, bool focus);
     // Whether it shows `prediction`, rather than one made before.
     bool shows(const Prediction *prediction) const { return shown_ == prediction; }
+
+    // The table's text, its rows and columns at the text size `step`.
+    void setTextStep(int step);
 
     // The first control and the last, for the window's Tab order.
     QWidget *first() const;
@@ -60,6 +64,7 @@ private:
     QPushButton *removeRow_;
     QPushButton *check_;
     QPushButton *showTrace_;
+    QFont normalFont_;
 };
 
 } // namespace tarvelo

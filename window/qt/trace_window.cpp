@@ -5,7 +5,10 @@
 #include "code_highlighter.h"
 #include "code_view.h"
 #include "file_menu.h"
+#include "form_layout.h"
 #include "prediction_view.h"
+#include "text_size.h"
+#include "text_zoom.h"
 #include "trace_steps_model.h"
 #include "trace_table_model.h"
 #include "trace_text.h"
@@ -38,6 +41,7 @@
 #include <QWindow>
 
 #include <random>
+#include <utility>
 
 namespace tarvelo {
 
@@ -205,6 +209,8 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     variables_->setObjectName(QStringLiteral("variables"));
     ShowText(*variables_, "accessibleName", trace_text::variablesName);
     variables_->setTextFormat(Qt::PlainText);
+    // Many variables, or large text, would otherwise widen the window.
+    variables_->setWordWrap(true);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
 
@@ -243,12 +249,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     // that a laptop screen shows many passes at once; a cell too long for its
     // column is cut short, never wrapped onto a second line.
     table_->setWordWrap(false);
-    const int rowHeight = table_->fontMetrics().height()
-        + 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, table_) + 1;
-    QHeaderView *rows = table_->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(rowHeight);
-    rows->setDefaultSectionSize(rowHeight);
+    FitRowsToFont(*table_);
 
     auto *moves = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(back_), static_cast<QWidget *>(forward_),
@@ -323,6 +324,15 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     headingRow->addWidget(exercises_);
     headingRow->addSpacing(fontMetrics().averageCharWidth() * 2);
     headingRow->addWidget(heading_, 1);
+
+    QMenu *view = WithText(files_->menuBar()->addMenu(QString()), "title", layout::viewMenu);
+    view->setObjectName(QStringLiteral("viewMenu"));
+    AddTextSizeCommands(
+        *view, [this] { return textStep_; }, [this](int step) { emit textStepAsked(step); });
+
+    for (QWidget *text :
+         std::initializer_list<QWidget *>{code_, steps_, current_, variables_, table_})
+        fonts_.add(text);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(files_->menuBar());
@@ -401,9 +411,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
 
     browser_.OnTraceChanged([this] { refresh(); });
     refresh();
-    const QSize screen = this->screen()->availableSize();
-    resize(std::min(TraceBrowser::wantedWidth, screen.width()),
-           std::min(TraceBrowser::wantedHeight, screen.height()));
+    resize(wantedSize());
 }
 
 TraceWindow::~TraceWindow()
@@ -454,33 +462,14 @@ QWidget *TraceWindow::control(TraceBrowser::Control control) const
     return nullptr;
 }
 
-TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, TraceWindow *trace)
+TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, TraceWindow *trace,
+                                     int textStep)
 {
     if (trace == nullptr) {
         trace = new TraceWindow(session, &window);
+        trace->setTextStep(textStep);
         // Not framed yet: its decoration is taken to be the main window's.
-        const QRect frame = window.frameGeometry();
-        const QRect screen = window.screen()->availableGeometry();
-        const QSize decoration = frame.size() - window.size();
-        const auto rect = [](const QRect &r) {
-            return ScreenRect{r.x(), r.y(), r.width(), r.height()};
-        };
-        // Never smaller than its layout lets it be, so that it stays on the screen.
-        const QSize least = trace->minimumSizeHint() + decoration;
-        // The room a prompt takes beside the main window.
-        QInputDialog prompt(&window);
-        prompt.setLabelText(QStringLiteral(" "));
-        const QSize box = prompt.sizeHint() + decoration;
-        const SideBySide placed = PlaceSideBySide(
-            rect(frame),
-            {trace->width() + decoration.width(), trace->height() + decoration.height(),
-             std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())},
-            {box.width(), box.height()}, rect(screen));
-        if (placed.window != rect(frame))
-            window.move(placed.window.left, placed.window.top);
-        trace->resize(placed.beside.width - decoration.width(),
-                      placed.beside.height - decoration.height());
-        trace->move(placed.beside.left, placed.beside.top);
+        trace->placeBeside(window, window.frameGeometry().size() - window.size());
         // Qt blocks every window whose chain of transient parents reaches
         // the owner of a window-modal prompt; without one the trace can be
         // read while a prompt waits. As a dialog with no transient parent it
@@ -507,6 +496,120 @@ void TraceWindow::changeEvent(QEvent *event)
         refresh();
     }
     QWidget::changeEvent(event);
+}
+
+QSize TraceWindow::wantedSize() const
+{
+    const QSize screen = this->screen()->availableSize();
+    const ScreenSize normal{std::min(TraceBrowser::wantedWidth, screen.width()),
+                            std::min(TraceBrowser::wantedHeight, screen.height())};
+    const ScreenSize grown = text_size::Grown(normal, textStep_, {screen.width(), screen.height()});
+    return {grown.width, grown.height};
+}
+
+void TraceWindow::setTextStep(int step)
+{
+    if (step == textStep_)
+        return;
+    if (textStep_ == text_size::normalStep) {
+        normalPlace_.reset();
+        if (isVisible())
+            normalPlace_ = NormalPlace{geometry(), split_->sizes(), upperSplit()->sizes()};
+    }
+    textStep_ = step;
+    fonts_.apply(step);
+    FitRowsToFont(*table_);
+    for (int column = 0; column + 1 < tableModel_->columnCount(); ++column)
+        table_->resizeColumnToContents(column);
+    prediction_->setTextStep(step);
+    // Its least size as the new text has it, before it is placed.
+    layout()->activate();
+    resize(wantedSize());
+}
+
+QSize TraceWindow::leastFrame(QSize decoration) const
+{
+    // Never smaller than its layout lets it be, so that it stays on the screen.
+    const QSize least = minimumSizeHint() + decoration;
+    return {std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())};
+}
+
+QSize TraceWindow::promptFrame(QWidget &window, QSize decoration)
+{
+    QInputDialog prompt(&window);
+    prompt.setLabelText(QStringLiteral(" "));
+    return prompt.sizeHint() + decoration;
+}
+
+void TraceWindow::placeBeside(QWidget &window, QSize decoration)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect screen = window.screen()->availableGeometry();
+    const auto rect = [](const QRect &r) {
+        return ScreenRect{r.x(), r.y(), r.width(), r.height()};
+    };
+    const QSize least = leastFrame(decoration);
+    const QSize box = promptFrame(window, decoration);
+    const SideBySide placed
+        = PlaceSideBySide(rect(frame),
+                          {width() + decoration.width(), height() + decoration.height(),
+                           least.width(), least.height()},
+                          {box.width(), box.height()}, rect(screen));
+    if (placed.window != rect(frame))
+        window.move(placed.window.left, placed.window.top);
+    resize(placed.beside.width - decoration.width(), placed.beside.height - decoration.height());
+    move(placed.beside.left, placed.beside.top);
+    if (isVisible())
+        shareTheSplits();
+}
+
+bool TraceWindow::backToNormalPlace()
+{
+    if (textStep_ != text_size::normalStep || !normalPlace_ || !isVisible())
+        return false;
+    const NormalPlace place = *std::exchange(normalPlace_, std::nullopt);
+    setGeometry(place.geometry);
+    split_->setSizes(place.split);
+    upperSplit()->setSizes(place.upper);
+    keepTheStepInView();
+    return true;
+}
+
+QSplitter *TraceWindow::upperSplit() const
+{
+    return static_cast<QSplitter *>(split_->widget(0));
+}
+
+void TraceWindow::keepTheStepInView()
+{
+    // As they were before the text or the window changed size.
+    code_->centerCursor();
+    if (steps_->currentIndex().isValid())
+        steps_->scrollTo(steps_->currentIndex());
+    if (const int row = browser_.Row(); row >= 0)
+        table_->scrollTo(tableModel_->index(row, 0));
+}
+
+void TraceWindow::shareTheSplits()
+{
+    // The code and the steps three to two, as the window first opens.
+    QSplitter *upper = upperSplit();
+    const int across = upper->width() - upper->handleWidth();
+    upper->setSizes({across * 3 / 5, across - across * 3 / 5});
+    // The table its rows of the text's new height, and the rest above.
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int least = split_->widget(1)->minimumSizeHint().height();
+    split_->setSizes({sizes[0] + sizes[1] - least, least});
+    giveTheTableItsRows();
+    // With large text, eight rows would leave the code, the steps and the
+    // step in full too little: the table no more than half.
+    const QList<int> given = split_->sizes();
+    const int half = (given[0] + given[1]) / 2;
+    if (given[0] < half)
+        split_->setSizes({half, given[0] + given[1] - half});
+    keepTheStepInView();
 }
 
 void TraceWindow::showEvent(QShowEvent *event)

@@ -9,11 +9,16 @@
 // menu and Run are for the student's own code.
 #pragma once
 
+#include "text_size.h"
+#include "text_zoom.h"
 #include "trace_browser.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -42,7 +47,24 @@ public:
 
     // Shows `trace`, or a new trace window of `session` if it is null,
     // beside `window`; returns it.
-    static TraceWindow *showBeside(QWidget &window, CodeSession &session, TraceWindow *trace);
+    // A new one draws its text at `textStep`.
+    static TraceWindow *showBeside(QWidget &window, CodeSession &session, TraceWindow *trace,
+                                   int textStep);
+
+    // Draws the code, the steps and the tables at the text size `step`, and
+    // takes the size that text wants, which placeBeside then fits.
+    void setTextStep(int step);
+    // Moves this window, and `window` if it must, so that they share the
+    // screen side by side, as when it opened, this one at its present size
+    // or smaller; `decoration` is what a frame adds to a window's size.
+    void placeBeside(QWidget &window, QSize decoration);
+    // At the normal text size again, back where it was and as it was split
+    // as the text left it, if it has not been hidden since; whether it was.
+    bool backToNormalPlace();
+    // The least its frame may be made beside or below the main window.
+    QSize leastFrame(QSize decoration) const;
+    // The room a prompt of `window` takes beside it.
+    static QSize promptFrame(QWidget &window, QSize decoration);
 
     // The trace shown, or none before the first traced run.
     const LoopTrace *trace() const { return browser_.Trace(); }
@@ -52,6 +74,12 @@ public:
     // panel and prompts, traced, and gives back the lines printed after the
     // last prompt, which a screen reader has not heard yet.
     void setRunner(std::function<QString()> run) { runner_ = std::move(run); }
+signals:
+    // View > Bigger text, Smaller text or Normal size asks for `step`, for
+    // the whole program.
+    void textStepAsked(int step);
+
+public:
     // Asks before unsaved changes to the student's own code go, as the
     // program closes; whether it may close.
     bool mayDropChanges();
@@ -62,6 +90,13 @@ protected:
 
 private:
     void giveTheTableItsRows();
+    // The split as when the window opened, after its text or size changed.
+    void shareTheSplits();
+    QSplitter *upperSplit() const;
+    // The step's line, its row in the list and its pass in the table, in view.
+    void keepTheStepInView();
+    // Its size at the text size step, within the screen.
+    QSize wantedSize() const;
     QWidget *control(TraceBrowser::Control control) const;
     // Fills the window from the browser: all of it after the trace changed,
     // what depends on the step shown after a move.
@@ -140,6 +175,14 @@ private:
     int markedLine_ = -1;
     // While the view's text is put there, not typed.
     bool fillingCode_ = false;
+    int textStep_ = text_size::normalStep;
+    ZoomedFonts fonts_;
+    struct NormalPlace {
+        QRect geometry;
+        QList<int> split;
+        QList<int> upper;
+    };
+    std::optional<NormalPlace> normalPlace_;
 };
 
 } // namespace tarvelo

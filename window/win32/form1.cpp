@@ -187,13 +187,13 @@ SIZE Form1::clientSize(UINT dpi) const
     // The frame's room less what the frame adds round the client area.
     const SIZE frame = frameSize(dpi, {normal.right, normal.bottom});
     const ScreenRect work = workArea();
-    const ScreenSize room
-        = text_size::RoomBeside({work.width, work.height},
-                                trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi),
-                                int(PromptFrameSize(hwnd_).cy));
-    const ScreenSize grown = text_size::Grown(
-        {normal.right, normal.bottom}, textStep_,
-        {room.width - (frame.cx - normal.right), room.height - (frame.cy - normal.bottom)});
+    const int narrowest = trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi);
+    const SIZE box = PromptFrameSize(hwnd_);
+    const ScreenSize room = text_size::RoomBeside(
+        {work.width, work.height}, {frame.cx - normal.right, frame.cy - normal.bottom},
+        {normal.right, normal.bottom}, {narrowest, Scale(TraceBrowser::shortest, dpi)},
+        {int(box.cx), int(box.cy)});
+    const ScreenSize grown = text_size::Grown({normal.right, normal.bottom}, textStep_, room);
     return {grown.width, grown.height};
 }
 

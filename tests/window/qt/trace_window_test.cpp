@@ -20,9 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 
@@ -56,6 +59,9 @@ private slots:
     void editsRunsAndRestoresTheExerciseShown();
     void aLoopThatNeverEndsIsStoppedWithinASecond();
     void aMessageOfAChangedExerciseKeepsClearOfTheTrace();
+    void textSizeCommandsInBothViewMenus();
+    void textGrowsInBothWindowsWhichShareTheScreen();
+    void aTraceOpenedAfterTheTextGrewHasItsSize();
 
 private:
     // Opens the trace with F2, then gives the main window back its focus.
@@ -789,6 +795,229 @@ void TraceWindowTest::aMessageOfAChangedExerciseKeepsClearOfTheTrace()
                                 .arg(traceFrame.x())));
         QVERIFY(!box.intersects(mainFrame));
     }
+}
+
+namespace {
+
+QStringList menuTexts(const QWidget *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->isSeparator()
+                      ? QStringLiteral("-")
+                      : action->text() + QLatin1Char('\t') + action->shortcuts().value(0).toString()
+                          + (action->shortcuts().size() > 1
+                                 ? QLatin1Char(' ') + action->shortcuts()[1].toString()
+                                 : QString()));
+    return texts;
+}
+
+} // namespace
+
+void TraceWindowTest::textSizeCommandsInBothViewMenus()
+{
+    openTrace();
+    QStringList bars;
+    for (QAction *menu : trace()->findChild<QMenuBar *>("fileMenuBar")->actions())
+        bars << menu->text();
+    QCOMPARE(bars, QStringList({"&File", "&View"}));
+
+    const QStringList commands{"&Bigger text\tCtrl++ Ctrl+=", "&Smaller text\tCtrl+-",
+                               "&Normal size\tCtrl+0"};
+    auto *mainView
+        = qobject_cast<QWidget *>(window->findChild<QAction *>("actionLoopTrace")->parent());
+    QCOMPARE(menuTexts(mainView), QStringList({"&Loop trace\tF2", "-"}) + commands);
+    QCOMPARE(menuTexts(inTrace<QMenu>("viewMenu")), commands);
+}
+
+void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
+{
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+    QCOMPARE(inTrace<QTableView>("traceTable")->model()->rowCount(), 2);
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+
+    auto *table = inTrace<QTableView>("traceTable");
+    auto *predicted = inTrace<QTableView>("predictedTable");
+    auto *steps = inTrace<QListView>("steps");
+    auto *details = inTrace<QLabel>("currentStep");
+    // What the text size changes, and how large each window is.
+    struct Seen {
+        qreal code, steps, details, table, predicted;
+        int panelPixels, rowHeight;
+        QSize panel, window, trace;
+        QList<int> splits;
+    };
+    // The code and the steps beside each other, the table below them.
+    const auto splits = [&] {
+        QList<int> sizes;
+        for (const QSplitter *split : trace()->findChildren<QSplitter *>())
+            sizes << split->sizes();
+        return sizes;
+    };
+    // The marked line wholly in view in the code.
+    const auto markedLineShown = [&] {
+        return code()->viewport()->rect().contains(code()->cursorRect());
+    };
+    const auto seen = [&] {
+        return Seen{code()->font().pointSizeF(),
+                    steps->font().pointSizeF(),
+                    details->font().pointSizeF(),
+                    table->font().pointSizeF(),
+                    predicted->font().pointSizeF(),
+                    panel()->font().pixelSize(),
+                    table->verticalHeader()->defaultSectionSize(),
+                    panel()->size(),
+                    window->size(),
+                    trace()->size(),
+                    splits()};
+    };
+    const Seen first = seen();
+    QCOMPARE(first.panelPixels, 12);
+    // What is not `zoom` times its first size, if anything.
+    const auto notZoomed = [&](const Seen &now, qreal zoom) {
+        QStringList wrong;
+        const QList<std::pair<qreal, qreal>> sizes{{now.code, first.code},
+                                                   {now.steps, first.steps},
+                                                   {now.details, first.details},
+                                                   {now.table, first.table},
+                                                   {now.predicted, first.predicted}};
+        for (auto [size, normal] : sizes)
+            if (qAbs(size / normal - zoom) >= 0.01)
+                wrong << QStringLiteral("%1 pt for %2").arg(size).arg(normal);
+        if (now.panelPixels != qRound(12 * zoom))
+            wrong << QStringLiteral("panel %1 px").arg(now.panelPixels);
+        return wrong.join(QStringLiteral(", "));
+    };
+    // Both windows whole on the work area, neither covering the other.
+    const QRect screen = window->screen()->availableGeometry();
+    const auto overlapOrOffScreen = [&] {
+        const QRect main = window->frameGeometry();
+        const QRect beside = trace()->frameGeometry();
+        if (screen.contains(main) && screen.contains(beside) && !main.intersects(beside))
+            return QString();
+        return QStringLiteral("%1x%2+%3+%4 and %5x%6+%7+%8")
+            .arg(main.width())
+            .arg(main.height())
+            .arg(main.x())
+            .arg(main.y())
+            .arg(beside.width())
+            .arg(beside.height())
+            .arg(beside.x())
+            .arg(beside.y());
+    };
+    // Where the screen is too small for the two at the normal size (at twice
+    // the pixels), neither is asked to fit at a larger one.
+    const bool roomy = overlapOrOffScreen().isEmpty();
+    const auto sharing = [&] {
+        return roomy ? overlapOrOffScreen() : QString();
+    };
+    auto *button = window->findChild<QPushButton *>("cmdEj2");
+    button->setFocus();
+
+    // Smaller at the normal size changes nothing.
+    QTest::keyClick(button, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(notZoomed(seen(), 1.0), QString());
+    QCOMPARE(seen().window, first.window);
+    QCOMPARE(seen().trace, first.trace);
+
+    // Bigger three times from the main window, by its keys with and without
+    // Shift and by its menu; the keyboard stays on the button.
+    QTest::keyClick(button, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(button, Qt::Key_Equal, Qt::ControlModifier);
+    window->findChild<QAction *>("actionBiggerText")->trigger();
+    const Seen bigger = seen();
+    QCOMPARE(notZoomed(bigger, 1.728), QString());
+    QVERIFY(bigger.rowHeight > first.rowHeight);
+    // Larger where the screen has room for that beside the trace: taller on
+    // a screen of 800 x 800, wider too on a laptop's.
+    QVERIFY(bigger.window.width() >= first.window.width());
+    QVERIFY(bigger.window.height() >= first.window.height());
+    if (screen.height() >= 768)
+        QVERIFY(bigger.window.height() > first.window.height());
+    if (screen.width() >= 1366)
+        QVERIFY(bigger.window.width() > first.window.width());
+    // The buttons keep their size; the panel takes all the window gains.
+    QCOMPARE(bigger.panel - first.panel, bigger.window - first.window);
+    QCOMPARE(button->size(), QSize(105, 25));
+    QCOMPARE(sharing(), QString());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(markedLineShown());
+
+    // From the trace window too, for the whole program.
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    steps->setFocus();
+    QTest::keyClick(steps, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(notZoomed(seen(), 1.44), QString());
+    QCOMPARE(sharing(), QString());
+    QCOMPARE(QApplication::focusWidget(), steps);
+
+    // Normal size brings back the first sizes.
+    QTest::keyClick(steps, Qt::Key_0, Qt::ControlModifier);
+    const Seen normal = seen();
+    QCOMPARE(notZoomed(normal, 1.0), QString());
+    QCOMPARE(normal.rowHeight, first.rowHeight);
+    QCOMPARE(normal.panel, first.panel);
+    QCOMPARE(normal.window, first.window);
+    // A trace larger than the screen is as small as its layout lets it be.
+    if (roomy) {
+        QCOMPARE(normal.trace, first.trace);
+        QCOMPARE(normal.splits, first.splits);
+    }
+    QVERIFY(markedLineShown());
+
+    // Bigger stops at four times the normal size.
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(steps, Qt::Key_Plus, Qt::ControlModifier);
+    const Seen largest = seen();
+    QCOMPARE(notZoomed(largest, 4.0), QString());
+    QCOMPARE(sharing(), QString());
+    QTest::keyClick(steps, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(notZoomed(seen(), 4.0), QString());
+    QCOMPARE(seen().window, largest.window);
+    QCOMPARE(seen().trace, largest.trace);
+}
+
+void TraceWindowTest::aTraceOpenedAfterTheTextGrewHasItsSize()
+{
+    const qreal normalCode = [] {
+        tarvelo::CodeSession session;
+        return TraceWindow(session).findChild<QPlainTextEdit *>("code")->font().pointSizeF();
+    }();
+    const QRect screen = window->screen()->availableGeometry();
+    // Alone, the main window grows and stays on the work area where it
+    // fits, even at 4x.
+    const bool fits = screen.contains(window->frameGeometry());
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(panel()->font().pixelSize(), 48);
+    QCOMPARE(screen.contains(window->frameGeometry()), fits);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(panel()->font().pixelSize(), 21);
+
+    openTrace();
+    QCOMPARE(code()->font().pointSizeF(), normalCode * 1.728);
+    const auto sharing = [&] {
+        const QRect main = window->frameGeometry();
+        const QRect beside = trace()->frameGeometry();
+        return screen.contains(main) && screen.contains(beside) && !main.intersects(beside);
+    };
+    if (screen.width() >= 1366)
+        QVERIFY(sharing());
+
+    // Closed, it follows the text, and shares the screen as it comes back.
+    trace()->close();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    openTrace();
+    QCOMPARE(code()->font().pointSizeF(), normalCode * 4);
+    if (screen.width() >= 1366)
+        QVERIFY(sharing());
 }
 
 int main(int argc, char *argv[])
