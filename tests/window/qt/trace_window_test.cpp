@@ -826,7 +826,8 @@ void TraceWindowTest::textSizeCommandsInBothViewMenus()
                                "&Normal size\tCtrl+0"};
     auto *mainView
         = qobject_cast<QWidget *>(window->findChild<QAction *>("actionLoopTrace")->parent());
-    QCOMPARE(menuTexts(mainView), QStringList({"&Loop trace\tF2", "-"}) + commands);
+    QCOMPARE(menuTexts(mainView),
+             QStringList({"&Loop trace\tF2", "-"}) + commands + QStringList({"-", "L&anguage\t"}));
     QCOMPARE(menuTexts(inTrace<QMenu>("viewMenu")), commands);
 }
 
