@@ -28,8 +28,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -125,6 +127,62 @@ protected:
                 }
             },
             Qt::QueuedConnection);
+    }
+};
+
+// The step in full and its variables, wrapped to the column's width. Where
+// large text leaves them less room than they need, they scroll rather than
+// lose their last lines.
+class StepDetails final : public QScrollArea {
+public:
+    StepDetails(QWidget *parent, std::initializer_list<QWidget *> texts) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        auto *body = new QWidget;
+        auto *layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *text : texts)
+            layout->addWidget(text);
+        layout->addStretch();
+        setWidget(body);
+        viewport()->setAutoFillBackground(false);
+        body->setAutoFillBackground(false);
+    }
+
+    // As tall as the texts are at the width they have, not at the width a
+    // label would choose for itself; no height-for-width, which a vertical
+    // layout would never shrink below.
+    QSize sizeHint() const override
+    {
+        const QSize hint = QScrollArea::sizeHint();
+        const int across = viewport()->width();
+        const int tall = across > 0 ? widget()->heightForWidth(across) : -1;
+        return tall < 0 ? hint : QSize(hint.width(), tall + 2 * frameWidth());
+    }
+
+    // No taller than the texts need, nor than a scroll bar does.
+    QSize minimumSizeHint() const override
+    {
+        const QSize least = QScrollArea::minimumSizeHint();
+        return {least.width(), std::min(least.height(), sizeHint().height())};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A new step's text, or new text size, asks for another height.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (event->oldSize().width() != event->size().width())
+            updateGeometry();
     }
 };
 
@@ -266,9 +324,10 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     auto *stepsLabel = WithText(new QLabel(this), "text", trace_text::stepsLabel);
     stepsLabel->setBuddy(steps_);
     stepsLayout->addWidget(stepsLabel);
-    stepsLayout->addWidget(steps_);
-    stepsLayout->addWidget(current_);
-    stepsLayout->addWidget(variables_);
+    stepsLayout->addWidget(steps_, 1);
+    auto *details = new StepDetails(this, {current_, variables_});
+    details->setObjectName(QStringLiteral("stepDetails"));
+    stepsLayout->addWidget(details);
 
     auto *codePane = new QWidget(this);
     auto *codeLayout = new QVBoxLayout(codePane);
