@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace tarvelo::win32 {
 
 namespace {
@@ -30,6 +32,29 @@ LRESULT CALLBACK behaveAsAControl(HWND window, UINT message, WPARAM wParam, LPAR
 void KeepDialogKeys(HWND edit)
 {
     SetWindowSubclass(edit, behaveAsAControl, 0, 0);
+}
+
+void ScrollOnlyWhenNeeded(HWND edit)
+{
+    const auto linesShown = [edit] {
+        HDC dc = GetDC(edit);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+        RECT text{};
+        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+        return (text.bottom - text.top) / std::max(1L, metrics.tmHeight);
+    };
+    // Measured without the bar, whose width would wrap the text sooner.
+    ShowScrollBar(edit, SB_VERT, FALSE);
+    const auto lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+    if (lines > linesShown())
+        ShowScrollBar(edit, SB_VERT, TRUE);
+    else
+        SendMessageW(edit, WM_VSCROLL, SB_TOP, 0);
 }
 
 } // namespace tarvelo::win32

@@ -13,4 +13,9 @@ namespace tarvelo::win32 {
 // then reads.
 void KeepDialogKeys(HWND edit);
 
+// A multi-line EDIT made with WS_VSCROLL shows its scroll bar only while it
+// has more lines than it shows: short text reads without one, and large
+// text is never cut off. Called again as its text or its size changes.
+void ScrollOnlyWhenNeeded(HWND edit);
+
 } // namespace tarvelo::win32

@@ -285,8 +285,10 @@ void TraceWindow::createControl(Id id)
             WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
             WS_EX_CLIENTEDGE);
         break;
+    // The step in full and its variables scroll where large text leaves
+    // them too little room.
     case currentStep:
-        add(L"STATIC", "", label | SS_EDITCONTROL);
+        KeepDialogKeys(add(L"EDIT", "", ES_MULTILINE | ES_READONLY | WS_VSCROLL));
         break;
     // The labels of the variables and the table show nothing; they name
     // them where annotations are missing (Wine).
@@ -297,7 +299,7 @@ void TraceWindow::createControl(Id id)
         ShowWindow(add(L"STATIC", trace_text::tableName, label), SW_HIDE);
         break;
     case variables:
-        KeepDialogKeys(add(L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY));
+        KeepDialogKeys(add(L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY | WS_VSCROLL));
         break;
     case back:
         add(L"BUTTON", trace_text::back, button);
@@ -663,6 +665,8 @@ void TraceWindow::layOut()
         if (shown != visible)
             ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
     }
+    ScrollOnlyWhenNeeded(control(currentStep));
+    ScrollOnlyWhenNeeded(control(variables));
     if (table_)
         table_->FitLastColumn();
     if (prediction_ && predicting_)
@@ -910,6 +914,8 @@ void TraceWindow::showStep()
                    shown ? Widen(trace_text::Position(*trace, std::size_t(step))).c_str() : L"");
     SetWindowTextW(control(variables),
                    shown ? Widen(trace_text::Variables(*trace, std::size_t(step))).c_str() : L"");
+    ScrollOnlyWhenNeeded(control(currentStep));
+    ScrollOnlyWhenNeeded(control(variables));
 }
 
 void TraceWindow::setEditing(bool editing)
