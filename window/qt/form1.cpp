@@ -39,7 +39,11 @@ qreal captionOverflow(const QPushButton &button, const QFont &font)
     option.text = button.text();
     const QRect room
         = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    return QFontMetricsF(font).horizontalAdvance(button.text()) / qMax(1, room.width());
+    // Half a character clear of the frame on each side, so that no caption
+    // touches it.
+    const QFontMetricsF metrics(font);
+    return metrics.horizontalAdvance(button.text())
+        / qMax(1.0, room.width() - metrics.averageCharWidth());
 }
 
 } // namespace
@@ -147,8 +151,10 @@ void Form1::fitCaptions()
     const qreal smallest = inPixels ? 8.0 : 6.0;
     const qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
     // Text width scales about linearly with the size; hinting may need a step more.
-    for (qreal fitted = std::floor(size / overflow / step) * step; fitted >= smallest;
-         fitted -= step) {
+    // Never below the smallest size easy to read, even where that one does
+    // not fit either.
+    for (qreal fitted = std::max(smallest, std::floor(size / overflow / step) * step);
+         fitted >= smallest; fitted -= step) {
         if (inPixels)
             font.setPixelSize(qRound(fitted));
         else

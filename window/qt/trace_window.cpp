@@ -287,6 +287,9 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     ShowText(*passNumber_, "placeholderText", trace_text::passHint);
     passNumber_->setMaximumWidth(
         fontMetrics().horizontalAdvance(passNumber_->placeholderText() + QStringLiteral("00")));
+    // However narrow the window, room for a pass such as 12.10 as it is typed.
+    passNumber_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.000"))
+                                 + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     auto *passLabel = WithText(new QLabel(this), "text", trace_text::passLabel);
     passLabel->setBuddy(passNumber_);
 

@@ -633,7 +633,7 @@ TraceMetrics TraceWindow::metrics() const
     m.textWidth(exercise) = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
     m.predicting = predicting_;
     m.passWidth = int(
-        TextSize(hwnd_, font_.get(), (Widen(Translate(trace_text::passHint)) + L"00").c_str()).cx);
+        TextSize(hwnd_, font_.get(), (Widen(Translate(trace_text::passHint)) + L"000").c_str()).cx);
     {
         const WindowDC dc(hwnd_, font_.get());
         m.textWidth(codeLabel) = drawCodeLabelText(dc.get(), {}, DT_CALCRECT);

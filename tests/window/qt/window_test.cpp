@@ -81,7 +81,8 @@ private slots:
     void quitEndsTheProgram();
 
 private:
-    // The whole caption shows, in a font still easy to read.
+    // The whole caption shows, clear of the frame by half a character on each
+    // side, in a font still easy to read.
     static void verifyCaptionFits(QPushButton *push)
     {
         QStyleOptionButton option;
@@ -89,7 +90,8 @@ private:
         option.text = push->text();
         const QRect room
             = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
-        const int needed = push->fontMetrics().horizontalAdvance(push->text());
+        const int needed = push->fontMetrics().horizontalAdvance(push->text())
+            + push->fontMetrics().averageCharWidth();
         QVERIFY2(needed <= room.width(),
                  qPrintable(QStringLiteral("%1 needs %2 px, has %3")
                                 .arg(push->text())
