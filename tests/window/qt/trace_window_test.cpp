@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
@@ -977,6 +979,19 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
     const Seen largest = seen();
     QCOMPARE(notZoomed(largest, 4.0), QString());
     QCOMPARE(sharing(), QString());
+    // The step in full and its variables keep every line: where the window
+    // has too little room for them, they scroll as one.
+    auto *variables = inTrace<QLabel>("variables");
+    for (const QLabel *text : {details, variables}) {
+        QTRY_VERIFY2(text->height() >= text->heightForWidth(text->width()),
+                     qPrintable(QStringLiteral("%1: %2 px of %3")
+                                    .arg(text->objectName())
+                                    .arg(text->height())
+                                    .arg(text->heightForWidth(text->width()))));
+    }
+    auto *stepDetails = inTrace<QScrollArea>("stepDetails");
+    if (stepDetails->viewport()->height() < stepDetails->widget()->height())
+        QVERIFY(stepDetails->verticalScrollBar()->isVisible());
     QTest::keyClick(steps, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(notZoomed(seen(), 4.0), QString());
     QCOMPARE(seen().window, largest.window);
