@@ -158,8 +158,16 @@ SideBySide PlaceSideBySide(ScreenRect window, WantedSize wanted, ScreenSize box,
     ScreenRect top = moved;
     top.top = screen.top;
     const ScreenRect corner{screen.left, screen.top, window.width, window.height};
-    for (const auto &placed :
-         {column(window), column(moved), column(top), stacked(window), stacked(corner)})
+    // Of the columns, the one where the other window is widest, and of
+    // those the one that moves the main window least: it moves left only
+    // where that makes room the other wants.
+    std::optional<SideBySide> widest;
+    for (const auto &placed : {column(window), column(moved), column(top)})
+        if (placed && (!widest || placed->beside.width > widest->beside.width))
+            widest = placed;
+    if (widest)
+        return *widest;
+    for (const auto &placed : {stacked(window), stacked(corner)})
         if (placed)
             return *placed;
     return {window, PlaceBeside(window, wanted, screen)};

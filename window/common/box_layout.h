@@ -84,7 +84,8 @@ struct SideBySide {
 // boxes (of `box`'s size, below or above it, as PlaceBox puts them) in one
 // column, and the other window, as large as wanted where there is room, in
 // the rest of the screen. In order of what changes least:
-//  - beside the main window where it is, on whichever side has more room;
+//  - beside the main window where it is, on whichever side has more room,
+//    unless the other window gets more of the width it wants
 //  - to its right, with the main window moved left only as far as needed,
 //    up to the screen's left edge, and, if the boxes have no room above or
 //    below it, up to the top;

@@ -58,13 +58,18 @@ constexpr ScreenSize Grown(ScreenSize normal, int step, ScreenSize room)
 // bar add to its client area. Where the work area is wide enough for the two
 // side by side at the normal size, the main window leaves a column for the
 // other and a row for a box below it; else the other goes below it, and the
-// boxes to its right.
+// boxes to its right. Side by side, the width beyond what both need at the
+// least is shared in proportion to those widths: the trace, where the
+// student reads the code, gets the larger part of a wide screen.
 constexpr ScreenSize RoomBeside(ScreenSize work, ScreenSize around, ScreenSize normal,
                                 ScreenSize beside, ScreenSize box)
 {
     const ScreenSize room{work.width - around.width, work.height - around.height};
-    if (room.width - beside.width >= normal.width)
-        return {room.width - beside.width, room.height - boxGap - box.height};
+    if (room.width - beside.width >= normal.width) {
+        const int spare = room.width - beside.width - normal.width;
+        return {normal.width + spare * normal.width / (normal.width + beside.width),
+                room.height - boxGap - box.height};
+    }
     return {room.width - boxGap - box.width, room.height - beside.height};
 }
 

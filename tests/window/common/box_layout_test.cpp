@@ -245,6 +245,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, SideBySidePlacement,
                                          {mainAt(0, 0), {0, 205, 800, 395}}}),
                          [](const auto &test) { return test.param.name; });
 
+// With large text the trace wants the whole screen: the main window goes to
+// the left edge rather than leave the trace only the room at its right.
+TEST(SideBySidePlacement, LargeTextMovesTheWindowLeftForTheTrace)
+{
+    const ScreenRect screen{0, 0, 1920, 1080};
+    const ScreenRect grown{356, 437, 690, 400};
+    const SideBySide placed = PlaceSideBySide(grown, {1920, 1080, 732, 262}, promptFrame, screen);
+    EXPECT_EQ(placed.window, (ScreenRect{0, 437, 690, 400}));
+    EXPECT_EQ(placed.beside, (ScreenRect{690, 0, 1230, 1080}));
+    // Where it wants less, the window moves only as far as that needs.
+    const SideBySide less = PlaceSideBySide(grown, {1102, 742, 732, 262}, promptFrame, screen);
+    EXPECT_EQ(less.window, (ScreenRect{128, 437, 690, 400}));
+    EXPECT_EQ(less.beside, (ScreenRect{818, 338, 1102, 742}));
+}
+
 // A screen too small for all three: the main window stays, the trace on the
 // screen over it, as PlaceBeside puts it.
 TEST(SideBySidePlacement, OnAScreenTooSmallTheTraceCoversTheWindow)

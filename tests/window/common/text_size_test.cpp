@@ -41,9 +41,14 @@ TEST_P(MainWindowRoom, LeavesTheTraceAColumnOrARow)
 INSTANTIATE_TEST_SUITE_P(
     Screens, MainWindowRoom,
     ::testing::Values(
-        // Beside: a column for the trace, a row for a prompt below.
-        Room{"laptop", {1366, 768}, {1366 - 4 - 730, 768 - 27 - 8 - 120}},
-        Room{"full_hd", {1920, 1040}, {1920 - 4 - 730, 1040 - 27 - 8 - 120}},
+        // Beside: a column for the trace, a row for a prompt below; what is
+        // left beyond the two shared 460 to 730.
+        Room{
+            "laptop", {1366, 768}, {460 + (1366 - 4 - 730 - 460) * 460 / 1190, 768 - 27 - 8 - 120}},
+        Room{"full_hd",
+             {1920, 1040},
+             {460 + (1920 - 4 - 730 - 460) * 460 / 1190, 1040 - 27 - 8 - 120}},
+        Room{"qhd", {2560, 1400}, {460 + (2560 - 4 - 730 - 460) * 460 / 1190, 1400 - 27 - 8 - 120}},
         // Too narrow for the two side by side: the trace below, the prompts
         // to the right.
         Room{"square", {800, 800}, {800 - 4 - 8 - 300, 800 - 27 - 421}},
@@ -86,9 +91,10 @@ TEST(TextSize, WindowsGrownAtEveryStepStillShareTheScreen)
 TEST(TextSize, TheMainWindowGrowsWithItsTextWhereItHasRoom)
 {
     const ScreenSize laptop = text_size::RoomBeside({1366, 768}, around, normal, least, box);
-    // 1.728 times as large, less what the trace beside it needs.
+    // 1.728 times as large, less what the trace beside it needs and its
+    // share of what is left.
     const ScreenSize third = text_size::Grown(normal, 3, laptop);
-    EXPECT_EQ(third.width, 632);
+    EXPECT_EQ(third.width, 526);
     EXPECT_EQ(third.height, 285);
     // Where nothing is left, the normal size.
     const ScreenSize tiny = text_size::Grown(
