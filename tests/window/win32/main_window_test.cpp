@@ -393,7 +393,7 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
         return Narrow(text);
     };
     const auto choose = [&](Driver &driver, int language, std::string_view title) {
-        PostMessageW(driver.window(), WM_COMMAND, Form1::firstLanguageId + language, 0);
+        PostMessageW(driver.window(), WM_COMMAND, WPARAM(Form1::firstLanguageId + language), 0);
         driver.waitFor("the title in another language",
                        [&] { return driver.text(driver.window()) == title; });
         Seen seen;
@@ -402,8 +402,7 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
             HMENU bar = GetMenu(driver.window());
             HMENU view = GetSubMenu(bar, 0);
             // The last item: View > Language.
-            const int language = GetMenuItemCount(view) - 1;
-            HMENU languages = GetSubMenu(view, language);
+            HMENU languages = GetSubMenu(view, GetMenuItemCount(view) - 1);
             seen = {driver.text(driver.window()),
                     driver.text(driver.control("cmdEj1")),
                     driver.text(driver.control("cmdSalir")),

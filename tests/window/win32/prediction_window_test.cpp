@@ -230,11 +230,16 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.key(VK_HOME);
         driver.key(VK_END, true);
         driver.type(L"15");
-        // Ctrl+C copies the answers selected, as in any field.
+        // Ctrl+C copies the answers selected, as in any field; again while
+        // the clipboard is not them, as the copy fails while this thread has
+        // the clipboard open to read it.
         driver.key(VK_HOME);
         driver.key(VK_END, true);
-        driver.keyWith(VK_CONTROL, 'C');
-        driver.waitFor("the answers copied", [] { return clipboardText() == "15"; });
+        driver.waitFor("the answers copied", [&] {
+            driver.keyWith(VK_CONTROL, 'C');
+            Sleep(200);
+            return clipboardText() == "15";
+        });
         driver.key(VK_RETURN);
         driver.waitForFocus(table);
         PredictionPage given = page(driver);
