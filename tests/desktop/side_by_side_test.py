@@ -95,13 +95,8 @@ def frame_of(window_id):
                  field["Width"] + left + right, field["Height"] + top + bottom)
 
 
-def main():
-    if len(sys.argv) >= 3 and sys.argv[1] == "--screen":
-        # One screen in a process of its own: AT-SPI stays on the first bus it finds.
-        return one_screen(sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
-    if len(sys.argv) not in (2, 3):
-        print(__doc__)
-        return 2
+def require_window_manager_and_atspi():
+    """Skips (77) unless a desktop under openbox can be made and read through AT-SPI."""
     base.require_desktop(PACKAGES)
     for tool in ("openbox", "xdotool", "xwininfo", "xprop"):
         if not shutil.which(tool):
@@ -112,6 +107,16 @@ def main():
         from gi.repository import Atspi, GLib  # noqa: F401
     except (ImportError, ValueError):
         base.skip("the AT-SPI Python bindings are not installed", PACKAGES)
+
+
+def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "--screen":
+        # One screen in a process of its own: AT-SPI stays on the first bus it finds.
+        return one_screen(sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
+    if len(sys.argv) not in (2, 3):
+        print(__doc__)
+        return 2
+    require_window_manager_and_atspi()
     pictures = sys.argv[2] if len(sys.argv) == 3 else None
     if pictures:
         os.makedirs(pictures, exist_ok=True)

@@ -15,7 +15,6 @@ Exits 77 (skipped) when Xvfb, openbox, xdotool, D-Bus or AT-SPI are not installe
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -23,8 +22,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_session as base  # noqa: E402  the private desktop the tests share
 from atspi_reader import AtspiReader  # noqa: E402
-from side_by_side_test import (BOX_TITLE, PACKAGES, TITLE, TRACE_TITLE, Frame,  # noqa: E402
-                               frame_of, window_ids)
+from side_by_side_test import (BOX_TITLE, TITLE, TRACE_TITLE, Frame,  # noqa: E402
+                               frame_of, require_window_manager_and_atspi, window_ids)
 
 SCREEN = (1366, 768)
 
@@ -33,16 +32,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
-    base.require_desktop(PACKAGES)
-    for tool in ("openbox", "xdotool", "xwininfo", "xprop"):
-        if not shutil.which(tool):
-            base.skip(f"{tool} is not installed", PACKAGES)
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi  # noqa: F401
-    except (ImportError, ValueError):
-        base.skip("the AT-SPI Python bindings are not installed", PACKAGES)
+    require_window_manager_and_atspi()
     session = base.Session(f"{SCREEN[0]}x{SCREEN[1]}")
     try:
         session.enter()

@@ -402,12 +402,13 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
             HMENU bar = GetMenu(driver.window());
             HMENU view = GetSubMenu(bar, 0);
             // The last item: View > Language.
-            HMENU languages = GetSubMenu(view, GetMenuItemCount(view) - 1);
+            const int languageItem = GetMenuItemCount(view) - 1;
+            HMENU languages = GetSubMenu(view, languageItem);
             seen = {driver.text(driver.window()),
                     driver.text(driver.control("cmdEj1")),
                     driver.text(driver.control("cmdSalir")),
                     menuText(bar, 0),
-                    menuText(view, UINT(language)),
+                    menuText(view, UINT(languageItem)),
                     driver.text(trace),
                     driver.text(form->traceWindow()->control(TraceWindow::back)),
                     menuText(GetMenu(trace), 0),
