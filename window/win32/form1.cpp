@@ -188,11 +188,11 @@ SIZE Form1::clientSize(UINT dpi) const
     const SIZE frame = frameSize(dpi, {normal.right, normal.bottom});
     const ScreenRect work = workArea();
     const int narrowest = trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi);
+    const int shortest = trace_ ? trace_->Shortest() : Scale(TraceBrowser::shortest, dpi);
     const SIZE box = PromptFrameSize(hwnd_);
     const ScreenSize room = text_size::RoomBeside(
         {work.width, work.height}, {frame.cx - normal.right, frame.cy - normal.bottom},
-        {normal.right, normal.bottom}, {narrowest, Scale(TraceBrowser::shortest, dpi)},
-        {int(box.cx), int(box.cy)});
+        {normal.right, normal.bottom}, {narrowest, shortest}, {int(box.cx), int(box.cy)});
     const ScreenSize grown = text_size::Grown({normal.right, normal.bottom}, textStep_, room);
     return {grown.width, grown.height};
 }

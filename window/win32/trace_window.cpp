@@ -470,16 +470,10 @@ SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &wo
         textStep_, {work.width, work.height});
     SetWindowPos(hwnd_, nullptr, 0, 0, wanted.width, wanted.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT outer{};
-    GetWindowRect(hwnd_, &outer);
     const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-    const int lessTall = (outer.bottom - outer.top) - frame.height;
     const SIZE box = PromptFrameSize(owner_);
-    return PlaceSideBySide(
-        owner,
-        {frame.width, frame.height, Narrowest(),
-         std::max(Scale(TraceBrowser::shortest, dpi_), int(leastSize().cy) - lessTall)},
-        {int(box.cx), int(box.cy)}, work);
+    return PlaceSideBySide(owner, {frame.width, frame.height, Narrowest(), Shortest()},
+                           {int(box.cx), int(box.cy)}, work);
 }
 
 int TraceWindow::Narrowest() const
@@ -491,6 +485,15 @@ int TraceWindow::Narrowest() const
     const RECT frame = VisibleFrame(hwnd_);
     const int lessWide = (outer.right - outer.left) - (frame.right - frame.left);
     return std::max(Scale(TraceBrowser::narrowest, dpi_), int(leastSize().cx) - lessWide);
+}
+
+int TraceWindow::Shortest() const
+{
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const RECT frame = VisibleFrame(hwnd_);
+    const int lessTall = (outer.bottom - outer.top) - (frame.bottom - frame.top);
+    return std::max(Scale(TraceBrowser::shortest, dpi_), int(leastSize().cy) - lessTall);
 }
 
 SIZE TraceWindow::leastSize() const

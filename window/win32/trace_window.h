@@ -55,8 +55,10 @@ public:
     // it wants for the text step, made narrower or shorter to fit.
     void Place(const ScreenRect &work);
     bool Placed() const { return placed_; }
-    // The least width of its visible frame beside the owner.
+    // The least width of its visible frame beside the owner, and the least
+    // height below it.
     int Narrowest() const;
+    int Shortest() const;
     // The text a student reads (the code, the steps and the step shown, the
     // tables) at `step` of text_size.h; the buttons keep their size. Hidden,
     // the window is placed anew as it shows again.

@@ -995,6 +995,29 @@ TEST_F(Win32Trace, TextGrowsInBothWindowsWithinALaptopScreen)
     });
 }
 
+// On an old projector's 1024 x 768 the trace goes below the main window: as
+// the text grows the main window leaves it the height it cannot do without.
+TEST_F(Win32Trace, TextGrowsWithTheTraceBelowOnAnOldProjector)
+{
+    const RECT screen{0, 0, 1024, 768};
+    form->SetWorkArea(ToScreenRect(screen));
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        runPrimeOfNine(driver);
+        for (int i = 0; i < text_size::largestStep; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        driver.waitFor("the largest text", [&] {
+            int now = -1;
+            driver.onWindowThread([&] { now = form->TextStep(); });
+            return now == text_size::largestStep;
+        });
+        TextSizes largest;
+        driver.onWindowThread([&] { largest = textSizesOf(*form); });
+        expectSharing(largest, screen);
+        EXPECT_GE(largest.trace.top, 768 / 3);
+    });
+}
+
 // Alone in the bottom-right corner of a laptop's screen, the main window
 // grows up and to the left with its text, its panel taking the room, and
 // keeps room beside it for the trace and below it for a prompt.
