@@ -58,19 +58,20 @@ constexpr ScreenSize Grown(ScreenSize normal, int step, ScreenSize room)
 // bar add to its client area. Where the work area is wide enough for the two
 // side by side at the normal size, the main window leaves a column for the
 // other and a row for a box below it; else the other goes below it, and the
-// boxes to its right. Side by side, the width beyond what both need at the
-// least is shared in proportion to those widths: the trace, where the
-// student reads the code, gets the larger part of a wide screen.
+// boxes to its right. The width (side by side) or the height (one above the
+// other) beyond what both need at the least is shared in proportion to
+// those: the trace, where the student reads the code, gets the larger part.
 constexpr ScreenSize RoomBeside(ScreenSize work, ScreenSize around, ScreenSize normal,
                                 ScreenSize beside, ScreenSize box)
 {
+    const auto share = [](int across, int own, int other) {
+        const int spare = across - other - own;
+        return spare <= 0 ? across - other : own + spare * own / (own + other);
+    };
     const ScreenSize room{work.width - around.width, work.height - around.height};
-    if (room.width - beside.width >= normal.width) {
-        const int spare = room.width - beside.width - normal.width;
-        return {normal.width + spare * normal.width / (normal.width + beside.width),
-                room.height - boxGap - box.height};
-    }
-    return {room.width - boxGap - box.width, room.height - beside.height};
+    if (room.width - beside.width >= normal.width)
+        return {share(room.width, normal.width, beside.width), room.height - boxGap - box.height};
+    return {room.width - boxGap - box.width, share(room.height, normal.height, beside.height)};
 }
 
 // The View menu's commands, with "&" before each access key, and their keys.

@@ -50,9 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
              {460 + (1920 - 4 - 730 - 460) * 460 / 1190, 1040 - 27 - 8 - 120}},
         Room{"qhd", {2560, 1400}, {460 + (2560 - 4 - 730 - 460) * 460 / 1190, 1400 - 27 - 8 - 120}},
         // Too narrow for the two side by side: the trace below, the prompts
-        // to the right.
-        Room{"square", {800, 800}, {800 - 4 - 8 - 300, 800 - 27 - 421}},
-        Room{"old_projector", {1024, 768}, {1024 - 4 - 8 - 300, 768 - 27 - 421}}),
+        // to the right; what is left shared 165 to 421.
+        Room{"square", {800, 800}, {800 - 4 - 8 - 300, 165 + (800 - 27 - 421 - 165) * 165 / 586}},
+        Room{"old_projector",
+             {1024, 768},
+             {1024 - 4 - 8 - 300, 165 + (768 - 27 - 421 - 165) * 165 / 586}}),
     [](const ::testing::TestParamInfo<Room> &room) { return std::string(room.param.name); });
 
 // At every step, the main window grown within its room and the trace grown
