@@ -1014,7 +1014,7 @@ TEST_F(Win32Trace, TextGrowsWithTheTraceBelowOnAnOldProjector)
         TextSizes largest;
         driver.onWindowThread([&] { largest = textSizesOf(*form); });
         expectSharing(largest, screen);
-        EXPECT_GE(largest.trace.top, 768 / 3);
+        EXPECT_GE(largest.trace.top, largest.main.bottom);
     });
 }
 
