@@ -7,19 +7,29 @@
 #include "lexer.h"
 #include "traced_run.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarvelo {
 
 std::string BlankOwnCode()
 {
-    return "void MyLoop(Dialogue &dialogue)\n"
-           "{\n"
-           "    // You can call dialogue.AskText(\"question\"), dialogue.PrintLine(text),\n"
-           "    // dialogue.ShowMessage(text), TextToInteger(text), TextToLong(text),\n"
-           "    // TextToDouble(text) and NumberText(number).\n"
-           "    dialogue.ClearResults();\n"
-           "}\n";
+    // TRANSLATORS: the comment in a student's new code, one line of the
+    // comment per line here; the calls keep their names as C++ has them.
+    const std::string_view help
+        = TranslateIn("new code comment",
+                      "You can call dialogue.AskText(\"question\"), dialogue.PrintLine(text),\n"
+                      "dialogue.ShowMessage(text), TextToInteger(text), TextToLong(text),\n"
+                      "TextToDouble(text) and NumberText(number).");
+    std::string code = "void MyLoop(Dialogue &dialogue)\n{\n";
+    for (std::size_t start = 0; start <= help.size();) {
+        const std::size_t end = std::min(help.find('\n', start), help.size());
+        code += "    // ";
+        code += help.substr(start, end - start);
+        code += '\n';
+        start = end + 1;
+    }
+    return code + "    dialogue.ClearResults();\n}\n";
 }
 
 namespace {

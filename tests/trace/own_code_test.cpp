@@ -6,6 +6,7 @@
 #include "scripted_dialogue.h"
 #include "trace_browser.h"
 #include "trace_text.h"
+#include "translation.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,24 @@ TEST(BlankOwnCode, IsAProcedureThatRunsAndSaysWhatToCall)
     ScriptedDialogue dialogue({}, {"before"});
     code.Run(dialogue);
     EXPECT_EQ(dialogue.events, Lines{"clear"});
+}
+
+TEST(BlankOwnCode, SaysWhatToCallInTheStudentsLanguage)
+{
+    ASSERT_TRUE(SetLanguage("es"));
+    const std::string blank = BlankOwnCode();
+    SetLanguage("en");
+    EXPECT_EQ(blank,
+              "void MyLoop(Dialogue &dialogue)\n"
+              "{\n"
+              "    // Puedes llamar a dialogue.AskText(\"pregunta\"), "
+              "dialogue.PrintLine(texto),\n"
+              "    // dialogue.ShowMessage(texto), TextToInteger(texto), TextToLong(texto),\n"
+              "    // TextToDouble(texto) y NumberText(número).\n"
+              "    dialogue.ClearResults();\n"
+              "}\n");
+    EXPECT_EQ(OwnCode(blank, "", InterpretedProcedure::defaultPassBudget).Error(), std::nullopt);
+    EXPECT_NE(BlankOwnCode().find("// You can call dialogue.AskText"), std::string::npos);
 }
 
 TEST(FindProcedure, TakesTheFirstHeadWithTheDialogueOrNamesTheLine)
