@@ -229,15 +229,29 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     }
 
     // Too short for that: the state beside the heading, and three columns
-    // with the table at the right, each as high as the window allows.
-    const int shortBand = std::max({m.headingLine, line, groupHeight});
+    // with the table at the right, each as high as the window allows. The
+    // two share the line half and half, or as their texts need; where they
+    // need more than the line together, the state goes below the heading.
+    const int headingNeeds = m.textWidth(G::heading);
+    const int stateNeeds = m.textWidth(G::state);
     const int half = (headingWidth - gap) / 2;
-    const int textTop = margin + (shortBand - m.headingLine) / 2;
-    place(G::heading, margin, textTop, half, m.headingLine);
-    place(G::state, margin + half + gap, textTop + std::max(m.headingLine - line, 0),
-          headingWidth - half - gap, line);
-    exerciseGroup(margin, shortBand);
-    top = margin + shortBand + gap;
+    if (headingNeeds + gap + stateNeeds > headingWidth) {
+        place(G::heading, margin, margin, headingWidth, m.headingLine);
+        place(G::state, margin, margin + m.headingLine + small, headingWidth, line);
+        exerciseGroup(margin, band);
+        top = margin + band + gap;
+    } else {
+        const int split = headingNeeds > half        ? headingNeeds
+            : stateNeeds > headingWidth - half - gap ? headingWidth - gap - stateNeeds
+                                                     : half;
+        const int shortBand = std::max({m.headingLine, line, groupHeight});
+        const int textTop = margin + (shortBand - m.headingLine) / 2;
+        place(G::heading, margin, textTop, split, m.headingLine);
+        place(G::state, margin + split + gap, textTop + std::max(m.headingLine - line, 0),
+              headingWidth - split - gap, line);
+        exerciseGroup(margin, shortBand);
+        top = margin + shortBand + gap;
+    }
     const int across = width - 2 * margin - 2 * gap;
     const int codeWidth = across * 7 / 20;
     const int stepsWidth = across * 3 / 10;

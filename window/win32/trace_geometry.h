@@ -88,7 +88,8 @@ struct TraceMetrics {
     int textLine = 0;
     int comboHeight = 0; // a closed drop-down list, as Windows makes it
     // The width of each control's text in its font where its size follows
-    // its text (buttons and labels); the pass number's fits `passWidth`.
+    // its text (buttons and labels, the heading and the state); the pass
+    // number's fits `passWidth`.
     std::array<int, TraceGeometry::count> textWidths{};
     int passWidth = 0;
     // The line numbers beside the code while it is edited; 0 for none.

@@ -628,8 +628,11 @@ TraceMetrics TraceWindow::metrics() const
     for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
                   loopLabel, editCode, restore, runButton})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
-    for (Id id : {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow})
+    for (Id id :
+         {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow, state})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
+    m.textWidth(heading)
+        = int(TextSize(hwnd_, headingFont_.get(), TextOf(control(heading)).c_str()).cx);
     int widest = 0;
     for (const std::string &name : browser_.ExerciseNames())
         widest = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(name).c_str()).cx));
@@ -808,7 +811,7 @@ void TraceWindow::fileCommand(int id)
         return;
     }
     // The heading names the file and whether its changes are saved.
-    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    showHeading();
     if (shownAnew) {
         // The student's own code, to edit at once.
         setEditing(true);
@@ -824,7 +827,7 @@ void TraceWindow::fill()
     syncPage();
     Send(control(exercise), CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
     const LoopTrace *trace = browser_.Trace();
-    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    showHeading();
     // The code to edit is that of the exercise the trace shows.
     showEditButtons();
 
@@ -857,9 +860,36 @@ void TraceWindow::fill()
     showStep();
 }
 
+void TraceWindow::showHeading()
+{
+    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    fitHeadingAndState();
+}
+
 void TraceWindow::showState()
 {
     SetWindowTextW(control(state), Widen(browser_.State()).c_str());
+    fitHeadingAndState();
+}
+
+void TraceWindow::fitHeadingAndState()
+{
+    // Where the window is short the two share a line as their texts need:
+    // a new text may need it shared anew, or a line of its own.
+    if (!hwnd_ || predicting_)
+        return;
+    const TraceGeometry geometry = LayOutTrace(metrics());
+    for (Id id : {heading, state}) {
+        RECT now{};
+        GetWindowRect(control(id), &now);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&now), 2);
+        if (!EqualRect(&now, &geometry[id])) {
+            layOut();
+            // What the moved texts leave behind is drawn anew.
+            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            return;
+        }
+    }
 }
 
 void TraceWindow::showEditButtons()
@@ -883,7 +913,7 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
     if (redraw.buttons)
         showEditButtons();
     if (redraw.heading)
-        SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+        showHeading();
     if (redraw.focusSteps)
         SetFocus(control(steps));
 }
@@ -1150,7 +1180,7 @@ void TraceWindow::startPredicting()
         setEditing(false);
     browser_.Predict(std::random_device{}());
     syncPage();
-    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    showHeading();
     showStep(); // the state line, the loop and the code predicted
     if (predicting_)
         SetFocus(control(answers));

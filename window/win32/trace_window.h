@@ -130,7 +130,9 @@ private:
     // The browser's source to edit, put in the view without counting as a
     // change.
     void showCodeText();
+    void showHeading();
     void showState();
+    void fitHeadingAndState();
     // Edit code and Restore, enabled as the browser says.
     void showEditButtons();
     // What the browser says to draw again after a request.

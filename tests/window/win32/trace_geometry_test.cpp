@@ -216,6 +216,36 @@ TEST(TraceGeometry, PutsTheTableBesideTheCodeWhereBelowItWouldShowFewerThanEight
     }
 }
 
+// Beside each other where the window is short, the heading and the state
+// share the line as their texts need it, or the state goes below the heading
+// where together they need more.
+TEST(TraceGeometry, GivesTheHeadingAndTheStateTheWidthTheirTextsNeed)
+{
+    struct Case {
+        const char *name;
+        int heading, state;
+        bool oneLine;
+    };
+    for (const Case &c : {Case{"short", 200, 150, true}, Case{"long_heading", 480, 150, true},
+                          Case{"long_state", 150, 480, true}, Case{"both_long", 420, 380, false}}) {
+        SCOPED_TRACE(c.name);
+        TraceMetrics m = metricsAt(96, 1084, 400);
+        m.textWidth(G::heading) = c.heading;
+        m.textWidth(G::state) = c.state;
+        const TraceGeometry g = LayOutTrace(m);
+        ASSERT_TRUE(g.tableBeside);
+        EXPECT_GE(g[G::heading].right - g[G::heading].left, c.heading);
+        EXPECT_GE(g[G::state].right - g[G::state].left, c.state);
+        EXPECT_EQ(g[G::state].top >= g[G::heading].bottom, !c.oneLine);
+        EXPECT_FALSE(g[G::state].left < g[G::heading].right
+                     && g[G::state].top < g[G::heading].bottom)
+            << "the state covers the heading";
+        // Nothing below them covers them.
+        EXPECT_GT(g[G::code].top, g[G::state].bottom);
+        EXPECT_GT(g[G::steps].top, g[G::state].bottom);
+    }
+}
+
 // The step shown and its variables hold three and two lines of the text a
 // student reads, however large it has grown; the buttons keep the dialog font.
 TEST(TraceGeometry, GivesTheStepShownItsLinesInTheGrownText)
