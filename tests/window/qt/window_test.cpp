@@ -1,9 +1,11 @@
 // The real window and dialogue services, driven headless with real clicks
 // and key presses.
+#include "captions.h"
 #include "form1.h"
 #include "modal_script.h"
 #include "offscreen.h"
 #include "results_panel.h"
+#include "translation.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,6 +32,15 @@
 
 using tarvelo::Form1;
 using tarvelo::ResultsPanel;
+
+namespace {
+
+const char *const buttonNames[] = {"cmdEj1", "cmdEj2", "cmdEj3", "cmdEj4", "cmdEj5", "cmdSalir"};
+const QStringList spanishCaptions{
+    "1: Primo", "2: Cuadrado", "3: Sumar pares", "4: Tabla de multiplicar", "5: Número de cifras",
+    "Salir"};
+
+} // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -77,6 +88,7 @@ private slots:
     void panelTextStandsOutInEveryTheme();
 
     void languageMenuRelabelsTheOpenWindows();
+    void startsInTheDesktopsLanguage();
 
     void quitEndsTheProgram();
 
@@ -834,16 +846,9 @@ void WindowTest::languageMenuRelabelsTheOpenWindows()
     QCOMPARE(menuTitles(), (QStringList{"&Ver", "Ay&uda"}));
     QCOMPARE(window->findChild<QAction *>("actionLoopTrace")->text(),
              QStringLiteral("&Traza del bucle"));
-    const QStringList spanish{"1: Primo",
-                              "2: Cuadrado",
-                              "3: Sumar pares",
-                              "4: Tabla de multiplicar",
-                              "5: Número de cifras",
-                              "Salir"};
-    const char *names[] = {"cmdEj1", "cmdEj2", "cmdEj3", "cmdEj4", "cmdEj5", "cmdSalir"};
-    for (int i = 0; i < spanish.size(); ++i) {
-        QCOMPARE(button(names[i])->text(), spanish[i]);
-        verifyCaptionFits(button(names[i]));
+    for (int i = 0; i < spanishCaptions.size(); ++i) {
+        QCOMPARE(button(buttonNames[i])->text(), spanishCaptions[i]);
+        verifyCaptionFits(button(buttonNames[i]));
     }
     QCOMPARE(panel()->accessibleName(), QStringLiteral("Resultados"));
     QCOMPARE(trace->windowTitle(), QStringLiteral("Tarvelo: Traza del bucle"));
@@ -854,10 +859,40 @@ void WindowTest::languageMenuRelabelsTheOpenWindows()
     QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo: While and Do-Loop"));
     QCOMPARE(menuTitles(), (QStringList{"&View", "&Help"}));
     QCOMPARE(button("cmdEj4")->text(), QStringLiteral("4: Mutiplying table"));
-    for (const char *name : names)
+    for (const char *name : buttonNames)
         verifyCaptionFits(button(name));
     QCOMPARE(trace->findChild<QPushButton *>("back")->text(), QStringLiteral("&Back"));
     QCOMPARE(trace->findChild<QMenu *>("fileMenu")->title(), QStringLiteral("&File"));
+}
+
+void WindowTest::startsInTheDesktopsLanguage()
+{
+    // As the program starts on a Spanish desktop.
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    const QByteArray language = qgetenv("LANGUAGE");
+    const auto restore = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    const auto backToEnglish = qScopeGuard([&] {
+        restore("LC_ALL", lcAll);
+        restore("LANGUAGE", language);
+        tarvelo::SwitchLanguage("en");
+    });
+    qputenv("LC_ALL", "es_ES.UTF-8");
+    qputenv("LANGUAGE", "es");
+    window.reset();
+    tarvelo::SwitchLanguage(tarvelo::LanguageFromEnvironment());
+    window = std::make_unique<Form1>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarvelo: While y Do-Loop"));
+    for (int i = 0; i < spanishCaptions.size(); ++i) {
+        QCOMPARE(button(buttonNames[i])->text(), spanishCaptions[i]);
+        verifyCaptionFits(button(buttonNames[i]));
+    }
 }
 
 void WindowTest::quitEndsTheProgram()
