@@ -478,22 +478,26 @@ SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &wo
 
 int TraceWindow::Narrowest() const
 {
-    // Never narrower than Windows lets it be, so that it stays on the screen;
-    // the invisible borders are no part of what is seen.
-    RECT outer{};
-    GetWindowRect(hwnd_, &outer);
-    const RECT frame = VisibleFrame(hwnd_);
-    const int lessWide = (outer.right - outer.left) - (frame.right - frame.left);
-    return std::max(Scale(TraceBrowser::narrowest, dpi_), int(leastSize().cx) - lessWide);
+    return int(leastFrame().cx);
 }
 
 int TraceWindow::Shortest() const
 {
+    return int(leastFrame().cy);
+}
+
+SIZE TraceWindow::leastFrame() const
+{
+    // Never smaller than Windows lets it be, so that it stays on the screen;
+    // the invisible borders are no part of what is seen.
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
     const RECT frame = VisibleFrame(hwnd_);
-    const int lessTall = (outer.bottom - outer.top) - (frame.bottom - frame.top);
-    return std::max(Scale(TraceBrowser::shortest, dpi_), int(leastSize().cy) - lessTall);
+    const SIZE least = leastSize();
+    const LONG lessWide = (outer.right - outer.left) - (frame.right - frame.left);
+    const LONG lessTall = (outer.bottom - outer.top) - (frame.bottom - frame.top);
+    return {std::max(LONG(Scale(TraceBrowser::narrowest, dpi_)), least.cx - lessWide),
+            std::max(LONG(Scale(TraceBrowser::shortest, dpi_)), least.cy - lessTall)};
 }
 
 SIZE TraceWindow::leastSize() const

@@ -113,6 +113,8 @@ private:
     void applyDpi(UINT dpi);
     // The least outer size a user may drag the window to.
     SIZE leastSize() const;
+    // The least visible frame, as Narrowest and Shortest give it.
+    SIZE leastFrame() const;
     TraceMetrics metrics() const;
     void layOut();
     void command(int id, int notification);
