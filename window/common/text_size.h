@@ -60,13 +60,17 @@ constexpr ScreenSize Grown(ScreenSize normal, int step, ScreenSize room)
 // other and a row for a box below it; else the other goes below it, and the
 // boxes to its right. The width (side by side) or the height (one above the
 // other) beyond what both need at the least is shared in proportion to
-// those: the trace, where the student reads the code, gets the larger part.
+// those, so that the trace, where the student reads the code, gets the
+// larger part of a large screen; but the main window takes up to a quarter
+// more than its normal size first, so that its panel's words still fit a line.
 constexpr ScreenSize RoomBeside(ScreenSize work, ScreenSize around, ScreenSize normal,
                                 ScreenSize beside, ScreenSize box)
 {
     const auto share = [](int across, int own, int other) {
         const int spare = across - other - own;
-        return spare <= 0 ? across - other : own + spare * own / (own + other);
+        if (spare <= 0)
+            return across - other;
+        return std::max(own + spare * own / (own + other), own + std::min(spare, own / 4));
     };
     const ScreenSize room{work.width - around.width, work.height - around.height};
     if (room.width - beside.width >= normal.width)

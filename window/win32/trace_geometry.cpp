@@ -10,6 +10,8 @@ namespace {
 
 // Passes the trace table shows at once, at the least, where it can.
 constexpr int tableRowsWanted = 8;
+// Characters of code a line needs to be read, for the table to go beside it.
+constexpr int codeCharsBeside = 30;
 
 } // namespace
 
@@ -215,7 +217,12 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     int top = margin + band + gap;
     const int upper = (bottom - top) * 11 / 20;
     const int tableHeight = bottom - (top + upper + gap) - m.comboHeight - small;
-    g.tableBeside = TableRowsShown(tableHeight, textLine, dpi) < tableRowsWanted;
+    // Beside, the code has a column of 7/20 of the width: with large text
+    // too few characters for a line of code, and then the table stays below
+    // with fewer rows.
+    const int besideCodeWidth = (width - 2 * margin - 2 * gap) * 7 / 20;
+    g.tableBeside = TableRowsShown(tableHeight, textLine, dpi) < tableRowsWanted
+        && besideCodeWidth >= codeCharsBeside * m.codeCharWidth;
     if (!g.tableBeside) {
         place(G::heading, margin, margin, headingWidth, m.headingLine);
         place(G::state, margin, margin + m.headingLine + small, headingWidth, line);

@@ -94,6 +94,9 @@ struct TraceMetrics {
     int passWidth = 0;
     // The line numbers beside the code while it is edited; 0 for none.
     int codeLinesWidth = 0;
+    // A character of the code's font, which grows with the text size; 0
+    // where it is not known.
+    int codeCharWidth = 0;
     // The prediction page rather than the watched trace.
     bool predicting = false;
 
@@ -110,9 +113,10 @@ struct TraceMetrics {
 // The heading and the state on top; the code at the left, under its label
 // with Edit code and Restore beside that, and the steps at the right, with the step shown and its
 // variables below them; the trace table below both, or beside them where the window is too short
-// for it to show 8 passes there; the ways through the steps along the bottom, Copy at the right.
-// The exercise chosen and Predict at the top right. While predicting: the code at the left, the
-// loop, the answers and the table to fill in at the right, Check and the rest along the bottom.
+// for it to show 8 passes there and the code keeps the width of 30 characters beside it; the ways
+// through the steps along the bottom, Copy at the right. The exercise chosen and Predict at the top
+// right. While predicting: the code at the left, the loop, the answers and the table to fill in at
+// the right, Check and the rest along the bottom.
 TraceGeometry LayOutTrace(const TraceMetrics &metrics);
 
 // How many rows a trace table of `height` pixels shows whole, for `line` at

@@ -624,6 +624,7 @@ TraceMetrics TraceWindow::metrics() const
     m.dpi = dpi_;
     m.line = int(MetricsOf(hwnd_, font_.get()).tmHeight);
     m.textLine = int(MetricsOf(hwnd_, textFont_.get()).tmHeight);
+    m.codeCharWidth = int(MetricsOf(hwnd_, codeFont_.get()).tmAveCharWidth);
     m.headingLine = int(MetricsOf(hwnd_, headingFont_.get()).tmHeight);
     // A drop-down list is as high as its font makes it, whatever it is given.
     RECT box{};

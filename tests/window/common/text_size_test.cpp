@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, MainWindowRoom,
     ::testing::Values(
         // Beside: a column for the trace, a row for a prompt below; what is
-        // left beyond the two shared 460 to 730.
-        Room{
-            "laptop", {1366, 768}, {460 + (1366 - 4 - 730 - 460) * 460 / 1190, 768 - 27 - 8 - 120}},
+        // left beyond the two shared 460 to 730, but a quarter more than
+        // its normal width for the main window first.
+        Room{"laptop", {1366, 768}, {460 + 460 / 4, 768 - 27 - 8 - 120}},
         Room{"full_hd",
              {1920, 1040},
              {460 + (1920 - 4 - 730 - 460) * 460 / 1190, 1040 - 27 - 8 - 120}},
@@ -96,7 +96,7 @@ TEST(TextSize, TheMainWindowGrowsWithItsTextWhereItHasRoom)
     // 1.728 times as large, less what the trace beside it needs and its
     // share of what is left.
     const ScreenSize third = text_size::Grown(normal, 3, laptop);
-    EXPECT_EQ(third.width, 526);
+    EXPECT_EQ(third.width, 575);
     EXPECT_EQ(third.height, 285);
     // Where nothing is left, the normal size.
     const ScreenSize tiny = text_size::Grown(

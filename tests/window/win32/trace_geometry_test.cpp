@@ -275,6 +275,16 @@ TEST(TraceGeometry, GivesTheStepShownItsLinesInTheGrownText)
     largest.textLine = text_size::Scaled(largest.line, text_size::largestStep);
     EXPECT_FALSE(LayOutTrace(metricsAt(96, 1084, 650)).tableBeside);
     EXPECT_TRUE(LayOutTrace(largest).tableBeside);
+    // Unless the code beside it would have too few characters to a line: at
+    // four times the text it stays below, and the code keeps the width.
+    largest.codeCharWidth = text_size::Scaled(7, text_size::largestStep);
+    const TraceGeometry below = LayOutTrace(largest);
+    EXPECT_FALSE(below.tableBeside);
+    EXPECT_GT(below[G::table].top, below[G::code].bottom);
+    // At the normal size a short window still has the table beside the code.
+    TraceMetrics laptop = metricsAt(96, 1084, 400);
+    laptop.codeCharWidth = 7;
+    EXPECT_TRUE(LayOutTrace(laptop).tableBeside);
 }
 
 TEST(TraceGeometry, PredictingKeepsTheExerciseAndPredictWhereTheyWereAndTheRowsInOrder)
