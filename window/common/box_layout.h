@@ -85,7 +85,7 @@ struct SideBySide {
 // column, and the other window, as large as wanted where there is room, in
 // the rest of the screen. In order of what changes least:
 //  - beside the main window where it is, on whichever side has more room,
-//    unless the other window gets more of the width it wants
+//    unless the next place gives the other window more of the width it wants;
 //  - to its right, with the main window moved left only as far as needed,
 //    up to the screen's left edge, and, if the boxes have no room above or
 //    below it, up to the top;

@@ -1,5 +1,7 @@
 #include "text_control.h"
 
+#include "font.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -37,16 +39,10 @@ void KeepDialogKeys(HWND edit)
 void ScrollOnlyWhenNeeded(HWND edit)
 {
     const auto linesShown = [edit] {
-        HDC dc = GetDC(edit);
         const auto font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
-        HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(edit, dc);
         RECT text{};
         SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
-        return (text.bottom - text.top) / std::max(1L, metrics.tmHeight);
+        return (text.bottom - text.top) / std::max(1L, MetricsOf(edit, font).tmHeight);
     };
     // Measured without the bar, whose width would wrap the text sooner.
     ShowScrollBar(edit, SB_VERT, FALSE);

@@ -220,7 +220,8 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
     // Beside, the code has a column of 7/20 of the width: with large text
     // too few characters for a line of code, and then the table stays below
     // with fewer rows.
-    const int besideCodeWidth = (width - 2 * margin - 2 * gap) * 7 / 20;
+    const int across = width - 2 * margin - 2 * gap;
+    const int besideCodeWidth = across * 7 / 20;
     g.tableBeside = TableRowsShown(tableHeight, textLine, dpi) < tableRowsWanted
         && besideCodeWidth >= codeCharsBeside * m.codeCharWidth;
     if (!g.tableBeside) {
@@ -259,12 +260,10 @@ TraceGeometry LayOutTrace(const TraceMetrics &m)
         exerciseGroup(margin, shortBand);
         top = margin + shortBand + gap;
     }
-    const int across = width - 2 * margin - 2 * gap;
-    const int codeWidth = across * 7 / 20;
     const int stepsWidth = across * 3 / 10;
-    const int stepsX = margin + codeWidth + gap;
+    const int stepsX = margin + besideCodeWidth + gap;
     const int tableX = stepsX + stepsWidth + gap;
-    codeColumn(margin, top, codeWidth, bottom);
+    codeColumn(margin, top, besideCodeWidth, bottom);
     stepsColumn(stepsX, top, stepsWidth, bottom);
     tableColumn(tableX, top, width - margin - tableX, bottom);
     return g;

@@ -676,8 +676,7 @@ void TraceWindow::layOut()
         if (shown != visible)
             ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
     }
-    ScrollOnlyWhenNeeded(control(currentStep));
-    ScrollOnlyWhenNeeded(control(variables));
+    showStepScrollBars();
     if (table_)
         table_->FitLastColumn();
     if (prediction_ && predicting_)
@@ -897,6 +896,12 @@ void TraceWindow::fitHeadingAndState()
     }
 }
 
+void TraceWindow::showStepScrollBars()
+{
+    ScrollOnlyWhenNeeded(control(currentStep));
+    ScrollOnlyWhenNeeded(control(variables));
+}
+
 void TraceWindow::showEditButtons()
 {
     // Focus leaves Restore as it is disabled, on to the code, as Qt does.
@@ -952,8 +957,7 @@ void TraceWindow::showStep()
                    shown ? Widen(trace_text::Position(*trace, std::size_t(step))).c_str() : L"");
     SetWindowTextW(control(variables),
                    shown ? Widen(trace_text::Variables(*trace, std::size_t(step))).c_str() : L"");
-    ScrollOnlyWhenNeeded(control(currentStep));
-    ScrollOnlyWhenNeeded(control(variables));
+    showStepScrollBars();
 }
 
 void TraceWindow::setEditing(bool editing)

@@ -135,6 +135,8 @@ private:
     void showHeading();
     void showState();
     void fitHeadingAndState();
+    // The step in full and its variables, scrolled only where they must be.
+    void showStepScrollBars();
     // Edit code and Restore, enabled as the browser says.
     void showEditButtons();
     // What the browser says to draw again after a request.
