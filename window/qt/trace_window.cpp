@@ -36,6 +36,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTextBlock>
@@ -285,11 +286,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     passNumber_->setObjectName(QStringLiteral("passNumber"));
     ShowText(*passNumber_, "accessibleName", trace_text::passName);
     ShowText(*passNumber_, "placeholderText", trace_text::passHint);
-    passNumber_->setMaximumWidth(
-        fontMetrics().horizontalAdvance(passNumber_->placeholderText() + QStringLiteral("00")));
-    // However narrow the window, room for a pass such as 12.10 as it is typed.
-    passNumber_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.000"))
-                                 + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    fitPassNumber();
     auto *passLabel = WithText(new QLabel(this), "text", trace_text::passLabel);
     passLabel->setBuddy(passNumber_);
 
@@ -555,9 +552,29 @@ void TraceWindow::changeEvent(QEvent *event)
     // the state line, made anew; a trace already recorded keeps its own.
     if (event->type() == QEvent::LanguageChange) {
         Relabel(*this);
+        fitPassNumber();
         refresh();
     }
     QWidget::changeEvent(event);
+}
+
+void TraceWindow::fitPassNumber()
+{
+    // However narrow the window, its hint in the current language shows
+    // whole, and beside it a little room to spare.
+    QStyleOptionFrame option;
+    option.initFrom(passNumber_);
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, passNumber_);
+    const auto fieldFor = [&](const QString &text) {
+        // The line edit keeps 2 pixels clear on each side of its text.
+        const QSize contents(fontMetrics().horizontalAdvance(text) + 4, fontMetrics().height());
+        return style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &option, contents, passNumber_)
+            .width();
+    };
+    const QString hint = passNumber_->placeholderText();
+    passNumber_->setMinimumWidth(fieldFor(hint));
+    passNumber_->setMaximumWidth(fieldFor(hint + QStringLiteral("00")));
 }
 
 QSize TraceWindow::wantedSize() const
