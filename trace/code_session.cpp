@@ -156,7 +156,7 @@ std::string CodeSession::ShownRunName() const
     if (shown_ == StudentCode)
         return own_ ? own_->Name() : std::string();
     const ExerciseEntry *entry = EntryFor(shown_);
-    return entry != nullptr ? RunName(entry->caption, shown_) : std::string();
+    return entry != nullptr ? RunName(Translate(entry->caption), shown_) : std::string();
 }
 
 std::string CodeSession::UnsavedQuestion() const

@@ -431,6 +431,8 @@ TEST_F(SpanishSession, AnExerciseIsWrittenAndRunInSpanish)
     EXPECT_EQ(&session.Trace()->Code(), code.get());
     EXPECT_FALSE(session.TraceOfChangedCode());
     EXPECT_FALSE(session.Trace()->Steps().empty());
+    // Run from the trace window, its prompts name it as its button does.
+    EXPECT_EQ(session.ShownRunName(), "1: Primo");
     run(PrimeExercise, {"9"}, false);
     ScriptedDialogue untraced({"9"});
     RunExercise(session.ProcedureFor(PrimeExercise), untraced);
