@@ -266,7 +266,8 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     variables_->setObjectName(QStringLiteral("variables"));
-    ShowText(*variables_, "accessibleName", trace_text::variablesName);
+    // No name of its own: a screen reader says its text, which names it
+    // ("After this step: ..."), as the keyboard comes to it.
     variables_->setTextFormat(Qt::PlainText);
     // Many variables, or large text, would otherwise widen the window.
     variables_->setWordWrap(true);
@@ -784,8 +785,7 @@ void TraceWindow::showStep()
                 code_->centerCursor();
             }
         }
-        current_->clear();
-        variables_->clear();
+        showStepInFull({}, {});
         showTable();
         return;
     }
@@ -793,8 +793,8 @@ void TraceWindow::showStep()
     // While the student edits, the text is theirs: only the gutter follows.
     if (browser_.EditingCode()) {
         code_->setMarkedLine(browser_.MarkedLine());
-        current_->setText(QString::fromUtf8(trace_text::Position(*trace, *step)));
-        variables_->setText(QString::fromUtf8(trace_text::Variables(*trace, *step)));
+        showStepInFull(QString::fromUtf8(trace_text::Position(*trace, *step)),
+                       QString::fromUtf8(trace_text::Variables(*trace, *step)));
         showTable();
         return;
     }
@@ -816,9 +816,15 @@ void TraceWindow::showStep()
         code_->centerCursor();
     }
 
-    current_->setText(QString::fromUtf8(trace_text::Position(*trace, *step)));
-    variables_->setText(QString::fromUtf8(trace_text::Variables(*trace, *step)));
+    showStepInFull(QString::fromUtf8(trace_text::Position(*trace, *step)),
+                   QString::fromUtf8(trace_text::Variables(*trace, *step)));
     showTable();
+}
+
+void TraceWindow::showStepInFull(const QString &position, const QString &variables)
+{
+    current_->setText(position);
+    variables_->setText(variables);
 }
 
 void TraceWindow::showTable()

@@ -108,6 +108,8 @@ private:
     void selectShownStep();
     void showStep();
     void showTable();
+    // The step in full and the variables after it.
+    void showStepInFull(const QString &position, const QString &variables);
     void showState();
     // The heading and the Exercise list's names.
     void showHeading();

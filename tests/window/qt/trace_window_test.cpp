@@ -245,6 +245,10 @@ void TraceWindowTest::primeOfNineReadsStepByStepAndMarksItsLine()
                             "NumberText(d));"));
     QCOMPARE(inTrace<QLabel>("variables")->text(),
              QStringLiteral("After this step: answer = \"9\", n = 9, d = 3"));
+    // What a screen reader says as the keyboard comes to them: the values.
+    QCOMPARE(QAccessible::queryAccessibleInterface(inTrace<QLabel>("variables"))
+                 ->text(QAccessible::Name),
+             QStringLiteral("After this step: answer = \"9\", n = 9, d = 3"));
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(trace(), Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(selectedStepRead(),
