@@ -363,6 +363,16 @@ std::string Prediction::Cell(std::size_t row, std::size_t column) const
     return cells_[row][column];
 }
 
+std::string Prediction::SaidWhileWriting(std::size_t row, std::size_t column) const
+{
+    const std::string pass = PassLabel(row);
+    if (column == 0 || column >= columns_.size())
+        // TRANSLATORS: what a screen reader says for the Pass column's cell:
+        // {0} is the pass, "2".
+        return FormatText(Translate("Pass {0}"), {pass});
+    return prediction_text::WrittenCell(pass, columns_[column], Cell(row, column));
+}
+
 void Prediction::SetCell(std::size_t row, std::size_t column, std::string text)
 {
     if (row >= cells_.size() || column >= columns_.size() || !Editable(column))
@@ -664,6 +674,15 @@ std::string FirstWrongCell(std::string_view pass, std::string_view column, std::
     // TRANSLATORS: {0} is the pass; {1} the column.
     const std::string_view sentence = Translate("Pass {0}, {1}: you wrote nothing, it was empty.");
     return FormatText(sentence, {pass, column});
+}
+
+std::string WrittenCell(std::string_view pass, std::string_view column, std::string_view written)
+{
+    // TRANSLATORS: a cell of the student's table before Check, as a screen
+    // reader says it: {0} is its pass ("2"), {1} its column, {2} what is
+    // written in it, or "empty".
+    return FormatText(Translate("Pass {0}, {1}: {2}"),
+                      {pass, column, written.empty() ? Translate("empty") : written});
 }
 
 std::string SpokenCell(std::string_view pass, std::string_view column, std::string_view written,

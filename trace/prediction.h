@@ -149,6 +149,10 @@ public:
     // The Pass column fills itself: "1", "2", ...
     static std::string PassLabel(std::size_t row) { return std::to_string(row + 1); }
     std::string Cell(std::size_t row, std::size_t column) const;
+    // What a screen reader says for a cell before Check: "Pass 2" in the
+    // Pass column, "Pass 2, d: 4" where something is written, "Pass 2, d:
+    // empty" where not.
+    std::string SaidWhileWriting(std::size_t row, std::size_t column) const;
     // Ignored for the Pass column and beyond the table.
     void SetCell(std::size_t row, std::size_t column, std::string text);
     void AddRow();
@@ -233,6 +237,8 @@ std::string PassesDiffer(int run, int written);
 std::string FirstWrongCell(std::string_view pass, std::string_view column, std::string_view written,
                            std::string_view expected);
 inline constexpr std::string_view allRight = N_("The table matches the run.");
+// "Pass 2, d: 4" as it is written, before Check; "Pass 2, d: empty".
+std::string WrittenCell(std::string_view pass, std::string_view column, std::string_view written);
 // "Pass 2, d: 4, wrong, it was 3"; "Pass 2, d: 3, right".
 std::string SpokenCell(std::string_view pass, std::string_view column, std::string_view written,
                        bool right, std::string_view expected, bool extra);

@@ -118,11 +118,7 @@ QVariant PredictionModel::data(const QModelIndex &index, int role) const
         if (marked)
             return QString::fromUtf8(mark->spoken);
         // Where the student writes, as the marks say it: "Pass 1, n: empty".
-        const std::string pass = "Pass " + Prediction::PassLabel(row);
-        if (column == 0)
-            return QString::fromUtf8(pass);
-        return QString::fromUtf8(pass + ", " + shown->Columns()[column] + ": "
-                                 + (written.empty() ? std::string("empty") : written));
+        return QString::fromUtf8(shown->SaidWhileWriting(row, column));
     }
     case Qt::ToolTipRole:
         if (marked && !mark->right)

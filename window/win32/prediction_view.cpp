@@ -257,9 +257,7 @@ std::string PredictionView::spokenCell() const
     }
     if (std::size_t(column_) >= prediction()->Columns().size())
         return {};
-    return "Pass " + Prediction::PassLabel(std::size_t(row_)) + ", "
-        + prediction()->Columns()[std::size_t(column_)] + ": "
-        + prediction()->Cell(std::size_t(row_), std::size_t(column_));
+    return prediction()->SaidWhileWriting(std::size_t(row_), std::size_t(column_));
 }
 
 void PredictionView::describe()
