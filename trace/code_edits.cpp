@@ -7,7 +7,6 @@
 #include "translation.h"
 
 #include <map>
-#include <stdexcept>
 #include <utility>
 
 namespace tarvelo {
@@ -62,17 +61,14 @@ const Original *originalOf(Exercise exercise)
                       std::shared_ptr<const ExerciseCode>(std::shared_ptr<void>(), compiled),
                       nullptr};
     if (const std::string source = SourceInLanguage(entry->source); source != entry->source) {
-        // A translation the interpreter or the trace cannot read leaves the
-        // exercise in English rather than unable to run.
+        // A translation the interpreter cannot read leaves the exercise in
+        // English rather than unable to run.
         std::string text = normalized(source);
-        auto procedure = std::make_shared<const InterpretedProcedure>(compiled->FileName(), text,
-                                                                      compiled->Function());
-        try {
-            auto code = std::make_shared<const ExerciseCode>(compiled->FileName(), text,
-                                                             compiled->Function());
-            if (!procedure->Error())
-                original = Original{std::move(text), std::move(code), std::move(procedure)};
-        } catch (const std::invalid_argument &) {
+        auto code = std::make_shared<const ExerciseCode>(compiled->FileName(), text,
+                                                         compiled->Function());
+        if (!code->Error()) {
+            std::shared_ptr<const InterpretedProcedure> procedure(code, &code->Procedure());
+            original = Original{std::move(text), std::move(code), std::move(procedure)};
         }
     }
     return &made.emplace(key, std::move(original)).first->second;
@@ -109,21 +105,12 @@ void CodeEdits::Change(Exercise exercise, std::string_view text)
     }
     Edit edit;
     edit.text = plain;
-    auto procedure
-        = std::make_shared<InterpretedProcedure>(original->FileName(), plain, original->Function());
-    edit.error = procedure->Error();
-    try {
-        edit.code
-            = std::make_shared<ExerciseCode>(original->FileName(), plain, original->Function());
-    } catch (const std::invalid_argument &) {
-        // The trace finds the procedure by a head on one line.
-        if (!edit.error)
-            edit.error = CodeError{1,
-                                   "keep the head void " + std::string(original->Function())
-                                       + "(Dialogue &dialogue) on one line."};
-    }
+    edit.code = std::make_shared<const ExerciseCode>(original->FileName(), plain,
+                                                     original->Function());
+    edit.error = edit.code->Error();
     if (!edit.error)
-        edit.procedure = std::move(procedure);
+        edit.procedure = std::shared_ptr<const InterpretedProcedure>(edit.code,
+                                                                     &edit.code->Procedure());
     edits_[exercise] = std::move(edit);
 }
 
@@ -188,7 +175,7 @@ void CodeEdits::Run(Exercise exercise, Dialogue &dialogue, LoopTrace *trace) con
         return;
     }
     if (trace != nullptr)
-        RunTraced(ProcedureFor(exercise), dialogue, *trace);
+        RunTraced(*Code(exercise), dialogue, *trace, passBudget_);
     else
         RunExercise(ProcedureFor(exercise), dialogue);
 }

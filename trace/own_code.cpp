@@ -100,20 +100,10 @@ void OwnCode::Change(std::string_view text)
         return;
     }
     name_ = found.name;
-    auto procedure = std::make_shared<InterpretedProcedure>(place, text_, name_);
-    error_ = procedure->Error();
-    try {
-        code_ = std::make_shared<ExerciseCode>(place, text_, name_);
-    } catch (const std::invalid_argument &) {
-        // The trace finds the procedure by a head on one line.
-        if (!error_)
-            error_ = CodeError{1,
-                               FormatText(Translate("keep the head void {0}(Dialogue &dialogue) on "
-                                                    "one line."),
-                                          {name_})};
-    }
+    code_ = std::make_shared<const ExerciseCode>(place, text_, name_);
+    error_ = code_->Error();
     if (!error_)
-        procedure_ = std::move(procedure);
+        procedure_ = std::shared_ptr<const InterpretedProcedure>(code_, &code_->Procedure());
 }
 
 void OwnCode::Saved(std::string path)
@@ -151,7 +141,7 @@ void OwnCode::Run(Dialogue &dialogue, LoopTrace *trace) const
         return;
     }
     if (trace != nullptr)
-        RunTraced(ProcedureFor(), dialogue, *trace);
+        RunTraced(*code_, dialogue, *trace, passBudget_);
     else
         RunExercise(ProcedureFor(), dialogue);
 }

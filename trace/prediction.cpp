@@ -1,7 +1,6 @@
 #include "prediction.h"
 
 #include "number_text.h"
-#include "trace_hooks.h"
 #include "trace_text.h"
 #include "traced_run.h"
 #include "tracing_dialogue.h"
@@ -45,47 +44,6 @@ private:
     std::size_t next_ = 0;
 };
 
-// Passes the trace what the numbers report, and cuts the run short once the
-// loop has run more rows than a draw of new answers could use, or the run
-// has compared more than any of them needs: changed code may loop long.
-class CuttingObserver final : public NumberObserver {
-public:
-    CuttingObserver(LoopTrace &trace, std::size_t table, std::size_t mostRows)
-        : trace_(trace), table_(table), mostRows_(mostRows)
-    {
-    }
-
-    void Made(TracedValue value, CodeLocation where) override { trace_.Made(value, where); }
-    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
-                  TracedValue result) override
-    {
-        trace_.Operated(operation, a, b, result);
-    }
-    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
-    {
-        trace_.Compared(comparison, a, b, outcome);
-        if (++comparisons_ > mostComparisons || trace_.Tables()[table_].rows.size() > mostRows_)
-            throw RunCut{};
-    }
-    void TestedNumeric(std::string_view text, bool numeric) override
-    {
-        trace_.TestedNumeric(text, numeric);
-    }
-    void Converting(std::string_view function, std::string_view text) override
-    {
-        trace_.Converting(function, text);
-    }
-    void Converted(TracedValue value) override { trace_.Converted(value); }
-    void Raised(std::string_view message) override { trace_.Raised(message); }
-
-private:
-    static constexpr int mostComparisons = 5000;
-    LoopTrace &trace_;
-    std::size_t table_;
-    std::size_t mostRows_;
-    int comparisons_ = 0;
-};
-
 // A trace that owns the code it reads.
 struct OwnedTrace {
     std::shared_ptr<const ExerciseCode> code;
@@ -94,30 +52,35 @@ struct OwnedTrace {
     explicit OwnedTrace(std::shared_ptr<const ExerciseCode> c) : code(std::move(c)), trace(*code) {}
 };
 
-// Runs as RunTraced does; with `cutTable`, the numbers report through a
-// CuttingObserver watching that loop. Whether the run went to its end.
+// Runs as RunTraced does; with `cutTable`, the run is cut short once that
+// loop has run more rows than a draw of new answers could use, or the run
+// has tested more conditions than any of them needs: changed code may loop
+// long. Whether the run went to its end.
 bool runSilently(const Procedure &procedure, SilentRun &run,
                  const std::shared_ptr<OwnedTrace> &owned, std::optional<std::size_t> cutTable)
 {
     AnsweringDialogue answering(run);
     LoopTrace &trace = owned->trace;
+    const ExerciseCode &code = *owned->code;
     bool whole = true;
-    if (!cutTable) {
+    if (code.Error()) {
+        trace.Refused(code.Error()->line, code.Error()->message);
+        RunExercise(procedure, answering);
+    } else {
+        if (cutTable) {
+            constexpr std::int64_t mostTests = 5000;
+            const std::size_t mostRows = 2 * std::size_t(Prediction::mostPasses) + 2;
+            trace.OnTest([&trace, table = *cutTable, mostRows] {
+                if (trace.Tests() > mostTests || trace.Tables()[table].rows.size() > mostRows)
+                    throw RunCut{};
+            });
+        }
         try {
-            RunTraced(procedure, answering, trace);
+            RunTraced(code, answering, trace);
         } catch (const RunCut &) {
             whole = false; // RunTraced ended the trace
         }
-    } else {
-        CuttingObserver cutting(trace, *cutTable, 2 * std::size_t(Prediction::mostPasses) + 2);
-        TracingDialogue tracing(answering, trace);
-        try {
-            const ObservingNumbers observing(&cutting);
-            RunExercise(procedure, tracing);
-        } catch (const RunCut &) {
-            whole = false;
-        }
-        trace.Ended();
+        trace.OnTest({});
     }
     run.trace = std::shared_ptr<const LoopTrace>(owned, &owned->trace);
     return whole;
@@ -151,17 +114,6 @@ std::vector<std::string> printedLines(std::string_view text)
         start = i + 1;
     }
     return lines;
-}
-
-// The loops' heads in the order of their tables.
-std::vector<int> loopHeads(const ExerciseCode &code)
-{
-    std::vector<int> heads;
-    const auto &statements = code.Statements();
-    for (std::size_t i = 0; i < statements.size(); ++i)
-        if (statements[i].IsLoopHead())
-            heads.push_back(int(i));
-    return heads;
 }
 
 bool rowIsBlank(const std::vector<std::string> &row)
@@ -225,12 +177,9 @@ LoopCount CountLoop(const LoopTrace &trace, std::size_t table)
     }
     // An outer loop's passes left out took this loop's rows in them along.
     const ExerciseCode &code = trace.Code();
-    const std::vector<int> heads = loopHeads(code);
-    const int head = heads.at(table);
-    for (std::size_t outer = 0; outer < heads.size(); ++outer) {
-        const bool encloses = heads[outer] < head && head <= code.LoopEnd(heads[outer]);
+    for (std::size_t outer = 0; outer < code.Loops().size(); ++outer) {
         const auto &rows = trace.Tables()[outer].rows;
-        if (encloses
+        if (outer != table && code.Encloses(int(outer), int(table))
             && std::any_of(rows.begin(), rows.end(), [](const TraceRow &r) { return r.leftOut; }))
             count.complete = false;
     }

@@ -12,12 +12,12 @@ std::string Step(const TraceStep &step)
     if (pass.empty()) {
         // TRANSLATORS: a step of the trace: {0} is its line of the code, {1}
         // what it did, such as "The answer is \"15\"".
-        return FormatText(Translate("Line {0}: {1}"), {line, step.text});
+        return FormatText(Translate("Line {0}: {1}"), {line, StepText(step)});
     }
     // TRANSLATORS: a step inside a loop: {0} is its line, {1} the loop's
     // pass ("3", or "2.5" for pass 5 of an inner loop in pass 2), {2} what it
     // did, such as "15 % 2 = 1, so n % d != 0 is true: pass 1 begins".
-    return FormatText(Translate("Line {0}, pass {1}: {2}"), {line, pass, step.text});
+    return FormatText(Translate("Line {0}, pass {1}: {2}"), {line, pass, StepText(step)});
 }
 
 std::string Position(const LoopTrace &trace, std::size_t step)
@@ -32,7 +32,7 @@ std::string Position(const LoopTrace &trace, std::size_t step)
 std::string Variables(const LoopTrace &trace, std::size_t step)
 {
     const std::vector<std::string> &names = trace.Variables();
-    const std::vector<std::string> &values = trace.Steps().at(step).values;
+    const std::vector<std::string> values = trace.ValuesAfter(step);
     std::string list;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
         if (values[i].empty())
@@ -129,7 +129,14 @@ std::vector<std::string> Cells(const TraceTable &table, const TraceRow &row)
     // TRANSLATORS: a trace table's condition cell for a pass the run stopped
     // in with a failure, where the others say true or false.
     cells.push_back(row.condition == "stopped" ? std::string(Translate("stopped")) : row.condition);
-    cells.push_back(row.printed);
+    if (row.leftOut)
+        // TRANSLATORS: a trace table's Printed cell for a row that stands
+        // for passes left out: {0} is how many.
+        cells.push_back(FormatText(
+            TranslatePlural("{0} pass left out", "{0} passes left out", row.leftOutPasses),
+            {std::to_string(row.leftOutPasses)}));
+    else
+        cells.push_back(row.printed);
     return cells;
 }
 

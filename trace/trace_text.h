@@ -74,6 +74,8 @@ inline constexpr std::string_view restoreHint = N_("Bring back the exercise as w
 
 // "Line 12, pass 3: 9 % 2 = 1, so ...": complete when read out on its own.
 std::string Step(const TraceStep &step);
+// What the step did, without its line and pass: "9 % 2 = 1, so ...".
+std::string StepText(const TraceStep &step);
 // "Step 4 of 11. " and the step.
 std::string Position(const LoopTrace &trace, std::size_t step);
 // "After this step: n = 9, d = 3", or that no variable has a value yet.

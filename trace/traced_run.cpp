@@ -13,7 +13,7 @@ const ExerciseCode *CodeOf(Exercise exercise)
     const ExerciseEntry *entry = EntryFor(exercise);
     if (entry == nullptr)
         return nullptr;
-    // Each mapped once, on its first trace.
+    // Each read once, on its first trace.
     static std::array<std::unique_ptr<const ExerciseCode>, exerciseRegistry.size()> codes;
     auto &code = codes[static_cast<std::size_t>(entry - exerciseRegistry.data())];
     if (code == nullptr)
@@ -22,22 +22,32 @@ const ExerciseCode *CodeOf(Exercise exercise)
     return code.get();
 }
 
-void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace)
-{
-    RunTraced(Procedure(exercise), dialogue, trace);
-}
-
-void RunTraced(const Procedure &procedure, Dialogue &dialogue, LoopTrace &trace)
+void RunTraced(const ExerciseCode &code, Dialogue &dialogue, LoopTrace &trace,
+               std::int64_t passBudget)
 {
     TracingDialogue tracing(dialogue, trace);
+    const auto run = [&](Dialogue &d) {
+        try {
+            code.Procedure().Run(d, passBudget, &trace);
+        } catch (const NumberFailure &failure) {
+            trace.Raised(failure.what());
+            throw;
+        }
+    };
     try {
-        const ObservingNumbers observing(&trace);
-        RunExercise(procedure, tracing);
+        // Nothing observes the numbers meanwhile: the trace hears the run.
+        const ObservingNumbers unobserved(nullptr);
+        RunExercise(run, tracing);
     } catch (...) {
         trace.Ended();
         throw;
     }
     trace.Ended();
+}
+
+void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace)
+{
+    RunTraced(*CodeOf(exercise), dialogue, trace);
 }
 
 } // namespace tarvelo

@@ -274,9 +274,9 @@ TEST(Prediction, ChecksThePrimeTestOf15)
     const auto trace = prime.Trace();
     ASSERT_NE(trace, nullptr);
     ASSERT_TRUE(wrong.rows[1].step.has_value());
-    EXPECT_EQ(trace->Steps().at(*wrong.rows[1].step).text,
+    EXPECT_EQ(trace_text::StepText(trace->Steps().at(*wrong.rows[1].step)),
               "15 % 3 = 0, so n % d != 0 is false: the loop ends");
-    EXPECT_EQ(trace->Steps().at(*wrong.rows[0].step).text,
+    EXPECT_EQ(trace_text::StepText(trace->Steps().at(*wrong.rows[0].step)),
               "15 % 2 = 1, so n % d != 0 is true: pass 1 begins");
 }
 

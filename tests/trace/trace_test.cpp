@@ -60,7 +60,7 @@ Lines stepsOf(const LoopTrace &trace)
     for (const TraceStep &step : trace.Steps()) {
         const std::string pass = step.PassLabel();
         lines.push_back(statementAt(trace.Code(), step.line)
-                        + (pass.empty() ? "" : " | pass " + pass) + " | " + step.text);
+                        + (pass.empty() ? "" : " | pass " + pass) + " | " + trace_text::StepText(step));
     }
     return lines;
 }
@@ -172,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Transcript{"three_answers", SquareExercise, {"12", "-3", "0"},
                    {"dialogue.ClearResults(); | Clears the results panel",
+                    "Long x; | x becomes 0",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"12\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"12\") = 12, so x becomes 12",
@@ -195,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "do ... while (x != 0): 3 | 0 | false"}},
         Transcript{"square_beyond_32_bits", SquareExercise, {"3", "46341"},
                    {"dialogue.ClearResults(); | Clears the results panel",
+                    "Long x; | x becomes 0",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"3\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"3\") = 3, so x becomes 3",
@@ -210,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "do ... while (x != 0): 2 | 46341 | stopped"}},
         Transcript{"cancel", SquareExercise, {"4", ""},
                    {"dialogue.ClearResults(); | Clears the results panel",
+                    "Long x; | x becomes 0",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | Asks \"Introduce a number (0 to finish)\" and waits for the answer",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | The answer is \"4\"",
                     "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | TextToLong(\"4\") = 4, so x becomes 4",
@@ -229,29 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
         Transcript{"column_addition", EvenSumExercise, {"2", "3", "4", "0"},
                    {"dialogue.ClearResults(); | Clears the results panel",
                     "Integer sum = 0; | sum becomes 0",
+                    "Integer x; | x becomes 0",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"2\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 % 2 = 0, so x % 2 == 0 is true; x is 2, so x > 0 is true, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 2\"",
                     "} while (x != 0); | pass 1 | x is 2, so x != 0 is true: pass 2 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"3\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | TextToInteger(\"3\") = 3, so x becomes 3",
-                    "if (x % 2 == 0 && x > 0) { | pass 2 | 3 % 2 = 1, so x % 2 == 0 && x > 0 is false: its block is skipped",
+                    "if (x % 2 == 0 && x > 0) { | pass 2 | 3 % 2 = 1, so x % 2 == 0 is false; x > 0 is not evaluated, so x % 2 == 0 && x > 0 is false: its block is skipped",
                     "} while (x != 0); | pass 2 | x is 3, so x != 0 is true: pass 3 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | The answer is \"4\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 3 | TextToInteger(\"4\") = 4, so x becomes 4",
-                    "if (x % 2 == 0 && x > 0) { | pass 3 | 4 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 3 | 4 % 2 = 0, so x % 2 == 0 is true; x is 4, so x > 0 is true, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 3 | sum + x = 2 + 4 = 6, so sum becomes 6",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 3 | Prints \"+ 4\"",
                     "} while (x != 0); | pass 3 | x is 4, so x != 0 is true: pass 4 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | The answer is \"0\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 4 | TextToInteger(\"0\") = 0, so x becomes 0",
-                    "if (x % 2 == 0 && x > 0) { | pass 4 | 0 % 2 = 0, so x % 2 == 0 && x > 0 is false: its block is skipped",
+                    "if (x % 2 == 0 && x > 0) { | pass 4 | 0 % 2 = 0, so x % 2 == 0 is true; x is 0, so x > 0 is false, so x % 2 == 0 && x > 0 is false: its block is skipped",
                     "} while (x != 0); | pass 4 | x is 0, so x != 0 is false: the loop ends",
                     "dialogue.PrintLine(\"=\\r\\n\" + NumberText(sum)); | Prints \"=\" and \"6\"",
                     "} | The exercise ends"},
@@ -262,27 +266,29 @@ INSTANTIATE_TEST_SUITE_P(
         Transcript{"sum_beyond_16_bits", EvenSumExercise, {"32766", "2"},
                    {"dialogue.ClearResults(); | Clears the results panel",
                     "Integer sum = 0; | sum becomes 0",
+                    "Integer x; | x becomes 0",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"32766\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"32766\") = 32766, so x becomes 32766",
-                    "if (x % 2 == 0 && x > 0) { | pass 1 | 32766 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 32766 % 2 = 0, so x % 2 == 0 is true; x is 32766, so x > 0 is true, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 1 | sum + x = 0 + 32766 = 32766, so sum becomes 32766",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 32766\"",
                     "} while (x != 0); | pass 1 | x is 32766, so x != 0 is true: pass 2 begins",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | The answer is \"2\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 2 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "if (x % 2 == 0 && x > 0) { | pass 2 | 2 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 2 | 2 % 2 = 0, so x % 2 == 0 is true; x is 2, so x > 0 is true, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 2 | Stops with the message: The result of 32766 + 2 is beyond the range of whole numbers from -32768 to 32767."},
                    {"do ... while (x != 0): 1 | 32766 | 32766 | true | + 32766",
                     "do ... while (x != 0): 2 | 32766 | 2 | stopped"}},
         Transcript{"cancel", EvenSumExercise, {"2", ""},
                    {"dialogue.ClearResults(); | Clears the results panel",
                     "Integer sum = 0; | sum becomes 0",
+                    "Integer x; | x becomes 0",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | Asks \"Introduce a natural number (0 to finish)\" and waits for the answer",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | The answer is \"2\"",
                     "x = TextToInteger(dialogue.AskText(\"Introduce a natural number (0 to finish)\")); | pass 1 | TextToInteger(\"2\") = 2, so x becomes 2",
-                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 % 2 = 0, so x % 2 == 0 && x > 0 is true: its block runs",
+                    "if (x % 2 == 0 && x > 0) { | pass 1 | 2 % 2 = 0, so x % 2 == 0 is true; x is 2, so x > 0 is true, so x % 2 == 0 && x > 0 is true: its block runs",
                     "sum = sum + x; | pass 1 | sum + x = 0 + 2 = 2, so sum becomes 2",
                     "dialogue.PrintLine(\"+ \" + NumberText(x)); | pass 1 | Prints \"+ 2\"",
                     "} while (x != 0); | pass 1 | x is 2, so x != 0 is true: pass 2 begins",
@@ -297,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TraceTranscript,
     ::testing::Values(
         Transcript{"seven", TableExercise, {"7", "0"},
-                   {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                   {"Double x; | x becomes 0",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"7\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"7\") = 7, so x becomes 7",
                     "if (x != 0) { | pass 1 | x is 7, so x != 0 is true: its block runs",
@@ -351,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "for (Integer i = 1; i <= 9; i = i + 1): 1.9 | 7 | 9 | true | 7 x 9 = 63",
                     "for (Integer i = 1; i <= 9; i = i + 1): 1.end | 7 | 10 | false"}},
         Transcript{"product_beyond_the_double_range", TableExercise, {"1e308"},
-                   {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                   {"Double x; | x becomes 0",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"1e308\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"1e308\") = 1e+308, so x becomes 1e+308",
                     "if (x != 0) { | pass 1 | x is 1e+308, so x != 0 is true: its block runs",
@@ -366,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "for (Integer i = 1; i <= 9; i = i + 1): 1.1 | 1e+308 | 1 | true | 1e+308 x 1 = 1e+308",
                     "for (Integer i = 1; i <= 9; i = i + 1): 1.2 | 1e+308 | 2 | true"}},
         Transcript{"cancel", TableExercise, {"7", ""},
-                   {"x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
+                   {"Double x; | x becomes 0",
+                    "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | Asks \"The table for which natural number (0 to finish)?\" and waits for the answer",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | The answer is \"7\"",
                     "x = TextToDouble(dialogue.AskText(\"The table for which natural number (0 to finish)?\")); | pass 1 | TextToDouble(\"7\") = 7, so x becomes 7",
                     "if (x != 0) { | pass 1 | x is 7, so x != 0 is true: its block runs",
@@ -562,7 +571,7 @@ void expectRowsMatchTheirSteps(const LoopTrace &trace)
                 EXPECT_EQ(step.kind, TraceStep::Kind::leftOut) << row.pass;
                 EXPECT_EQ(step.PassLabel(), row.pass);
             } else if (!row.pass.ends_with("end")) {
-                EXPECT_EQ(step.PassLabel(), row.pass) << step.text;
+                EXPECT_EQ(step.PassLabel(), row.pass) << trace_text::StepText(step);
             }
             EXPECT_EQ(row.values.size(), table.variables.size());
         }
@@ -593,7 +602,7 @@ TEST(LoopTrace, ALongLoopKeepsItsFirstAndLastPasses)
               "32749 % 32749 = 0, so n % d != 0 is false: the loop ends");
     EXPECT_EQ(lines.back(), "} | The exercise ends");
     // The step for the passes left out shows where they left the variables.
-    EXPECT_EQ(steps[8 + 2 * kept].values, (Lines{"\"32749\"", "32749", "32649"}));
+    EXPECT_EQ(run.trace.ValuesAfter(8 + 2 * kept), (Lines{"\"32749\"", "32749", "32649"}));
 
     const TraceTable &table = run.trace.Tables().at(0);
     ASSERT_EQ(table.rows.size(), std::size_t(kept + 1 + kept + 1));
@@ -638,7 +647,7 @@ TEST(LoopTrace, PassesLeftOutOfAnOuterLoopTakeTheirInnerRowsWithThem)
     expectRowsMatchTheirSteps(run.trace);
 
     EXPECT_EQ(FindPass(run.trace, "120.4"), FindPass(run.trace, "120"));
-    EXPECT_EQ(run.trace.Steps()[*FindPass(run.trace, "152.4")].text,
+    EXPECT_EQ(trace_text::StepText(run.trace.Steps()[*FindPass(run.trace, "152.4")]),
               "i is 4, so i <= 9 is true: pass 4 begins");
 }
 
@@ -805,63 +814,36 @@ TEST(LoopTrace, EachLoopHasATableFromTheStart)
     EXPECT_EQ(CodeOf(EvenSumExercise)->Variables(), (Lines{"sum", "x"}));
 }
 
-// What each statement's steps say that no run changes, read once with the
-// code: a test's condition as the code writes it, which variables it shows as they are
-// (not those only inside a calculation or a call), which of its tests joined
-// by && are negated, and a loop's head as written.
-TEST(ExerciseCode, ReadsEachStatementOnce)
+// What the trace needs of each loop, read once from the parser's tree: its
+// head and condition as the code writes them, and its table's columns (not
+// a variable that lives only inside its body).
+TEST(ExerciseCode, ReadsEachLoopFromTheTree)
 {
     const struct {
         Exercise exercise;
-        const char *statement;
+        const char *head;
         const char *condition;
-        Lines shown;
-        std::vector<bool> negated;
-        const char *loop;
+        Lines columns;
+        int outer;
     } cases[] = {
-        {PrimeExercise, "if (!IsNumericText(answer)) {", "!IsNumericText(answer)", {}, {true}, ""},
-        {PrimeExercise, "while (n % d != 0) {", "n % d != 0", {}, {false}, "while (n % d != 0)"},
-        {PrimeExercise, "if (d == n) {", "d == n", {"d", "n"}, {false}, ""},
-        {EvenSumExercise,
-         "if (x % 2 == 0 && x > 0) {",
-         "x % 2 == 0 && x > 0",
-         {},
-         {false, false},
-         ""},
-        {SquareExercise, "do {", "", {}, {false}, "do ... while (x != 0)"},
-        {DigitsExercise,
-         "while (TenToThe(k) <= x) {",
-         "TenToThe(k) <= x",
-         {"x"},
-         {false},
-         "while (TenToThe(k) <= x)"},
-        {TableExercise,
-         "for (Integer i = 1; i <= 9; i = i + 1) {",
-         "i <= 9",
-         {"i"},
-         {false},
-         "for (Integer i = 1; i <= 9; i = i + 1)"},
-    };
-    // The reading of the statement on the line of `exercise` that reads `statement`.
-    const auto readingOf = [](Exercise exercise, const char *statement) {
-        const ExerciseCode &code = *CodeOf(exercise);
-        const int at = code.StatementAt(LineOf(exercise, statement));
-        EXPECT_GE(at, 0) << statement;
-        return code.Statements().at(std::size_t(at)).reading;
+        {PrimeExercise, "while (n % d != 0)", "n % d != 0", {"n", "d"}, -1},
+        {SquareExercise, "do ... while (x != 0)", "x != 0", {"x"}, -1},
+        {EvenSumExercise, "do ... while (x != 0)", "x != 0", {"sum", "x"}, -1},
+        {DigitsExercise, "while (TenToThe(k) <= x)", "TenToThe(k) <= x", {"x", "k"}, -1},
+        {TableExercise, "for (Integer i = 1; i <= 9; i = i + 1)", "i <= 9", {"x", "i"}, 0},
     };
     for (const auto &c : cases) {
-        const StatementReading reading = readingOf(c.exercise, c.statement);
-        Lines shown;
-        for (const std::size_t variable : reading.shown)
-            shown.push_back(CodeOf(c.exercise)->Variables()[variable]);
-        EXPECT_EQ(reading.condition, c.condition) << c.statement;
-        EXPECT_EQ(shown, c.shown) << c.statement;
-        EXPECT_EQ(reading.negated, c.negated) << c.statement;
-        EXPECT_EQ(reading.loop, c.loop) << c.statement;
+        const ExerciseCode &code = *CodeOf(c.exercise);
+        const CodeLoop &loop = code.Loops().back();
+        Lines columns;
+        for (const int column : loop.columns)
+            columns.push_back(code.Variables()[std::size_t(column)]);
+        EXPECT_EQ(loop.head, c.head);
+        EXPECT_EQ(loop.condition, c.condition);
+        EXPECT_EQ(columns, c.columns) << c.head;
+        EXPECT_EQ(loop.outer, c.outer) << c.head;
+        EXPECT_EQ(code.LoopAt(loop.statement), int(code.Loops().size()) - 1);
     }
-    // What an assignment sets, and what a for loop's step does, as written.
-    EXPECT_EQ(readingOf(DigitsExercise, "k = k + 1;").value, "k + 1");
-    EXPECT_EQ(readingOf(TableExercise, "for (Integer i = 1; i <= 9; i = i + 1) {").step, "i + 1");
 }
 
 // The tokens of a line as the lexer reads it, without its end.
@@ -891,9 +873,8 @@ TEST(ExerciseCode, WritesTokensAsTheCodeDoes)
         EXPECT_EQ(AsWritten(typed(c.typed)), c.written) << c.typed;
 }
 
-// Changed code is mapped from the interpreter's own tokens: a /* */ comment
-// over several lines, and braces inside a comment or a text, leave the map of
-// the statements as the run reads them.
+// Changed code is read by the parser that runs it: a /* */ comment over
+// several lines, and braces inside a comment or a text, change nothing.
 TEST(ExerciseCode, ReadsChangedCodeAsTheRunReadsIt)
 {
     const ExerciseCode code("test.cpp",
@@ -908,26 +889,21 @@ TEST(ExerciseCode, ReadsChangedCodeAsTheRunReadsIt)
                             "    }\n"
                             "}\n",
                             "Test");
-    using Kind = CodeStatement::Kind;
-    const struct {
-        Kind kind;
-        int firstLine;
-    } expected[] = {{Kind::declaration, 5},
-                    {Kind::whileHead, 6},
-                    {Kind::other, 7},
-                    {Kind::assignment, 8},
-                    {Kind::blockEnd, 9}};
-    ASSERT_EQ(code.Statements().size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(code.Statements()[i].kind, expected[i].kind) << i;
-        EXPECT_EQ(code.Statements()[i].firstLine, expected[i].firstLine) << i;
-    }
+    ASSERT_FALSE(code.Error());
     EXPECT_EQ(code.LastLine(), 10);
     EXPECT_EQ(code.Variables(), (Lines{"k"}));
-    EXPECT_EQ(code.Statements()[1].partner, 4);
-    EXPECT_EQ(code.Statements()[1].reading.condition, "k <= 3");
-    EXPECT_TRUE(code.Statements()[2].HasText("a \"}\" "));
-    EXPECT_EQ(code.Statements()[3].reading.value, "k + 1");
+    ASSERT_EQ(code.Loops().size(), 1u);
+    EXPECT_EQ(code.Loops()[0].line, 6);
+    EXPECT_EQ(code.Loops()[0].head, "while (k <= 3)");
+    EXPECT_EQ(code.Loops()[0].condition, "k <= 3");
+
+    // Code that cannot run keeps its lines, to show, and says why.
+    const ExerciseCode broken("test.cpp", "void Test(Dialogue &dialogue)\n{\n    k = 1;\n}\n",
+                              "Test");
+    ASSERT_TRUE(broken.Error());
+    EXPECT_EQ(broken.Error()->line, 3);
+    EXPECT_EQ(broken.Lines().size(), 4u);
+    EXPECT_TRUE(broken.Loops().empty());
 }
 
 // k++, k += v and the like, also in a for loop's step, read as the
@@ -947,16 +923,11 @@ TEST(LoopTrace, ReadsIncrementsAndCompoundAssignmentsAsAssignments)
                              "    }\n"
                              "}\n";
     const ExerciseCode code("test.cpp", text, "Test");
-    EXPECT_EQ(code.Statements()[1].kind, CodeStatement::Kind::assignment);
-    EXPECT_EQ(code.Statements()[1].reading.value, "k + 1");
-    EXPECT_EQ(code.Statements()[2].reading.value, "k * (3 + 1)");
-    EXPECT_EQ(code.Statements()[3].reading.step, "i / 2");
-    EXPECT_EQ(code.Statements()[3].reading.loop, "for (Long i = 10; i > 4; i /= 2)");
-    const InterpretedProcedure procedure("test.cpp", text, "Test");
-    ASSERT_FALSE(procedure.Error()) << procedure.Error()->Text();
+    ASSERT_FALSE(code.Error()) << code.Error()->Text();
+    EXPECT_EQ(code.Loops()[0].head, "for (Long i = 10; i > 4; i /= 2)");
     ScriptedDialogue dialogue({});
     LoopTrace trace(code);
-    RunTraced(procedure, dialogue, trace);
+    RunTraced(code, dialogue, trace);
     EXPECT_EQ(stepsOf(trace),
               (Lines{
                   "Integer k = 1; | k becomes 1",
@@ -986,44 +957,6 @@ TEST(LoopTrace, KnowsTheSourceOfTheFiveExercisesOnly)
     EXPECT_EQ(CodeOf(notAnExercise), nullptr);
     EXPECT_EQ(CodeOf(DigitsExercise)->Function(), "DigitsExercise");
 }
-
-// Passes what the numbers report on to `trace`, each number made on or after
-// line `from` of the exercise's file one line further on: what a build of the
-// file with a line added before `from` would report.
-class LinesMoved final : public NumberObserver {
-public:
-    LinesMoved(LoopTrace &trace, int from) : trace_(trace), from_(unsigned(from)) {}
-
-    void Made(TracedValue value, CodeLocation where) override
-    {
-        if (std::string_view(where.file).ends_with(trace_.Code().FileName()) && where.line >= from_)
-            ++where.line;
-        trace_.Made(value, where);
-    }
-    void Operated(TracedOperation operation, TracedValue a, TracedValue b,
-                  TracedValue result) override
-    {
-        trace_.Operated(operation, a, b, result);
-    }
-    void Compared(TracedComparison comparison, TracedValue a, TracedValue b, bool outcome) override
-    {
-        trace_.Compared(comparison, a, b, outcome);
-    }
-    void TestedNumeric(std::string_view text, bool numeric) override
-    {
-        trace_.TestedNumeric(text, numeric);
-    }
-    void Converting(std::string_view function, std::string_view text) override
-    {
-        trace_.Converting(function, text);
-    }
-    void Converted(TracedValue value) override { trace_.Converted(value); }
-    void Raised(std::string_view message) override { trace_.Raised(message); }
-
-private:
-    LoopTrace &trace_;
-    unsigned from_;
-};
 
 // A comment added to an exercise moves the lines below it, not the
 // transcript: each step names the statement it ran by its text.
@@ -1056,13 +989,7 @@ TEST(LoopTrace, ACommentAddedToAnExerciseLeavesItsTranscript)
         const Traced original(run.exercise, run.answers);
         ScriptedDialogue dialogue(run.answers);
         LoopTrace trace(commented);
-        TracingDialogue tracing(dialogue, trace);
-        LinesMoved moved(trace, at);
-        {
-            const ObservingNumbers observing(&moved);
-            RunExercise(run.exercise, tracing);
-        }
-        trace.Ended();
+        RunTraced(commented, dialogue, trace);
 
         EXPECT_EQ(stepsOf(trace), stepsOf(original.trace)) << code.FileName();
         EXPECT_EQ(rowsOf(trace), rowsOf(original.trace)) << code.FileName();

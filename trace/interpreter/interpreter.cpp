@@ -19,11 +19,12 @@ InterpretedProcedure::InterpretedProcedure(std::string_view fileName, std::strin
         tree_ = std::move(tree);
 }
 
-void InterpretedProcedure::Run(Dialogue &dialogue, std::int64_t passBudget) const
+void InterpretedProcedure::Run(Dialogue &dialogue, std::int64_t passBudget,
+                               interpreter::RunObserver *observer) const
 {
     if (!tree_)
         throw std::logic_error("the procedure cannot run: " + error_->Text());
-    interpreter::Run(*tree_, dialogue, passBudget);
+    interpreter::Run(*tree_, dialogue, passBudget, observer);
 }
 
 } // namespace tarvelo

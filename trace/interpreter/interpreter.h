@@ -27,7 +27,8 @@ namespace tarvelo {
 
 namespace interpreter {
 struct Tree;
-}
+class RunObserver;
+} // namespace interpreter
 
 class InterpretedProcedure {
 public:
@@ -48,8 +49,12 @@ public:
     // Throws what the compiled one throws (NumberFailure) and RunStopped
     // once the loops, all together, have begun more than `passBudget`
     // passes (or for the other reasons in code_error.h).
-    void Run(Dialogue &dialogue, std::int64_t passBudget = defaultPassBudget) const;
+    void Run(Dialogue &dialogue, std::int64_t passBudget = defaultPassBudget,
+             interpreter::RunObserver *observer = nullptr) const;
     void operator()(Dialogue &dialogue) const { Run(dialogue); }
+
+    // What it was parsed into; null when it has an Error().
+    const interpreter::Tree *Tree() const { return tree_.get(); }
 
 private:
     std::shared_ptr<const interpreter::Tree> tree_; // shared: copies go into callbacks

@@ -130,12 +130,31 @@ void Parser::procedure(std::string_view function)
         missing(FormatText(Translate("a '{0}'"), {"{"}));
     scopes_.emplace_back();
     tree_.body = block();
+    for (std::size_t i = 0; i < tree_.statements.size(); ++i)
+        for (const int v : tree_.statements[i].declared)
+            tree_.variables[std::size_t(v)].scope = int(i);
+    tree_.tokens = std::move(tokens_);
 }
 
-const Variable *Parser::find(std::string_view name) const
+std::vector<int> Parser::closeScope()
+{
+    std::vector<int> declared = std::move(scopes_.back().declared);
+    scopes_.pop_back();
+    return declared;
+}
+
+int Parser::spanned(int index, std::size_t from)
+{
+    Node &n = node(index);
+    n.from = int(from);
+    n.to = int(at_);
+    return index;
+}
+
+const Named *Parser::find(std::string_view name) const
 {
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
-        for (const Variable &v : *scope)
+        for (const Named &v : scope->names)
             if (v.name == name)
                 return &v;
     return nullptr;
@@ -152,8 +171,8 @@ int Parser::block()
             missing(FormatText(Translate("a '{0}'"), {"}"}));
         s.body.push_back(statement());
     }
-    take();
-    scopes_.pop_back();
+    s.endLine = take().line;
+    s.declared = closeScope();
     return add(std::move(s));
 }
 
@@ -226,7 +245,7 @@ int Parser::statement()
         scopes_.pop_back();
         if (!is("while"))
             missing(Translate("the 'while' that ends the do loop"));
-        take();
+        s.endLine = take().line;
         // TRANSLATORS: {0} is a type, such as "an Integer".
         s.expression = condition(Translate(
             "the condition of a do loop's while is {0}; it must be true or false, as in x != 0."));
@@ -257,7 +276,7 @@ int Parser::statement()
         scopes_.emplace_back();
         s.body.push_back(statement());
         scopes_.pop_back();
-        scopes_.pop_back();
+        s.declared = closeScope();
         return add(std::move(s));
     }
     if (accept("return")) {
@@ -360,7 +379,7 @@ int Parser::declaration(bool constant, Type type, int line)
         fail(t.line,
              FormatText(Translate("{0} is the dialogue's name; give the variable another one."),
                         {shown(t)}));
-    for (const Variable &v : scopes_.back())
+    for (const Named &v : scopes_.back().names)
         if (v.name == t.spelling)
             // TRANSLATORS: {0} is the variable's name in quotes; {1} a line's number.
             fail(t.line,
@@ -379,9 +398,13 @@ int Parser::declaration(bool constant, Type type, int line)
              std::string(Translate("give the variable its first value with '=', as "
                                    "in Integer k = 1;.")));
     }
-    s.slot = tree_.slots[int(type)]++;
-    scopes_.back().push_back({variable, type, s.slot, constant, t.line});
-    return add(std::move(s));
+    s.slot = tree_.slotCounts[int(type)]++;
+    s.variable = int(tree_.variables.size());
+    scopes_.back().names.push_back({variable, type, s.slot, constant, t.line, s.variable});
+    scopes_.back().declared.push_back(s.variable);
+    const int index = add(std::move(s));
+    tree_.variables.push_back({variable, type, s.slot, t.line, index, -1});
+    return index;
 }
 
 int Parser::assignment()
@@ -390,18 +413,19 @@ int Parser::assignment()
     const int line = target.line;
     if (target.spelling == dialogue_)
         fail(line, std::string(Translate("the dialogue cannot be given a value.")));
-    const Variable *v = find(target.spelling);
+    const Named *v = find(target.spelling);
     if (v == nullptr)
         fail(line, FormatText(Translate("there is no variable called {0} here."), {shown(target)}));
     if (v->constant)
         fail(line,
              FormatText(Translate("{0} is const: its value cannot change."), {shown(target)}));
-    const Variable variable = *v;
+    const Named variable = *v;
     take(); // =
     const int value = expression();
     Statement s{Kind::assign, line};
     s.type = variable.type;
     s.slot = variable.slot;
+    s.variable = variable.id;
     s.expression = converted(value, variable.type, node(value).line, "'" + variable.name + "'");
     return add(std::move(s));
 }
@@ -419,17 +443,18 @@ int Parser::update()
     const int line = target.line;
     if (target.spelling == dialogue_)
         fail(line, std::string(Translate("the dialogue cannot be given a value.")));
-    const Variable *v = find(target.spelling);
+    const Named *v = find(target.spelling);
     if (v == nullptr)
         fail(line, FormatText(Translate("there is no variable called {0} here."), {shown(target)}));
     if (v->constant)
         fail(line,
              FormatText(Translate("{0} is const: its value cannot change."), {shown(target)}));
-    const Variable variable = *v;
+    const Named variable = *v;
     const std::string_view s = symbol.spelling;
     Statement update{Kind::update, line};
     update.type = variable.type;
     update.slot = variable.slot;
+    update.variable = variable.id;
     update.op = s[0] == '+' ? Op::add
         : s[0] == '-'       ? Op::subtract
         : s[0] == '*'       ? Op::multiply
@@ -448,6 +473,7 @@ int Parser::update()
         // Typed as `k = k + v` is, which it stands for.
         Node read{Op::variable, variable.type, Type::none, line};
         read.slot = variable.slot;
+        read.variable = variable.id;
         operation(update.op, add(std::move(read)), value, symbol);
         update.expression
             = converted(value, variable.type, node(value).line, "'" + variable.name + "'");
@@ -517,6 +543,7 @@ int Parser::unary()
 {
     const Nested nested(*this);
     if (is("!") || is("-") || is("+")) {
+        const std::size_t from = at_;
         const Token symbol = take();
         const int value = unary();
         const Node &n = node(value);
@@ -528,7 +555,7 @@ int Parser::unary()
                                 {typeName(n.type)}));
             Node negated{Op::negate, Type::truth, Type::none, symbol.line};
             negated.left = value;
-            return add(std::move(negated));
+            return spanned(add(std::move(negated)), from);
         }
         if (!isPlain(n.type))
             fail(symbol.line,
@@ -545,7 +572,7 @@ int Parser::unary()
             fail(symbol.line, std::string(Translate("this number is too large.")));
         else
             folded.whole = -n.whole;
-        return add(std::move(folded));
+        return spanned(add(std::move(folded)), from);
     }
     if (is("++") || is("--"))
         fail(peek().line, incrementAlone(peek()));
@@ -558,21 +585,22 @@ int Parser::primary()
 {
     const Token &t = peek();
     const int line = t.line;
+    const std::size_t from = at_;
     switch (t.kind) {
     case Token::Kind::whole: {
         Node n{Op::constant, Type::plainWhole, Type::none, line};
         n.whole = take().whole;
-        return add(std::move(n));
+        return spanned(add(std::move(n)), from);
     }
     case Token::Kind::real: {
         Node n{Op::constant, Type::plainReal, Type::none, line};
         n.real = take().real;
-        return add(std::move(n));
+        return spanned(add(std::move(n)), from);
     }
     case Token::Kind::text: {
         Node n{Op::constant, Type::quoted, Type::none, line};
         n.text = take().text;
-        return add(std::move(n));
+        return spanned(add(std::move(n)), from);
     }
     case Token::Kind::invalid:
     case Token::Kind::comment: // none: the parser reads the tokens without comments
@@ -583,7 +611,7 @@ int Parser::primary()
         if (accept("(")) {
             const int inner = expression();
             expect(")");
-            return inner;
+            return spanned(inner, from);
         }
         missing(Translate("a value"));
     case Token::Kind::word:
@@ -596,7 +624,7 @@ int Parser::primary()
     if (word.spelling == "true" || word.spelling == "false") {
         Node n{Op::constant, Type::truth, Type::none, line};
         n.truth = word.spelling == "true";
-        return add(std::move(n));
+        return spanned(add(std::move(n)), from);
     }
     if (word.spelling == dialogue_) {
         if (!accept("."))
@@ -607,24 +635,25 @@ int Parser::primary()
                             {dialogue_}));
         const Token operation = peek();
         name();
-        return dialogueCall(operation);
+        return spanned(dialogueCall(operation), from);
     }
     if (is("(")) {
         if (find(word.spelling) != nullptr)
             fail(line,
                  FormatText(Translate("{0} is a variable, not something to call."), {shown(word)}));
-        return call(word);
+        return spanned(call(word), from);
     }
     if (word.spelling == "std" && is("::"))
         fail(line,
              FormatText(Translate("{0} is not part of this language."),
                         {Quoted("std::" + peek(1).spelling)}));
-    const Variable *v = find(word.spelling);
+    const Named *v = find(word.spelling);
     if (v == nullptr)
         fail(line, FormatText(Translate("there is no variable called {0} here."), {shown(word)}));
     Node n{Op::variable, v->type, Type::none, line};
     n.slot = v->slot;
-    return add(std::move(n));
+    n.variable = v->id;
+    return spanned(add(std::move(n)), from);
 }
 
 } // namespace tarvelo::interpreter

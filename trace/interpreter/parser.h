@@ -38,12 +38,20 @@ bool isTextual(Type type);
 // A token in a message, as written.
 std::string shown(const Token &token);
 
-struct Variable {
+// A variable as a scope knows it by name.
+struct Named {
     std::string name;
     Type type;
     int slot;
     bool constant;
     int line;
+    int id; // in Tree::variables
+};
+
+// The variables a block or a loop's head declares, which end with it.
+struct Scope {
+    std::vector<Named> names;
+    std::vector<int> declared;
 };
 
 class Parser {
@@ -147,6 +155,12 @@ private:
 
     int add(Node node)
     {
+        // An operator or a conversion is written from its first operand to
+        // its last, unless it is spanned afterwards.
+        if (node.from == node.to && node.left >= 0) {
+            node.from = tree_.nodes[std::size_t(node.left)].from;
+            node.to = tree_.nodes[std::size_t(node.right >= 0 ? node.right : node.left)].to;
+        }
         if (node.left >= 0)
             node.depth = std::max(node.depth, tree_.nodes[std::size_t(node.left)].depth + 1);
         if (node.right >= 0)
@@ -183,7 +197,11 @@ private:
     // `notTruth` says, with {0} for its type, that a condition is not true or false.
     int condition(std::string_view notTruth);
     std::optional<Type> typeAhead(std::size_t &length) const;
-    const Variable *find(std::string_view name) const;
+    const Named *find(std::string_view name) const;
+    // Ends the innermost scope: the variables it declared.
+    std::vector<int> closeScope();
+    // The tokens from `from` up to the next one, for a node just made.
+    int spanned(int index, std::size_t from);
 
     // Expressions.
     int expression();
@@ -201,7 +219,7 @@ private:
     std::vector<Token> tokens_;
     std::size_t at_ = 0;
     Tree &tree_;
-    std::vector<std::vector<Variable>> scopes_;
+    std::vector<Scope> scopes_;
     std::string dialogue_;
     std::string procedure_;
     int nesting_ = 0;

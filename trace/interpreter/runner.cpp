@@ -12,16 +12,23 @@ namespace tarvelo::interpreter {
 
 namespace {
 
+// How much of a text an observer gets: more than any step shows.
+constexpr std::size_t shownCharacters = 400;
+
 class Runner {
 public:
-    Runner(const Tree &tree, Dialogue &dialogue, std::int64_t budget)
-        : tree_(tree), dialogue_(dialogue), budget_(budget),
-          integers_(std::size_t(tree.slots[int(Type::integer)])),
-          longs_(std::size_t(tree.slots[int(Type::long_)])),
-          reals_(std::size_t(tree.slots[int(Type::real)])),
-          truths_(std::size_t(tree.slots[int(Type::truth)])),
-          texts_(std::size_t(tree.slots[int(Type::text)])), loopPasses_(std::size_t(tree.loops))
+    Runner(const Tree &tree, Dialogue &dialogue, std::int64_t budget, RunObserver *observer)
+        : tree_(tree), dialogue_(dialogue), budget_(budget), observer_(observer),
+          integers_(std::size_t(tree.slotCounts[int(Type::integer)])),
+          longs_(std::size_t(tree.slotCounts[int(Type::long_)])),
+          reals_(std::size_t(tree.slotCounts[int(Type::real)])),
+          truths_(std::size_t(tree.slotCounts[int(Type::truth)])),
+          texts_(std::size_t(tree.slotCounts[int(Type::text)])), loopPasses_(std::size_t(tree.loops))
     {
+        if (observer_ != nullptr) {
+            seen_.resize(tree.nodes.size());
+            stamps_.resize(tree.nodes.size());
+        }
     }
 
     void Run() { run(tree_.body); }
@@ -60,14 +67,61 @@ private:
         if (o.op != Op::variable)
             return integerOrLong<N>(o);
         if constexpr (std::is_same_v<N, Integer>)
-            return integers_[std::size_t(o.slot)];
+            return noted(o, integers_[std::size_t(o.slot)]);
         else
-            return longs_[std::size_t(o.slot)];
+            return noted(o, longs_[std::size_t(o.slot)]);
+    }
+
+    // ---- What an observer hears ----
+    void began(int index)
+    {
+        if (observer_ != nullptr) [[unlikely]] {
+            ++stamp_;
+            observer_->Began(index);
+        }
+    }
+    Worked worked() const { return Worked(seen_, stamps_, stamp_, before_); }
+    // The node's value, kept for the observer while the statement is reported.
+    template<typename T>
+    [[gnu::always_inline]] T noted(const Node &n, T value)
+    {
+        if (observer_ != nullptr) [[unlikely]]
+            note(n, value);
+        return value;
+    }
+    template<typename T>
+    void note(const Node &n, const T &value);
+    Value valueOf(Type type, int slot) const;
+    void set(int index, const Statement &s)
+    {
+        if (observer_ != nullptr) [[unlikely]]
+            observer_->Set(index, s.variable, valueOf(s.type, s.slot), worked());
+    }
+    // Tests a condition and reports it.
+    bool test(int index, const Statement &s)
+    {
+        if (observer_ == nullptr) [[likely]]
+            return s.expression < 0 || truth(s.expression);
+        ++stamp_;
+        observer_->Testing(index);
+        const bool outcome = s.expression < 0 || truth(s.expression);
+        observer_->Tested(index, outcome, worked());
+        return outcome;
+    }
+    void loopEnded(int index)
+    {
+        if (observer_ != nullptr) [[unlikely]]
+            observer_->LoopEnded(index);
     }
 
     const Tree &tree_;
     Dialogue &dialogue_;
     std::int64_t budget_;
+    RunObserver *observer_;
+    std::vector<Value> seen_;
+    std::vector<std::uint32_t> stamps_;
+    std::uint32_t stamp_ = 0;
+    Value before_;
     std::int64_t passes_ = 0;
     std::size_t charactersMade_ = 0;
     std::vector<Integer> integers_;
@@ -94,11 +148,15 @@ void Runner::pass(const Statement &loop)
 bool Runner::run(int index)
 {
     const Statement &s = tree_.statements[std::size_t(index)];
+    if (s.kind != Kind::block)
+        began(index);
     switch (s.kind) {
     case Kind::block:
         for (const int inner : s.body)
             if (!run(inner))
                 return false;
+        if (observer_ != nullptr && !s.declared.empty()) [[unlikely]]
+            observer_->BlockEnded(index);
         return true;
     case Kind::declare:
     case Kind::assign:
@@ -122,14 +180,18 @@ bool Runner::run(int index)
         default:
             break;
         }
+        set(index, s);
         return true;
     case Kind::update:
+        if (observer_ != nullptr) [[unlikely]]
+            before_ = valueOf(s.type, s.slot);
         if (s.type == Type::integer)
             update(integers_[std::size_t(s.slot)], s);
         else if (s.type == Type::long_)
             update(longs_[std::size_t(s.slot)], s);
         else
             update(reals_[std::size_t(s.slot)], s);
+        set(index, s);
         return true;
     case Kind::call:
         switch (s.type) {
@@ -154,38 +216,99 @@ bool Runner::run(int index)
         }
         return true;
     case Kind::ifElse:
-        if (truth(s.expression))
+        if (test(index, s))
             return run(s.body.front());
         return s.elseBranch < 0 || run(s.elseBranch);
     case Kind::whileLoop:
-        while (truth(s.expression)) {
+        while (test(index, s)) {
             pass(s);
-            if (!run(s.body.front()))
+            if (!run(s.body.front())) {
+                loopEnded(index);
                 return false;
+            }
         }
+        loopEnded(index);
         return true;
     case Kind::doLoop:
         do {
             pass(s);
-            if (!run(s.body.front()))
+            if (!run(s.body.front())) {
+                loopEnded(index);
                 return false;
-        } while (truth(s.expression));
+            }
+        } while (test(index, s));
+        loopEnded(index);
         return true;
     case Kind::forLoop:
         if (s.init >= 0)
             run(s.init);
-        while (s.expression < 0 || truth(s.expression)) {
+        while (test(index, s)) {
             pass(s);
-            if (!run(s.body.front()))
+            if (!run(s.body.front())) {
+                loopEnded(index);
                 return false;
+            }
             if (s.step >= 0)
                 run(s.step);
         }
+        loopEnded(index);
         return true;
     case Kind::returns:
         return false;
     }
     return true;
+}
+
+template<typename T>
+void Runner::note(const Node &n, const T &value)
+{
+    const std::size_t at = std::size_t(&n - tree_.nodes.data());
+    Value &v = seen_[at];
+    stamps_[at] = stamp_;
+    if constexpr (std::is_same_v<T, Integer> || std::is_same_v<T, Long>) {
+        v.kind = Value::Kind::whole;
+        v.whole = value.value();
+    } else if constexpr (std::is_same_v<T, Double>) {
+        v.kind = Value::Kind::real;
+        v.real = value.value();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        v.kind = Value::Kind::truth;
+        v.truth = value;
+    } else {
+        v.kind = Value::Kind::text;
+        v.text = ShownText(value, shownCharacters);
+    }
+}
+
+Value Runner::valueOf(Type type, int slot) const
+{
+    Value v;
+    const std::size_t at = std::size_t(slot);
+    switch (type) {
+    case Type::integer:
+        v.kind = Value::Kind::whole;
+        v.whole = integers_[at].value();
+        break;
+    case Type::long_:
+        v.kind = Value::Kind::whole;
+        v.whole = longs_[at].value();
+        break;
+    case Type::real:
+        v.kind = Value::Kind::real;
+        v.real = reals_[at].value();
+        break;
+    case Type::truth:
+        v.kind = Value::Kind::truth;
+        v.truth = truths_[at] != 0;
+        break;
+    case Type::text:
+        v.kind = Value::Kind::text;
+        v.text = ShownText(texts_[at], shownCharacters);
+        break;
+    default:
+        break;
+    }
+    return v;
 }
 
 // The value first, then the number type's own operator, as `k += v` runs.
@@ -238,36 +361,36 @@ N Runner::integerOrLong(const Node &n)
     switch (n.op) {
     case Op::variable:
         if constexpr (std::is_same_v<N, Integer>)
-            return integers_[std::size_t(n.slot)];
+            return noted(n, integers_[std::size_t(n.slot)]);
         else
-            return longs_[std::size_t(n.slot)];
+            return noted(n, longs_[std::size_t(n.slot)]);
     case Op::textToInteger:
     case Op::textToLong:
         if constexpr (std::is_same_v<N, Integer>)
-            return TextToInteger(text(n.left));
+            return noted(n, TextToInteger(text(n.left)));
         else
-            return TextToLong(text(n.left));
+            return noted(n, TextToLong(text(n.left)));
     case Op::make:
-        return N(n.whole, where(n));
+        return noted(n, N(n.whole, where(n)));
     case Op::add: {
         const N b = operand<N>(n.right);
-        return operand<N>(n.left) + b;
+        return noted(n, operand<N>(n.left) + b);
     }
     case Op::subtract: {
         const N b = operand<N>(n.right);
-        return operand<N>(n.left) - b;
+        return noted(n, operand<N>(n.left) - b);
     }
     case Op::multiply: {
         const N b = operand<N>(n.right);
-        return operand<N>(n.left) * b;
+        return noted(n, operand<N>(n.left) * b);
     }
     case Op::divide: {
         const N b = operand<N>(n.right);
-        return operand<N>(n.left) / b;
+        return noted(n, operand<N>(n.left) / b);
     }
     case Op::remainder: {
         const N b = operand<N>(n.right);
-        return operand<N>(n.left) % b;
+        return noted(n, operand<N>(n.left) % b);
     }
     default:
         return N();
@@ -289,23 +412,24 @@ Double Runner::real(int index)
     const Node &n = node(index);
     switch (n.op) {
     case Op::variable:
-        return reals_[std::size_t(n.slot)];
+        return noted(n, reals_[std::size_t(n.slot)]);
     case Op::make:
-        return Double(n.real, where(n));
+        return noted(n, Double(n.real, where(n)));
     case Op::widen:
-        return n.operandType == Type::integer ? Double(integer(n.left)) : Double(long_(n.left));
+        return noted(n, n.operandType == Type::integer ? Double(integer(n.left))
+                                                       : Double(long_(n.left)));
     case Op::multiply: {
         const Double b = real(n.right);
-        return real(n.left) * b;
+        return noted(n, real(n.left) * b);
     }
     case Op::divide: {
         const Double b = real(n.right);
-        return real(n.left) / b;
+        return noted(n, real(n.left) / b);
     }
     case Op::textToDouble:
-        return TextToDouble(text(n.left));
+        return noted(n, TextToDouble(text(n.left)));
     case Op::tenToThe:
-        return TenToThe(integer(n.left));
+        return noted(n, TenToThe(integer(n.left)));
     default:
         return Double();
     }
@@ -335,17 +459,17 @@ bool Runner::truth(int index)
     const Node &n = node(index);
     switch (n.op) {
     case Op::constant:
-        return n.truth;
+        return noted(n, n.truth);
     case Op::variable:
-        return truths_[std::size_t(n.slot)] != 0;
+        return noted(n, truths_[std::size_t(n.slot)] != 0);
     case Op::negate:
-        return !truth(n.left);
+        return noted(n, !truth(n.left));
     case Op::both:
-        return truth(n.left) && truth(n.right);
+        return noted(n, truth(n.left) && truth(n.right));
     case Op::either:
-        return truth(n.left) || truth(n.right);
+        return noted(n, truth(n.left) || truth(n.right));
     case Op::isNumeric:
-        return IsNumericText(text(n.left));
+        return noted(n, IsNumericText(text(n.left)));
     case Op::equal:
     case Op::notEqual:
     case Op::less:
@@ -355,23 +479,23 @@ bool Runner::truth(int index)
         switch (n.operandType) {
         case Type::integer: {
             const Integer b = operand<Integer>(n.right);
-            return compared(n.op, operand<Integer>(n.left), b);
+            return noted(n, compared(n.op, operand<Integer>(n.left), b));
         }
         case Type::long_: {
             const Long b = operand<Long>(n.right);
-            return compared(n.op, operand<Long>(n.left), b);
+            return noted(n, compared(n.op, operand<Long>(n.left), b));
         }
         case Type::real: {
             const Double b = real(n.right);
-            return compared(n.op, real(n.left), b);
+            return noted(n, compared(n.op, real(n.left), b));
         }
         case Type::text: {
             const std::string b = text(n.right);
-            return compared(n.op, text(n.left), b);
+            return noted(n, compared(n.op, text(n.left), b));
         }
         default: {
             const bool b = truth(n.right);
-            return compared(n.op, truth(n.left), b);
+            return noted(n, compared(n.op, truth(n.left), b));
         }
         }
     default:
@@ -384,24 +508,24 @@ std::string Runner::text(int index)
     const Node &n = node(index);
     switch (n.op) {
     case Op::variable:
-        return texts_[std::size_t(n.slot)];
+        return noted(n, texts_[std::size_t(n.slot)]);
     case Op::constant:
     case Op::toText:
-        return node(n.op == Op::toText ? n.left : index).text;
+        return noted(n, node(n.op == Op::toText ? n.left : index).text);
     case Op::join: {
         const std::string b = text(n.right);
         std::string a = text(n.left);
         charactersMade_ += a.size() + b.size();
         if (a.size() + b.size() > longestText || charactersMade_ > mostCharacters)
             stop(n.line, std::string(Translate("the texts grew too long")));
-        return a + b;
+        return noted(n, a + b);
     }
     case Op::askText:
-        return dialogue_.AskText(text(n.left));
+        return noted(n, dialogue_.AskText(text(n.left)));
     case Op::numberText:
-        return n.operandType == Type::integer ? NumberText(integer(n.left))
-            : n.operandType == Type::long_    ? NumberText(long_(n.left))
-                                              : NumberText(real(n.left));
+        return noted(n, n.operandType == Type::integer ? NumberText(integer(n.left))
+                            : n.operandType == Type::long_ ? NumberText(long_(n.left))
+                                                           : NumberText(real(n.left)));
     default:
         return {};
     }
@@ -430,9 +554,9 @@ void Runner::effect(int index)
 
 } // namespace
 
-void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget)
+void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget, RunObserver *observer)
 {
-    Runner(tree, dialogue, passBudget).Run();
+    Runner(tree, dialogue, passBudget, observer).Run();
 }
 
 } // namespace tarvelo::interpreter

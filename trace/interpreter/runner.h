@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogue.h"
+#include "run_observer.h"
 #include "tree.h"
 
 #include <cstddef>
@@ -17,7 +18,8 @@ constexpr std::size_t mostCharacters = 100'000'000;
 
 // Throws what the compiled procedure throws (NumberFailure), and RunStopped
 // once the loops, all together, have begun more than `passBudget` passes,
-// or its texts grow too long.
-void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget);
+// or its texts grow too long. `observer`, when given, hears what it runs.
+void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget,
+         RunObserver *observer = nullptr);
 
 } // namespace tarvelo::interpreter

@@ -2,6 +2,8 @@
 // (nodes) and statements, each kept in one vector and named by its index.
 #pragma once
 
+#include "lexer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +71,11 @@ struct Node {
     int left = -1;
     int right = -1;
     int slot = -1; // a variable's, among those of its type
+    int variable = -1; // a variable's, in Tree::variables
+    // The tokens it is written with, [from, to) in Tree::tokens, parentheses
+    // around it included.
+    int from = 0;
+    int to = 0;
     std::int64_t whole = 0;
     double real = 0.0;
     bool truth = false;
@@ -96,21 +103,41 @@ struct Statement {
     int expression = -1; // a condition, a value, a call
     Type type = Type::none;
     int slot = -1;
+    int variable = -1; // what a declaration, an assignment or an update sets
     Op op = Op::constant; // an update's: add, subtract, multiply, divide, remainder
     std::vector<int> body; // a block's statements; the one of an if or a loop
     int elseBranch = -1; // an if's
     int init = -1; // a for loop's first statement
     int step = -1; // a for loop's statement after each pass
     int loop = -1; // which loop, counted from 0
+    // A do loop's while, a block's closing brace: where the statement ends.
+    int endLine = 0;
+    // The tokens of an if's, a loop's or a do loop's head, [from, to).
+    int from = 0;
+    int to = 0;
+    std::vector<int> declared; // a block's variables, which end with it
+};
+
+// A variable as declared: each declaration is one, so that two loops may
+// each have an `i` of their own.
+struct Variable {
+    std::string name;
+    Type type = Type::none;
+    int slot = -1;
+    int line = 0;
+    int declaration = -1; // its statement
+    int scope = -1; // the statement it lives in: a block, or a for loop
 };
 
 struct Tree {
     std::string file;
+    std::vector<Token> tokens; // the procedure's and the rest, without comments
     std::vector<Node> nodes;
     std::vector<Statement> statements;
+    std::vector<Variable> variables; // in the order they are declared
     int body = -1;
     int loops = 0;
-    int slots[9] = {}; // how many variables of each type
+    int slotCounts[9] = {}; // how many variables of each type
 };
 
 } // namespace tarvelo::interpreter

@@ -63,11 +63,15 @@ int Parser::converted(int value, Type to, int line, const std::string &into)
     if (from == Type::plainWhole && (to == Type::integer || to == Type::long_)) {
         Node made{Op::make, to, Type::none, n.line};
         made.whole = n.whole;
+        made.from = n.from;
+        made.to = n.to;
         return add(std::move(made));
     }
     if (isPlain(from) && to == Type::real) {
         Node made{Op::make, to, Type::none, n.line};
         made.real = from == Type::plainWhole ? double(n.whole) : n.real;
+        made.from = n.from;
+        made.to = n.to;
         return add(std::move(made));
     }
     if ((from == Type::integer || from == Type::long_) && to == Type::real) {
@@ -97,6 +101,8 @@ int Parser::folded(Op op, int left, int right, const Token &symbol)
     const Node l = node(left);
     const Node r = node(right);
     Node n{Op::constant, Type::plainWhole, Type::none, symbol.line};
+    n.from = l.from;
+    n.to = r.to;
     const std::string_view s = symbol.spelling;
     if (l.type == Type::plainWhole && r.type == Type::plainWhole) {
         std::int64_t result = 0;

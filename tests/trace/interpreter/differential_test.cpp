@@ -1,7 +1,7 @@
 // Each of the five exercises, compiled and interpreted from its own unchanged
 // source, on the same answers: the user must see the same prompts, lines and
-// messages in the same order, the trace must read the same, and the number
-// types must hear the same events. So too for the exercises' Spanish code,
+// messages in the same order whether the trace (which interprets the code)
+// is open or not, and the number types must hear the same events. So too for the exercises' Spanish code,
 // against the compiled English, with the English texts put into Spanish.
 #include "embedded_fixtures.h"
 #include "exercise_language.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,21 +49,29 @@ struct Seen {
     bool outOfAnswers = false;
 };
 
-Seen run(const Procedure &procedure, const ExerciseCode &code, const Lines &answers)
+// With `traced`, the run is the traced one, which is always interpreted
+// from that code; the number types' events are those of `procedure` untraced.
+Seen run(const Procedure &procedure, const ExerciseCode *traced, const Lines &answers)
 {
     Seen seen;
     {
         ScriptedDialogue dialogue(answers, {"(earlier line)"});
-        LoopTrace trace(code);
+        std::optional<LoopTrace> trace;
         try {
-            RunTraced(procedure, dialogue, trace);
+            if (traced != nullptr) {
+                trace.emplace(*traced);
+                RunTraced(*traced, dialogue, *trace);
+            } else {
+                RunExercise(procedure, dialogue);
+            }
         } catch (const std::logic_error &) {
             seen.outOfAnswers = true; // the script ran out: both must run out alike
         }
         seen.events = dialogue.events;
         seen.panel = dialogue.panel;
         seen.messages = dialogue.messages;
-        seen.trace = trace_text::Text(trace);
+        if (trace)
+            seen.trace = trace_text::Text(*trace);
     }
     tarvelo::testing::NumberEventLog log;
     ScriptedDialogue dialogue(answers);
@@ -80,8 +89,10 @@ void expectSame(const Source &source, const Lines &answers, const ExerciseCode *
     const ExerciseCode &code = mapped != nullptr ? *mapped : *CodeOf(source.run);
     const InterpretedProcedure interpreted(source.sourceFile, source.source, source.procedure);
     ASSERT_FALSE(interpreted.Error()) << interpreted.Error()->Text();
-    const Seen compiled = run(source.run, code, answers);
-    const Seen changed = run(interpreted, code, answers);
+    // The compiled exercise as it runs with the trace closed, against its
+    // code interpreted as it runs traced.
+    const Seen compiled = run(source.run, nullptr, answers);
+    const Seen changed = run(interpreted, &code, answers);
     std::string script;
     for (const std::string &answer : answers)
         script += "[" + answer + "] ";
@@ -90,7 +101,6 @@ void expectSame(const Source &source, const Lines &answers, const ExerciseCode *
     EXPECT_EQ(changed.panel, compiled.panel);
     EXPECT_EQ(changed.messages, compiled.messages);
     EXPECT_EQ(changed.outOfAnswers, compiled.outOfAnswers);
-    EXPECT_EQ(changed.trace, compiled.trace);
     EXPECT_EQ(changed.numbers, compiled.numbers);
     EXPECT_EQ(numberObserver, nullptr);
 }
@@ -201,8 +211,8 @@ void expectSpanishAlike(const Source &source, const Lines &answers)
     const InterpretedProcedure interpreted(source.sourceFile, spanish, source.procedure);
     ASSERT_FALSE(interpreted.Error()) << interpreted.Error()->Text();
     const ExerciseCode code(source.sourceFile, spanish, source.procedure);
-    const Seen english = run(source.run, *CodeOf(source.run), answers);
-    const Seen seen = run(interpreted, code, answers);
+    const Seen english = run(source.run, CodeOf(source.run), answers);
+    const Seen seen = run(interpreted, &code, answers);
     const ToSpanish toSpanish(source.source);
     ASSERT_TRUE(toSpanish.Translates());
     std::string script;
