@@ -1,5 +1,6 @@
 // What each step of a trace says, in the current language, from what the
 // step keeps: the statement it ran, and the values it worked out.
+#include "decimal_text.h"
 #include "joined.h"
 #include "number_text.h"
 #include "plain_text.h"
@@ -132,7 +133,7 @@ public:
     {
         const Node &n = node(index);
         if (literal(n))
-            return written(index);
+            return n.to - n.from > 1 ? plainValue(n) : written(index);
         switch (n.op) {
         case Op::variable:
         case Op::askText:
@@ -175,6 +176,16 @@ public:
     }
 
 private:
+    // A plain number worked out before the run, such as 3 + 1.
+    static std::string plainValue(const Node &n)
+    {
+        if (n.type == interpreter::Type::real || n.type == interpreter::Type::plainReal)
+            return DecimalText(n.real);
+        if (n.type == interpreter::Type::truth)
+            return n.truth ? "true" : "false";
+        return DecimalText(n.whole);
+    }
+
     // A value inside another, in the parentheses the code writes it in.
     std::string inner(int index) const
     {
@@ -357,12 +368,14 @@ std::string changeText(const TraceStep &step)
         std::string byValue = "1";
         if (s.expression >= 0) {
             const Node &e = reading.node(s.expression);
-            const bool bracket = e.left >= 0 && e.right >= 0;
+            const bool bracket = e.to - e.from > 1 && callOf(e.op) == nullptr
+                && e.op != Op::variable && e.op != Op::askText;
             by = reading.written(s.expression);
             byValue = reading.substituted(s.expression);
             if (bracket) {
                 by = "(" + by + ")";
-                byValue = "(" + byValue + ")";
+                if (!literal(e))
+                    byValue = "(" + byValue + ")";
             }
         }
         return becomesText(target + " " + symbol + " " + by + " = " + reading.valueText(-1) + " "

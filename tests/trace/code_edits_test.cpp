@@ -204,13 +204,16 @@ TEST_F(Edits, ATraceKeepsItsCodeAfterAnotherChange)
               "\xE2\x96\xBA 19              dialogue.PrintLine(\"plus \" + NumberText(x));");
 }
 
-TEST_F(Edits, AHeadSplitOverLinesIsAskedBackOnOne)
+// The trace reads the code as the parser does: a head split over lines
+// runs and is traced like any other.
+TEST_F(Edits, AHeadSplitOverLinesRunsTraced)
 {
     change(SquareExercise, "void SquareExercise(Dialogue &dialogue)",
            "void SquareExercise\n(Dialogue &dialogue)");
-    ASSERT_TRUE(edits.Error(SquareExercise));
-    EXPECT_EQ(edits.Error(SquareExercise)->Text(),
-              "Line 1: keep the head void SquareExercise(Dialogue &dialogue) on one line.");
+    ASSERT_FALSE(edits.Error(SquareExercise));
+    const Press press(edits, SquareExercise, {"4", "0"});
+    EXPECT_EQ(press.dialogue.panel, Lines{"4 * 4 = 16"});
+    EXPECT_EQ(press.trace.Tables().at(0).rows.size(), 2u);
 }
 
 } // namespace

@@ -76,8 +76,10 @@ Lines rowsOf(const LoopTrace &trace)
             for (const std::string &value : row.values)
                 line += " | " + value;
             line += " | " + row.condition;
-            if (!row.printed.empty())
-                line += " | " + row.printed;
+            // As the table shows it: a row of passes left out says how many.
+            const std::string printed = trace_text::Cells(table, row).back();
+            if (!printed.empty())
+                line += " | " + printed;
             lines.push_back(line);
         }
     }
@@ -545,15 +547,15 @@ TEST(LoopTrace, AtEachPromptShowsEverythingUpToIt)
     EXPECT_EQ(waiting, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(
         seen[0],
-        (Lines{"dialogue.ClearResults(); | Clears the results panel",
+        (Lines{"dialogue.ClearResults(); | Clears the results panel", "Long x; | x becomes 0",
                "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 1 | "
                "Asks \"Introduce a number (0 to finish)\" and waits for the answer"}));
-    ASSERT_EQ(seen[1].size(), 8u);
-    EXPECT_EQ(seen[1][5],
+    ASSERT_EQ(seen[1].size(), 9u);
+    EXPECT_EQ(seen[1][6],
               "dialogue.PrintLine(NumberText(x) + \" * \" + NumberText(x) + \" = \" + "
               "NumberText(x * x)); | pass 1 | Prints \"5 * 5 = 25\"");
-    EXPECT_EQ(seen[1][6], "} while (x != 0); | pass 1 | x is 5, so x != 0 is true: pass 2 begins");
-    EXPECT_EQ(seen[1][7],
+    EXPECT_EQ(seen[1][7], "} while (x != 0); | pass 1 | x is 5, so x != 0 is true: pass 2 begins");
+    EXPECT_EQ(seen[1][8],
               "x = TextToLong(dialogue.AskText(\"Introduce a number (0 to finish)\")); | pass 2 | "
               "Asks \"Introduce a number (0 to finish)\" and waits for the answer");
     EXPECT_EQ(seen[2], stepsOf(trace));

@@ -97,14 +97,21 @@ private:
         if (observer_ != nullptr) [[unlikely]]
             observer_->Set(index, s.variable, valueOf(s.type, s.slot), worked());
     }
-    // Tests a condition and reports it.
+    // Tests a condition and reports it; a loop's true begins a pass, within
+    // the budget, before it is reported.
     bool test(int index, const Statement &s)
     {
-        if (observer_ == nullptr) [[likely]]
-            return s.expression < 0 || truth(s.expression);
+        if (observer_ == nullptr) [[likely]] {
+            const bool outcome = s.expression < 0 || truth(s.expression);
+            if (outcome && s.kind != Kind::ifElse)
+                pass(s);
+            return outcome;
+        }
         ++stamp_;
         observer_->Testing(index);
         const bool outcome = s.expression < 0 || truth(s.expression);
+        if (outcome && s.kind != Kind::ifElse)
+            pass(s);
         observer_->Tested(index, outcome, worked());
         return outcome;
     }
@@ -221,7 +228,6 @@ bool Runner::run(int index)
         return s.elseBranch < 0 || run(s.elseBranch);
     case Kind::whileLoop:
         while (test(index, s)) {
-            pass(s);
             if (!run(s.body.front())) {
                 loopEnded(index);
                 return false;
@@ -230,8 +236,8 @@ bool Runner::run(int index)
         loopEnded(index);
         return true;
     case Kind::doLoop:
+        pass(s);
         do {
-            pass(s);
             if (!run(s.body.front())) {
                 loopEnded(index);
                 return false;
@@ -243,7 +249,6 @@ bool Runner::run(int index)
         if (s.init >= 0)
             run(s.init);
         while (test(index, s)) {
-            pass(s);
             if (!run(s.body.front())) {
                 loopEnded(index);
                 return false;
