@@ -239,7 +239,8 @@ CellKind Prediction::KindOf(std::size_t column) const
 std::optional<std::string> Prediction::refusal(const SilentRun &run) const
 {
     const std::string answers = ShownText(tarvelo::AnswersText(run.answers), 40);
-    if (run.answers.empty())
+    // Code that asks for nothing is predicted with no answers.
+    if (run.answers.empty() && run.asked > 0)
         return std::string(Translate(prediction_text::noAnswers));
     if (run.ranOut)
         return prediction_text::AsksForMore(answers, run.answers.size());
@@ -267,8 +268,6 @@ void Prediction::take(SilentRun run)
 std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
 {
     std::vector<std::string> answers = ParseAnswers(typed);
-    if (answers.empty())
-        return std::string(Translate(prediction_text::noAnswers));
     if (run_ && run_->answers == answers)
         return std::nullopt; // the same again, as when the field loses focus: the check stays
     SilentRun run = RunSilently(procedure_, code_, std::move(answers));
@@ -280,6 +279,13 @@ std::optional<std::string> Prediction::GiveAnswers(std::string_view typed)
 
 std::optional<std::string> Prediction::NewAnswers()
 {
+    // Code that asks for nothing has one run to predict.
+    if (SilentRun run = RunSilently(procedure_, code_, {}); run.asked == 0) {
+        if (const auto why = refusal(run))
+            return why;
+        take(std::move(run));
+        return std::nullopt;
+    }
     // A few draws more, for answers other than those the student has; a
     // loop that only a few answers fit may have to keep them.
     for (int tries = 0; tries < 4; ++tries) {

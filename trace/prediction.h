@@ -140,6 +140,8 @@ public:
     // takes them; the sentence that says why not when no draw fits.
     std::optional<std::string> NewAnswers();
     bool HasAnswers() const { return run_.has_value(); }
+    // The code asks for nothing, and is predicted without answers.
+    bool AsksNothing() const { return run_ && run_->asked == 0; }
     // The answers taken, as the Answers field shows them; "" for none.
     std::string AnswersText() const;
 
@@ -215,6 +217,10 @@ inline constexpr std::string_view noAnswers
 inline constexpr std::string_view fillIn
     = N_("Fill in the table, a row per pass; the last row is the test that ends the loop. Then "
          "press Check.");
+// The state line once no answers are taken for code that asks for none.
+inline constexpr std::string_view asksNothing
+    = N_("This code asks for nothing: fill in the table, a row per pass; the last row is the "
+         "test that ends the loop. Then press Check.");
 // The trace window's heading: "Predict the trace table of PrimeExercise (prime_exercise.cpp)".
 std::string Heading(std::string_view codeName);
 

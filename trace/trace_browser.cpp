@@ -286,8 +286,9 @@ void TraceBrowser::showPredictionState()
     if (const auto &checked = prediction_->Checked())
         state_ = checked->summary;
     else
-        state_ = Translate(prediction_->HasAnswers() ? prediction_text::fillIn
-                                                     : prediction_text::noAnswers);
+        state_ = Translate(prediction_->AsksNothing()  ? prediction_text::asksNothing
+                               : prediction_->HasAnswers() ? prediction_text::fillIn
+                                                           : prediction_text::noAnswers);
 }
 
 TraceBrowser::Redraw TraceBrowser::GiveAnswers(std::string_view typed)
