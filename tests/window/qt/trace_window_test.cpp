@@ -347,10 +347,11 @@ void TraceWindowTest::showsEverythingUpToAnOpenPrompt()
     QCOMPARE(prompts, 2);
     QCOMPARE(atFirstPrompt,
              QStringList({"Line 11: Clears the results panel", "Line 12: sum becomes 0",
+                          "Line 13: x becomes 0",
                           "Line 15, pass 1: Asks \"Introduce a natural number (0 to finish)\" "
                           "and waits for the answer"}));
-    QCOMPARE(atSecondPrompt.size(), 10);
-    QCOMPARE(atSecondPrompt[7], QStringLiteral("Line 19, pass 1: Prints \"+ 6\""));
+    QCOMPARE(atSecondPrompt.size(), 11);
+    QCOMPARE(atSecondPrompt[8], QStringLiteral("Line 19, pass 1: Prints \"+ 6\""));
     QCOMPARE(atSecondPrompt.last(),
              QStringLiteral("Line 15, pass 2: Asks \"Introduce a natural "
                             "number (0 to finish)\" and waits for the "
