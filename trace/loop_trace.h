@@ -113,8 +113,10 @@ public:
     // between are left out and counted, so that a run of 33,000 passes stays
     // quick to record and to read.
     static constexpr int keptPasses = 100;
-    // However the run goes on, the trace keeps at most this many steps (about
-    // 100 MB); the rest of the run is counted in one step.
+    // However the run goes on, the trace keeps at most this many steps, so
+    // that it stays within mostBytes (a step with its values takes well
+    // under 600 bytes); the rest of the run is counted in one step.
+    static constexpr std::size_t mostBytes = std::size_t(256) << 20;
     static constexpr std::size_t mostSteps = 400'000;
 
     // `code` must outlive the trace.

@@ -274,7 +274,11 @@ private:
         else if (n.op != Op::variable && !literal(n))
             worked = Joined(facts(index), ", ");
         if (worked.empty())
-            return FormatText(Translate("{0} is {1}"), {written(index), truthOf(index)});
+            // TRANSLATORS: part of a test's step: {0} is a part of the
+            // condition as in the code, {1} true or false as in C++: "x > 0
+            // is false".
+            return FormatText(TranslateIn("condition part", "{0} is {1}"),
+                              {written(index), truthOf(index)});
         // TRANSLATORS: part of a test's step: {0} is what was worked out,
         // {1} a part of the condition as in the code, {2} true or false as in
         // C++: "0 % 2 = 0, so x % 2 == 0 is true".
