@@ -199,6 +199,9 @@ void LoopTrace::LoopEnded(int statement)
 
 void LoopTrace::BlockEnded(int statement)
 {
+    // The procedure's own variables are shown at its end, as it left them.
+    if (statement == code_.Tree()->body)
+        return;
     for (const int variable : this->statement(statement).declared)
         change(variable, {});
 }

@@ -181,11 +181,16 @@ std::string TraceBrowser::Heading() const
             trace_text::CodeName(prediction_->Code(), predictedChanged_));
     const Exercise shown = session_.ShownExercise();
     // The student's own code, named with its file as it is now.
+    // The code shown is named as it is now, also once it has changed since
+    // its run: the state line says so.
     if (shown == StudentCode)
-        return Trace() == nullptr ? trace_text::NotRunYet(session_.OwnCodeName())
-                                  : trace_text::HeadingOf(session_.OwnCodeName());
-    if (Trace() == nullptr && shown != nullptr)
+        return session_.Trace() == nullptr ? trace_text::NotRunYet(session_.OwnCodeName())
+                                           : trace_text::HeadingOf(session_.OwnCodeName());
+    if (session_.Trace() == nullptr && shown != nullptr)
         return trace_text::NotRunYet(*session_.Code(shown), session_.Changed(shown));
+    if (codeChangedSinceRun())
+        return trace_text::HeadingOf(
+            trace_text::CodeName(*session_.Code(shown), session_.Changed(shown)));
     return trace_text::Heading(Trace(), session_.TraceOfChangedCode());
 }
 
@@ -223,7 +228,7 @@ void TraceBrowser::ChooseExercise(int index)
 
 std::vector<TraceTable> TraceBrowser::loops() const
 {
-    if (const LoopTrace *trace = session_.Trace())
+    if (const LoopTrace *trace = codeChangedSinceRun() ? nullptr : session_.Trace())
         return trace->Tables();
     const Exercise shown = session_.ShownExercise();
     if (shown == nullptr)
@@ -384,23 +389,50 @@ bool TraceBrowser::CanRestore() const
     return CanEdit() && session_.Changed(session_.ShownExercise());
 }
 
+bool TraceBrowser::codeChangedSinceRun() const
+{
+    const LoopTrace *trace = session_.Trace();
+    const Exercise shown = session_.ShownExercise();
+    if (trace == nullptr || shown == nullptr)
+        return false;
+    // An exercise as written is the same code in every language.
+    if (shown != StudentCode && !session_.TraceOfChangedCode())
+        return session_.Changed(shown);
+    return session_.Code(shown).get() != &trace->Code();
+}
+
+bool TraceBrowser::afterCodeChange(bool traceWasShown)
+{
+    if ((Trace() != nullptr) == traceWasShown)
+        return false;
+    followLatestStep();
+    return true;
+}
+
 TraceBrowser::Redraw TraceBrowser::CodeChanged(std::string_view text)
 {
     if (!CanEdit())
         return {};
+    const bool traceWasShown = Trace() != nullptr;
     session_.ChangeShown(text);
     showRunState();
+    const bool trace = afterCodeChange(traceWasShown);
     // The student's own code: its unsaved mark, and its name in the list.
-    return {.state = true, .buttons = true, .heading = session_.ShownExercise() == StudentCode};
+    return {.state = true,
+            .buttons = true,
+            .heading = trace || session_.ShownExercise() == StudentCode,
+            .trace = trace};
 }
 
 TraceBrowser::Redraw TraceBrowser::Restore()
 {
     if (!CanEdit())
         return {};
+    const bool traceWasShown = Trace() != nullptr;
     session_.RestoreShown();
     showRunState();
-    return {.state = true, .source = editing_, .buttons = true};
+    const bool trace = afterCodeChange(traceWasShown);
+    return {.state = true, .source = editing_, .buttons = true, .heading = trace, .trace = trace};
 }
 
 void TraceBrowser::NewCode()
@@ -509,6 +541,8 @@ void TraceBrowser::showRunState()
     const std::optional<CodeError> error = session_.ShownError();
     if (error)
         state_ = error->Text();
+    else if (codeChangedSinceRun())
+        state_ = Translate(trace_text::codeChangedSinceRun);
     else if (Trace() == nullptr && session_.ShownExercise() == StudentCode)
         state_ = Translate(trace_text::runOwnCode);
     else

@@ -121,6 +121,9 @@ public:
         bool focusSteps = false; // the keyboard back to the list of steps
         bool prediction = false; // the predicted table: its rows and marks
         bool heading = false; // the heading and the Exercise list's names
+        // The steps, the loops and the table anew (the code changed since the
+        // run, or back as it ran), leaving the code view as it is.
+        bool trace = false;
     };
 
     // Shows what `session` holds; the session must outlive the browser,
@@ -138,8 +141,12 @@ public:
     // What the main window runs, what the student changed, and the trace.
     const CodeSession &Session() const { return session_; }
     // The trace shown; null before the first traced run, after another
-    // exercise was chosen, and while predicting.
-    const LoopTrace *Trace() const { return prediction_ ? nullptr : session_.Trace(); }
+    // exercise was chosen, while predicting, and once the code it ran has
+    // changed (an edit, Restore): no steps of other code beside the code.
+    const LoopTrace *Trace() const
+    {
+        return prediction_ || codeChangedSinceRun() ? nullptr : session_.Trace();
+    }
     // "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)"; before a
     // run of the exercise chosen, and while predicting, what it is.
     std::string Heading() const;
@@ -265,6 +272,9 @@ public:
     bool SourceMustBeReplaced(std::string_view shown) const;
 
 private:
+    bool codeChangedSinceRun() const;
+    // After a change to the code: whether the steps go, or come back with Undo.
+    bool afterCodeChange(bool traceWasShown);
     void traceChanged();
     // Follows the run: the step shown is the latest, the table its loop's.
     void followLatestStep();

@@ -45,6 +45,9 @@ inline constexpr std::string_view saveCodeAs = N_("Save &as…");
 inline constexpr std::string_view run = N_("R&un");
 inline constexpr std::string_view runHint
     = N_("Run the code shown, traced, through the main window (F5)");
+// The state line once the code shown has changed since the run traced.
+inline constexpr std::string_view codeChangedSinceRun
+    = N_("The code has changed since its last run: press Run (F5) to trace it again.");
 // The state line of the student's own code before its first run.
 inline constexpr std::string_view runOwnCode = N_("Press Run (F5) to run your code, traced.");
 // The file dialogs' one kind of file, and the answers to

@@ -207,7 +207,12 @@ TEST(TraceBrowser, EditsTheExerciseItShows)
     ASSERT_NE(at, std::string::npos);
     code.replace(at, 13, "\" is prime, changed\"");
     browser.CodeChanged(code);
-    EXPECT_EQ(browser.State(), "The run has ended.");
+    // No steps of the code as it was beside the code as it is.
+    EXPECT_EQ(browser.State(),
+              "The code has changed since its last run: press Run (F5) to trace it again.");
+    EXPECT_EQ(browser.Trace(), nullptr);
+    EXPECT_EQ(browser.Step(), std::nullopt);
+    EXPECT_EQ(browser.Heading(), "Loop trace of PrimeExercise (changed) (prime_exercise.cpp)");
     ScriptedDialogue changed({"7"});
     session.Run(PrimeExercise, changed, true);
     EXPECT_EQ(changed.panel, (std::vector<std::string>{"Number 7 is prime, changed"}));

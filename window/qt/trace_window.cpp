@@ -724,7 +724,7 @@ void TraceWindow::giveTheTableItsRows()
         split_->setSizes({sizes[0] - given, sizes[1] + given});
 }
 
-void TraceWindow::refresh()
+void TraceWindow::refillTrace()
 {
     stepsModel_->show(&browser_);
     {
@@ -733,9 +733,14 @@ void TraceWindow::refresh()
         for (const std::string &loop : browser_.LoopNames())
             loops_->addItem(QString::fromUtf8(loop));
     }
-    showPredicting(false);
     tableModel_->show(&browser_, -1);
     showTable();
+}
+
+void TraceWindow::refresh()
+{
+    refillTrace();
+    showPredicting(false);
 
     // Called before each prompt or message of a traced run opens, so the
     // window shows the run up to it while it waits, and once more at the end.
@@ -856,6 +861,10 @@ void TraceWindow::showState()
 
 void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
 {
+    if (redraw.trace) {
+        refillTrace();
+        showStepInFull({}, {});
+    }
     if (redraw.source)
         showSource();
     if (redraw.state)

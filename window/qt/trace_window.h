@@ -101,6 +101,8 @@ private:
     // Fills the window from the browser: all of it after the trace changed,
     // what depends on the step shown after a move.
     void refresh();
+    // The steps, the loops and the table from the browser, the code view as it is.
+    void refillTrace();
     // The pass field as wide as its hint needs, in the current language.
     void fitPassNumber();
     // Selects the browser's step in the list, which shows it; or shows it

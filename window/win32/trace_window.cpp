@@ -914,6 +914,9 @@ void TraceWindow::showEditButtons()
 
 void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
 {
+    // The steps anew; the student's text stays as typed.
+    if (redraw.trace)
+        fill();
     if (redraw.source && browser_.EditingCode())
         showCodeText();
     if (redraw.step)

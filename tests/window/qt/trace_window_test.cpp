@@ -603,7 +603,10 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
 
     // Typed key by key: the state line keeps up with the text.
     typeOver(QStringLiteral("\" is a prime\""), QStringLiteral("\" is prime, changed\""));
-    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
+    QCOMPARE(inTrace<QLabel>("state")->text(),
+             QStringLiteral("The code has changed since its last run: press Run (F5) to trace "
+                            "it again."));
+    QCOMPARE(inTrace<QListView>("steps")->model()->rowCount(), 0);
     QVERIFY(restore->isEnabled());
 
     // Tab reaches Edit code, Restore, Run and the code after the table.
@@ -678,7 +681,10 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     QTest::keyClick(restore, Qt::Key_Space);
     QCOMPARE(code()->toPlainText(), original);
     QVERIFY(!restore->isEnabled());
-    QCOMPARE(inTrace<QLabel>("state")->text(), QStringLiteral("The run has ended."));
+    // The trace of the changed code is not shown beside the code restored.
+    QCOMPARE(inTrace<QLabel>("state")->text(),
+             QStringLiteral("The code has changed since its last run: press Run (F5) to trace "
+                            "it again."));
     ModalScript restored;
     described.clear();
     restored.inspect = [&described](QWidget *box) {
