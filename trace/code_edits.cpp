@@ -105,12 +105,12 @@ void CodeEdits::Change(Exercise exercise, std::string_view text)
     }
     Edit edit;
     edit.text = plain;
-    edit.code = std::make_shared<const ExerciseCode>(original->FileName(), plain,
-                                                     original->Function());
+    edit.code
+        = std::make_shared<const ExerciseCode>(original->FileName(), plain, original->Function());
     edit.error = edit.code->Error();
     if (!edit.error)
-        edit.procedure = std::shared_ptr<const InterpretedProcedure>(edit.code,
-                                                                     &edit.code->Procedure());
+        edit.procedure
+            = std::shared_ptr<const InterpretedProcedure>(edit.code, &edit.code->Procedure());
     edits_[exercise] = std::move(edit);
 }
 

@@ -235,7 +235,8 @@ std::string ExerciseCode::Written(int node) const
         int depth = 0;
         bool outer = true;
         for (int i = from; i < to - 1 && outer; ++i) {
-            depth += (tokens[std::size_t(i)].spelling == "(") - (tokens[std::size_t(i)].spelling == ")");
+            depth += (tokens[std::size_t(i)].spelling == "(")
+                - (tokens[std::size_t(i)].spelling == ")");
             outer = depth > 0;
         }
         if (!outer)

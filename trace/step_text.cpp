@@ -100,8 +100,7 @@ bool literal(const Node &n)
 // A step read with its code: the values it keeps, by node.
 class Reading {
 public:
-    explicit Reading(const TraceStep &step)
-        : step_(step), code_(*step.code), tree_(*code_.Tree())
+    explicit Reading(const TraceStep &step) : step_(step), code_(*step.code), tree_(*code_.Tree())
     {
     }
 
@@ -191,8 +190,7 @@ private:
     {
         const Node &n = node(index);
         const bool bracketed = n.from < n.to && std::size_t(n.from) < tree_.tokens.size()
-            && tree_.tokens[std::size_t(n.from)].spelling == "("
-            && (n.left >= 0 && n.right >= 0);
+            && tree_.tokens[std::size_t(n.from)].spelling == "(" && (n.left >= 0 && n.right >= 0);
         const std::string text = substituted(index);
         return bracketed ? "(" + text + ")" : text;
     }
@@ -211,8 +209,8 @@ private:
                 return;
             // TRANSLATORS: part of a test's step: {0} is a variable, {1} its
             // value, "n is 15".
-            std::string fact = FormatText(Translate("{0} is {1}"),
-                                          {name(n.variable), valueText(index)});
+            std::string fact
+                = FormatText(Translate("{0} is {1}"), {name(n.variable), valueText(index)});
             if (std::find(named.begin(), named.end(), fact) == named.end())
                 named.push_back(std::move(fact));
             return;
@@ -234,8 +232,8 @@ private:
         }
         if (const char *call = callOf(n.op)) {
             gather(n.left, false, worked, named);
-            worked.push_back(std::string(call) + "(" + valueText(n.left) + ") = "
-                             + valueText(index));
+            worked.push_back(std::string(call) + "(" + valueText(n.left)
+                             + ") = " + valueText(index));
             return;
         }
         if (arithmetic(n.op)) {
@@ -246,8 +244,7 @@ private:
             return;
         }
         gather(n.left, comparison(n.op) || n.op == Op::both || n.op == Op::either, worked, named);
-        gather(n.right, comparison(n.op) || n.op == Op::both || n.op == Op::either, worked,
-               named);
+        gather(n.right, comparison(n.op) || n.op == Op::both || n.op == Op::either, worked, named);
     }
 
     void flatten(int index, Op op, std::vector<int> &pieces) const
@@ -282,7 +279,8 @@ private:
         // TRANSLATORS: part of a test's step: {0} is what was worked out,
         // {1} a part of the condition as in the code, {2} true or false as in
         // C++: "0 % 2 = 0, so x % 2 == 0 is true".
-        return FormatText(Translate("{0}, so {1} is {2}"), {worked, written(index), truthOf(index)});
+        return FormatText(Translate("{0}, so {1} is {2}"),
+                          {worked, written(index), truthOf(index)});
     }
 
     const TraceStep &step_;

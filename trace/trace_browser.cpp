@@ -291,7 +291,7 @@ void TraceBrowser::showPredictionState()
     if (const auto &checked = prediction_->Checked())
         state_ = checked->summary;
     else
-        state_ = Translate(prediction_->AsksNothing()  ? prediction_text::asksNothing
+        state_ = Translate(prediction_->AsksNothing()      ? prediction_text::asksNothing
                                : prediction_->HasAnswers() ? prediction_text::fillIn
                                                            : prediction_text::noAnswers);
 }

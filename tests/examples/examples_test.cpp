@@ -2,11 +2,16 @@
 // interpreted from their files, with scripted answers, showing exactly these
 // lines and messages. The test build also compiles each of them, and compiled
 // they must show and compute the same.
+#include "exercise_code.h"
 #include "exercises.h"
 #include "interpreter.h"
+#include "loop_trace.h"
 #include "number_event_log.h"
+#include "prediction.h"
 #include "scripted_dialogue.h"
 #include "trace_hooks.h"
+#include "trace_text.h"
+#include "traced_run.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,6 +199,83 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleTranscript, ::testing::ValuesIn(transc
                          [](const ::testing::TestParamInfo<Transcript> &param) {
                              return std::string(param.param.name);
                          });
+
+// Traced, each example shows what it shows untraced, and each of its tables
+// typed into Predict as the trace shows it is right in every cell.
+TEST_P(ExampleTranscript, IsTracedAndPredictedRight)
+{
+    const Transcript &t = GetParam();
+    const Example &example = exampleIn(t.file);
+    const auto code
+        = std::make_shared<const ExerciseCode>(example.file, source(example), example.procedure);
+    ASSERT_FALSE(code->Error());
+    ScriptedDialogue dialogue(t.answers, {"(earlier line)"});
+    LoopTrace trace(*code);
+    RunTraced(*code, dialogue, trace);
+    EXPECT_EQ(dialogue.panel, t.panel);
+    EXPECT_EQ(dialogue.messages, t.messages);
+    ASSERT_TRUE(trace.Finished());
+
+    std::string answers;
+    for (const std::string &answer : t.answers)
+        answers += (answers.empty() ? "" : " ") + answer;
+    for (std::size_t table = 0; table < trace.Tables().size(); ++table) {
+        Prediction prediction([](Dialogue &) {}, code, table, 1);
+        if (prediction.GiveAnswers(answers))
+            continue; // a run Predict does not take, such as one with no pass
+        const TraceTable &run = prediction.Trace()->Tables()[table];
+        ASSERT_EQ(run.rows.size(), trace.Tables()[table].rows.size());
+        for (std::size_t r = 0; r < run.rows.size(); ++r) {
+            if (r > 0)
+                prediction.AddRow();
+            const Lines cells = trace_text::Cells(run, run.rows[r]);
+            EXPECT_EQ(cells,
+                      trace_text::Cells(trace.Tables()[table], trace.Tables()[table].rows[r]));
+            for (std::size_t c = 1; c < cells.size(); ++c)
+                prediction.SetCell(r, c, cells[c]);
+        }
+        const auto checked = prediction.Check();
+        ASSERT_TRUE(checked);
+        EXPECT_TRUE(checked->AllRight()) << t.name << ": " << checked->summary;
+    }
+}
+
+// The two that the trace once got wrong, cell by cell.
+TEST(Examples, TraceTheirTrueValues)
+{
+    const auto traced = [](const char *file, Lines answers) {
+        const Example &example = exampleIn(file);
+        auto code = std::make_shared<const ExerciseCode>(example.file, source(example),
+                                                         example.procedure);
+        auto trace = std::make_shared<LoopTrace>(*code);
+        ScriptedDialogue dialogue(std::move(answers));
+        RunTraced(*code, dialogue, *trace);
+        return std::pair(code, trace);
+    };
+    const auto [digits, digitTrace] = traced("digit_sum.cpp", {"-1234"});
+    Lines steps;
+    for (const TraceStep &step : digitTrace->Steps())
+        steps.push_back(trace_text::StepText(step));
+    EXPECT_NE(std::ranges::find(steps, "n is -1234, so n < 0 is true: its block runs"),
+              steps.end());
+    Lines rows;
+    const TraceTable &table = digitTrace->Tables().at(0);
+    for (const TraceRow &row : table.rows) {
+        std::string line;
+        for (const std::string &cell : trace_text::Cells(table, row))
+            line += (line.empty() ? "" : " | ") + cell;
+        rows.push_back(line);
+    }
+    EXPECT_EQ(rows,
+              (Lines{"1 | 123 | 4 | true | ", "2 | 12 | 7 | true | ", "3 | 1 | 9 | true | ",
+                     "4 | 0 | 10 | false | "}));
+
+    const auto [average, averageTrace] = traced("running_average.cpp", {"4", "8", "0"});
+    const TraceTable &sums = averageTrace->Tables().at(0);
+    EXPECT_EQ(sums.variables, (Lines{"sum", "count", "x"})); // total lives in the if alone
+    ASSERT_EQ(sums.rows.size(), 3u);
+    EXPECT_EQ(sums.rows[1].values, (Lines{"12", "2", "8"}));
+}
 
 // A new example comes with its row above and its transcripts.
 TEST(Examples, EachFileIsListedAndHasATranscript)

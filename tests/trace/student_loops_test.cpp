@@ -216,13 +216,14 @@ TEST(StudentLoops, CopiesAndBoolsAreSteps)
     more = !more;
 )c",
                      {});
-    EXPECT_EQ(stepsOf(run.trace), (Lines{
-                                      "Line 3: a becomes 5",
-                                      "Line 4: a is 5, so b becomes 5",
-                                      "Line 5: b > 3 = 5 > 3 = true, so more becomes true",
-                                      "Line 6: !more = !true = false, so more becomes false",
-                                      "Line 7: The exercise ends",
-                                  }));
+    EXPECT_EQ(stepsOf(run.trace),
+              (Lines{
+                  "Line 3: a becomes 5",
+                  "Line 4: a is 5, so b becomes 5",
+                  "Line 5: b > 3 = 5 > 3 = true, so more becomes true",
+                  "Line 6: !more = !true = false, so more becomes false",
+                  "Line 7: The exercise ends",
+              }));
     EXPECT_EQ(trace_text::Variables(run.trace, 2), "After this step: a = 5, b = 5, more = true");
 }
 
@@ -244,10 +245,12 @@ TEST(StudentLoops, StepsSayWhatDecided)
                      {});
     const Lines steps = stepsOf(run.trace);
     ASSERT_EQ(steps.size(), 7u);
-    EXPECT_EQ(steps[1], "Line 4: 0 % 2 = 0, so x % 2 == 0 is true; x is 0, so x > 0 is false, so "
-                        "x % 2 == 0 && x > 0 is false: the else block runs");
-    EXPECT_EQ(steps[2], "Line 6: x is 0, so x == 0 is true; x > 10 is not evaluated, so x == 0 || "
-                        "x > 10 is true: its block runs");
+    EXPECT_EQ(steps[1],
+              "Line 4: 0 % 2 = 0, so x % 2 == 0 is true; x is 0, so x > 0 is false, so "
+              "x % 2 == 0 && x > 0 is false: the else block runs");
+    EXPECT_EQ(steps[2],
+              "Line 6: x is 0, so x == 0 is true; x > 10 is not evaluated, so x == 0 || "
+              "x > 10 is true: its block runs");
     EXPECT_EQ(steps[3], "Line 7: x becomes 2");
     EXPECT_EQ(steps[5], "Line 10: a is \"no\", so a == \"yes\" is false: its block is skipped");
 }

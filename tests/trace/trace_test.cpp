@@ -60,7 +60,8 @@ Lines stepsOf(const LoopTrace &trace)
     for (const TraceStep &step : trace.Steps()) {
         const std::string pass = step.PassLabel();
         lines.push_back(statementAt(trace.Code(), step.line)
-                        + (pass.empty() ? "" : " | pass " + pass) + " | " + trace_text::StepText(step));
+                        + (pass.empty() ? "" : " | pass " + pass) + " | "
+                        + trace_text::StepText(step));
     }
     return lines;
 }
@@ -930,26 +931,29 @@ TEST(LoopTrace, ReadsIncrementsAndCompoundAssignmentsAsAssignments)
     ScriptedDialogue dialogue({});
     LoopTrace trace(code);
     RunTraced(code, dialogue, trace);
-    EXPECT_EQ(stepsOf(trace),
-              (Lines{
-                  "Integer k = 1; | k becomes 1",
-                  "k++; | k + 1 = 1 + 1 = 2, so k becomes 2",
-                  "k *= 3 + 1; | k * (3 + 1) = 2 * 4 = 8, so k becomes 8",
-                  "for (Long i = 10; i > 4; i /= 2) { | i becomes 10",
-                  "for (Long i = 10; i > 4; i /= 2) { | pass 1 | i is 10, so i > 4 is true: pass 1 begins",
-                  "--k; | pass 1 | k - 1 = 8 - 1 = 7, so k becomes 7",
-                  "for (Long i = 10; i > 4; i /= 2) { | pass 1 | i / 2 = 10 / 2 = 5, so i becomes 5",
-                  "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i is 5, so i > 4 is true: pass 2 begins",
-                  "--k; | pass 2 | k - 1 = 7 - 1 = 6, so k becomes 6",
-                  "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i / 2 = 5 / 2 = 2, so i becomes 2",
-                  "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i is 2, so i > 4 is false: the loop ends",
-                  "while (k < 12) { | pass 1 | k is 6, so k < 12 is true: pass 1 begins",
-                  "k += 5; | pass 1 | k + 5 = 6 + 5 = 11, so k becomes 11",
-                  "while (k < 12) { | pass 2 | k is 11, so k < 12 is true: pass 2 begins",
-                  "k += 5; | pass 2 | k + 5 = 11 + 5 = 16, so k becomes 16",
-                  "while (k < 12) { | pass 2 | k is 16, so k < 12 is false: the loop ends",
-                  "} | The exercise ends",
-              }));
+    EXPECT_EQ(
+        stepsOf(trace),
+        (Lines{
+            "Integer k = 1; | k becomes 1",
+            "k++; | k + 1 = 1 + 1 = 2, so k becomes 2",
+            "k *= 3 + 1; | k * (3 + 1) = 2 * 4 = 8, so k becomes 8",
+            "for (Long i = 10; i > 4; i /= 2) { | i becomes 10",
+            "for (Long i = 10; i > 4; i /= 2) { | pass 1 | i is 10, so i > 4 is true: pass 1 "
+            "begins",
+            "--k; | pass 1 | k - 1 = 8 - 1 = 7, so k becomes 7",
+            "for (Long i = 10; i > 4; i /= 2) { | pass 1 | i / 2 = 10 / 2 = 5, so i becomes 5",
+            "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i is 5, so i > 4 is true: pass 2 begins",
+            "--k; | pass 2 | k - 1 = 7 - 1 = 6, so k becomes 6",
+            "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i / 2 = 5 / 2 = 2, so i becomes 2",
+            "for (Long i = 10; i > 4; i /= 2) { | pass 2 | i is 2, so i > 4 is false: the loop "
+            "ends",
+            "while (k < 12) { | pass 1 | k is 6, so k < 12 is true: pass 1 begins",
+            "k += 5; | pass 1 | k + 5 = 6 + 5 = 11, so k becomes 11",
+            "while (k < 12) { | pass 2 | k is 11, so k < 12 is true: pass 2 begins",
+            "k += 5; | pass 2 | k + 5 = 11 + 5 = 16, so k becomes 16",
+            "while (k < 12) { | pass 2 | k is 16, so k < 12 is false: the loop ends",
+            "} | The exercise ends",
+        }));
 }
 
 void notAnExercise(Dialogue &) {}

@@ -37,10 +37,7 @@ public:
     {
     }
 
-    bool Evaluated(int node) const
-    {
-        return node >= 0 && stamps_[std::size_t(node)] == stamp_;
-    }
+    bool Evaluated(int node) const { return node >= 0 && stamps_[std::size_t(node)] == stamp_; }
     const Value &Of(int node) const { return values_[std::size_t(node)]; }
     // An update's variable before it changed, as in k++ or sum += x.
     const Value &Before() const { return before_; }

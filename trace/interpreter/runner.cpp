@@ -23,7 +23,8 @@ public:
           longs_(std::size_t(tree.slotCounts[int(Type::long_)])),
           reals_(std::size_t(tree.slotCounts[int(Type::real)])),
           truths_(std::size_t(tree.slotCounts[int(Type::truth)])),
-          texts_(std::size_t(tree.slotCounts[int(Type::text)])), loopPasses_(std::size_t(tree.loops))
+          texts_(std::size_t(tree.slotCounts[int(Type::text)])),
+          loopPasses_(std::size_t(tree.loops))
     {
         if (observer_ != nullptr) {
             seen_.resize(tree.nodes.size());
@@ -421,8 +422,8 @@ Double Runner::real(int index)
     case Op::make:
         return noted(n, Double(n.real, where(n)));
     case Op::widen:
-        return noted(n, n.operandType == Type::integer ? Double(integer(n.left))
-                                                       : Double(long_(n.left)));
+        return noted(
+            n, n.operandType == Type::integer ? Double(integer(n.left)) : Double(long_(n.left)));
     case Op::multiply: {
         const Double b = real(n.right);
         return noted(n, real(n.left) * b);
@@ -528,9 +529,10 @@ std::string Runner::text(int index)
     case Op::askText:
         return noted(n, dialogue_.AskText(text(n.left)));
     case Op::numberText:
-        return noted(n, n.operandType == Type::integer ? NumberText(integer(n.left))
-                            : n.operandType == Type::long_ ? NumberText(long_(n.left))
-                                                           : NumberText(real(n.left)));
+        return noted(n,
+                     n.operandType == Type::integer     ? NumberText(integer(n.left))
+                         : n.operandType == Type::long_ ? NumberText(long_(n.left))
+                                                        : NumberText(real(n.left)));
     default:
         return {};
     }

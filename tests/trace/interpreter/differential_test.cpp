@@ -1,8 +1,8 @@
 // Each of the five exercises, compiled and interpreted from its own unchanged
 // source, on the same answers: the user must see the same prompts, lines and
 // messages in the same order whether the trace (which interprets the code)
-// is open or not, and the number types must hear the same events. So too for the exercises' Spanish code,
-// against the compiled English, with the English texts put into Spanish.
+// is open or not, and the number types must hear the same events. So too for the exercises' Spanish
+// code, against the compiled English, with the English texts put into Spanish.
 #include "embedded_fixtures.h"
 #include "exercise_language.h"
 #include "exercise_registry.h"
