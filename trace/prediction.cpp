@@ -192,7 +192,16 @@ bool CellMatches(CellKind kind, std::string_view written, std::string_view expec
     const std::string e = trimmed(expected);
     switch (kind) {
     case CellKind::condition:
-        return lowered(w) == lowered(e);
+        // true and false as C++ writes them, or as the student's language says them.
+        if (lowered(w) == lowered(e))
+            return true;
+        // TRANSLATORS: true or false as a student may write it in a predicted
+        // table's condition column, beside C++'s own.
+        if (e == "true")
+            return lowered(w) == lowered(TranslateIn("truth value", "true"));
+        if (e == "false")
+            return lowered(w) == lowered(TranslateIn("truth value", "false"));
+        return false;
     case CellKind::printed:
         return printedLines(w) == printedLines(e);
     case CellKind::value:

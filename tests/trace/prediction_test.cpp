@@ -4,6 +4,7 @@
 #include "code_edits.h"
 #include "exercise_registry.h"
 #include "prediction.h"
+#include "translation.h"
 #include "trace_text.h"
 #include "traced_run.h"
 
@@ -132,6 +133,18 @@ TEST(Prediction, ComparesEachCellByItsMeaning)
     for (const auto &c : cases)
         EXPECT_EQ(CellMatches(c.kind, c.written, c.expected), c.right)
             << int(c.kind) << " \"" << c.written << "\" for \"" << c.expected << "\"";
+}
+
+// A Spanish student may write true and false as C++ does or in Spanish.
+TEST(Prediction, TrueAndFalseInTheStudentsLanguage)
+{
+    EXPECT_FALSE(CellMatches(CellKind::condition, "verdadero", "true"));
+    ASSERT_TRUE(SetLanguage("es"));
+    EXPECT_TRUE(CellMatches(CellKind::condition, "Verdadero", "true"));
+    EXPECT_TRUE(CellMatches(CellKind::condition, "falso", "false"));
+    EXPECT_TRUE(CellMatches(CellKind::condition, "false", "false"));
+    EXPECT_FALSE(CellMatches(CellKind::condition, "falso", "true"));
+    SetLanguage("en");
 }
 
 TEST(Prediction, TheBlankTableHasTheTraceTablesColumns)
