@@ -5,7 +5,6 @@
 //
 // Prints, for script/bench, one line per figure:
 //   result<TAB>what<TAB>against<TAB>ours<TAB>baseline<TAB>unit<TAB>ratio<TAB>goal
-#include "code_file.h"
 #include "exercise_code.h"
 #include "loop_trace.h"
 #include "traced_run.h"

@@ -110,7 +110,9 @@ void LoopTrace::Testing(int statement)
 
 void LoopTrace::shownValues(TraceStep &step, int statement, const interpreter::Worked &worked) const
 {
-    for (const int node : code_.Shown(statement))
+    const std::span<const int> shown = code_.Shown(statement);
+    step.values.reserve(shown.size() + 2);
+    for (const int node : shown)
         if (worked.Evaluated(node))
             step.values.push_back({node, worked.Of(node)});
 }

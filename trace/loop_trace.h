@@ -13,6 +13,7 @@
 #include "exercise_code.h"
 #include "run_observer.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,11 +50,32 @@ struct TraceStep {
         int pass = 0;
     };
 
+    // The passes of the loops a step is in, outermost first: most steps are
+    // in four loops at most, kept without a heap allocation of their own.
+    class Passes {
+    public:
+        const Pass &operator[](std::size_t i) const { return i < near ? near_[i] : far_[i - near]; }
+        std::size_t size() const { return size_; }
+        void push_back(Pass pass)
+        {
+            if (size_ < near)
+                near_[size_] = pass;
+            else
+                far_.push_back(pass);
+            ++size_;
+        }
+
+    private:
+        static constexpr std::size_t near = 4;
+        std::array<Pass, near> near_{};
+        std::vector<Pass> far_;
+        std::size_t size_ = 0;
+    };
+
     Kind kind = Kind::end;
     int line = 0; // in the exercise's file; 0 when there is none
     int statement = -1; // in the code's tree; -1 when there is none
-    // The passes of the loops this step is in, outermost first.
-    std::vector<Pass> passes;
+    Passes passes;
     int depth = 0; // passes.size()
     // The trace table of the innermost loop this step is in, or -1.
     int table = -1;

@@ -42,7 +42,6 @@ TraceStep &LoopTrace::record(TraceStep::Kind kind, int statement, int line)
     step.statement = statement;
     step.code = &code_;
     step.depth = int(runs_.size());
-    step.passes.reserve(runs_.size());
     for (const Run &run : runs_)
         step.passes.push_back({run.id, run.pass});
     if (!runs_.empty())
