@@ -257,7 +257,8 @@ std::optional<std::string> Prediction::refusal(const SilentRun &run) const
     if (run.trace->Tables()[table_].rows.empty() && !run.messages.empty())
         return prediction_text::StopsBeforeTheLoop(answers, run.messages.front(), several);
     const LoopCount count = CountLoop(*run.trace, table_);
-    if (count.passes == 0)
+    // A loop tested once runs no pass: its one row is the test that ends it.
+    if (run.trace->Tables()[table_].rows.empty())
         return prediction_text::NoPass(answers, several);
     if (count.passes > mostPasses || !count.complete)
         return prediction_text::TooManyPasses(answers, count.passes, count.complete, several);
@@ -313,6 +314,13 @@ std::optional<std::string> Prediction::NewAnswers()
         return std::nullopt;
     }
     return std::string(Translate(prediction_text::noNewAnswers));
+}
+
+std::optional<std::string> Prediction::StoppedWith() const
+{
+    if (!run_ || run_->messages.empty() || !CountLoop(*run_->trace, table_).stopped)
+        return std::nullopt;
+    return run_->messages.front();
 }
 
 std::string Prediction::AnswersText() const

@@ -142,6 +142,9 @@ public:
     bool HasAnswers() const { return run_.has_value(); }
     // The code asks for nothing, and is predicted without answers.
     bool AsksNothing() const { return run_ && run_->asked == 0; }
+    // The message the run stopped with inside the loop, where the table
+    // ends; none when the loop ran to its end.
+    std::optional<std::string> StoppedWith() const;
     // The answers taken, as the Answers field shows them; "" for none.
     std::string AnswersText() const;
 
@@ -223,6 +226,10 @@ inline constexpr std::string_view asksNothing
          "test that ends the loop. Then press Check.");
 // The trace window's heading: "Predict the trace table of PrimeExercise (prime_exercise.cpp)".
 std::string Heading(std::string_view codeName);
+
+// After the state line of the answers taken, when the run stops inside the
+// loop: "The run stops in the loop with the message: ...".
+std::string StopsInTheLoop(std::string_view message);
 
 inline constexpr std::string_view noNewAnswers
     = N_("No answers were found with which this loop runs a few passes and the exercise ends "

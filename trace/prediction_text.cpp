@@ -86,6 +86,14 @@ std::string AsksForFewer(std::string_view answers, std::size_t asked, std::size_
     return FormatText(sentence, {answers, std::to_string(asked), std::to_string(given)});
 }
 
+std::string StopsInTheLoop(std::string_view message)
+{
+    // TRANSLATORS: said after the state line once answers are taken, when
+    // the run stops inside the loop: {0} is the message it stops with.
+    return FormatText(Translate("The run stops in the loop with the message: {0}"),
+                      {ShownText(message, 200)});
+}
+
 std::string CellsRight(int right, int cells)
 {
     // TRANSLATORS: {0} cells of the student's table are right of all {1};

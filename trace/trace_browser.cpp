@@ -290,10 +290,14 @@ void TraceBrowser::showPredictionState()
         return;
     if (const auto &checked = prediction_->Checked())
         state_ = checked->summary;
-    else
+    else {
         state_ = Translate(prediction_->AsksNothing()      ? prediction_text::asksNothing
                                : prediction_->HasAnswers() ? prediction_text::fillIn
                                                            : prediction_text::noAnswers);
+        // The table ends where the run stopped.
+        if (const auto stopped = prediction_->StoppedWith())
+            (state_ += ' ') += prediction_text::StopsInTheLoop(*stopped);
+    }
 }
 
 TraceBrowser::Redraw TraceBrowser::GiveAnswers(std::string_view typed)

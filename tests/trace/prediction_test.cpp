@@ -204,8 +204,6 @@ TEST(Prediction, RefusesAnswersThatCannotBeWritten)
         {PrimeExercise, 0, "15", "40000",
          "With 40000 the exercise stops before the loop with the message: \"40000\" is beyond the "
          "range of whole numbers from -32768 to 32767. Try another number."},
-        {PrimeExercise, 0, "15", "2",
-         "With 2 the loop runs no pass: nothing to write. Try another number."},
         {PrimeExercise, 0, "15", "1",
          "With 1 the loop runs no pass: nothing to write. Try another number."},
         {PrimeExercise, 0, "15", "15 3",
@@ -231,8 +229,6 @@ TEST(Prediction, RefusesAnswersThatCannotBeWritten)
          "With 0 the loop runs no pass: nothing to write. Try another number."},
         {DigitsExercise, 0, "123", "1e25",
          "With 1e25 the loop runs 25 passes: too many to write. Try a smaller number."},
-        {DigitsExercise, 0, "123", "7",
-         "With 7 the loop runs no pass: nothing to write. Try another number."},
     };
     for (const auto &c : cases) {
         Prediction prediction = predictionOf(c.exercise, c.table);
@@ -244,6 +240,15 @@ TEST(Prediction, RefusesAnswersThatCannotBeWritten)
         EXPECT_EQ(prediction.Trace(), taken) << c.typed;
         EXPECT_EQ(prediction.Cell(0, 1), "15") << c.typed;
     }
+}
+
+// A loop whose first test ends it is predicted as the one row of that test.
+TEST(Prediction, TakesALoopThatRunsNoPass)
+{
+    Prediction digits = predictionOf(DigitsExercise);
+    ASSERT_EQ(digits.GiveAnswers("7"), std::nullopt);
+    EXPECT_EQ(summaryOf(digits, {{"7", "1", "false", ""}}),
+              "4 of 4 cells right. The table matches the run.");
 }
 
 // A failure inside the loop ends it in the middle of a pass, which the
@@ -407,8 +412,10 @@ TEST(Prediction, PredictsChangedCode)
     ASSERT_EQ(edits.Error(PrimeExercise), std::nullopt);
 
     Prediction changed(edits.ProcedureFor(PrimeExercise), edits.Code(PrimeExercise), 0, 1);
-    EXPECT_EQ(changed.GiveAnswers("15"),
-              "With 15 the loop runs no pass: nothing to write. Try another number.");
+    // A loop that runs no pass has one row: the test that ends it.
+    ASSERT_EQ(changed.GiveAnswers("15"), std::nullopt);
+    EXPECT_EQ(summaryOf(changed, {{"15", "3", "false", ""}}),
+              "4 of 4 cells right. The table matches the run.");
     ASSERT_EQ(changed.GiveAnswers("25"), std::nullopt);
     EXPECT_EQ(
         summaryOf(changed,

@@ -257,6 +257,21 @@ void write(TraceBrowser &browser, const Rows &rows)
     }
 }
 
+// Answers that stop the run inside the loop: the table ends there, and the
+// state line says with which message.
+TEST(TraceBrowser, PredictingARunThatStopsInTheLoopSaysWhy)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    session.Choose(SquareExercise);
+    browser.Predict(5);
+    browser.GiveAnswers("3 46341");
+    EXPECT_EQ(browser.State(),
+              std::string(prediction_text::fillIn)
+                  + " The run stops in the loop with the message: The result of 46341 * 46341 is "
+                    "beyond the range of whole numbers from -2147483648 to 2147483647.");
+}
+
 } // namespace
 
 // Predicting puts the run away: no trace, no step, no copy, no Edit code;
