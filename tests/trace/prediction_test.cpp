@@ -4,9 +4,9 @@
 #include "code_edits.h"
 #include "exercise_registry.h"
 #include "prediction.h"
-#include "translation.h"
 #include "trace_text.h"
 #include "traced_run.h"
+#include "translation.h"
 
 #include <gtest/gtest.h>
 

@@ -335,4 +335,32 @@ TEST(StudentLoops, APredictionTypedAsTheTraceShowsItIsAllRight)
     }
 }
 
+// However long a run goes on, its trace stays within its bound: the steps
+// beyond it are counted in one, and the end still shows the values left.
+TEST(StudentLoops, ARunBeyondTheTracesBoundKeepsItsEnd)
+{
+    const Traced run(R"c(    Long count = 0;
+    for (Integer a = 1; a <= 80; a++) {
+        for (Integer b = 1; b <= 80; b++) {
+            for (Integer c = 1; c <= 80; c++) {
+                count++;
+            }
+        }
+    }
+    dialogue.PrintLine(NumberText(count));
+)c",
+                     {});
+    EXPECT_EQ(run.dialogue.panel, Lines{"512000"});
+    const auto &steps = run.trace.Steps();
+    ASSERT_LE(steps.size(), LoopTrace::mostSteps + 2);
+    EXPECT_EQ(steps.back().kind, TraceStep::Kind::end);
+    const TraceStep &unkept = steps[steps.size() - 2];
+    ASSERT_EQ(unkept.kind, TraceStep::Kind::unkept);
+    EXPECT_GT(unkept.leftOutSteps, 1'000'000u);
+    EXPECT_EQ(trace_text::StepText(unkept),
+              "The trace is full: the run goes on for " + std::to_string(unkept.leftOutSteps)
+                  + " more steps, not kept");
+    EXPECT_EQ(run.trace.ValuesAfter(steps.size() - 1).front(), "512000");
+}
+
 } // namespace

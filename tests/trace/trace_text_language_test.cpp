@@ -85,6 +85,27 @@ char accessKey(std::string_view caption)
 
 } // namespace
 
+// A trace is said in the language chosen when it is shown: after View >
+// Language, the steps and cells already recorded read in the new one.
+TEST_F(TraceTextInSpanish, ATraceRecordedInEnglishIsShownInSpanish)
+{
+    tarvelo::testing::ScriptedDialogue dialogue({"9"});
+    LoopTrace trace(*CodeOf(PrimeExercise));
+    RunTraced(PrimeExercise, dialogue, trace);
+    const auto loopTest = [&] {
+        for (const TraceStep &step : trace.Steps())
+            if (step.kind == TraceStep::Kind::test && step.pass == 1)
+                return trace_text::StepText(step);
+        return std::string();
+    };
+    EXPECT_EQ(loopTest(), "9 % 2 = 1, so n % d != 0 is true: pass 1 begins");
+    ASSERT_TRUE(SetLanguage("es"));
+    EXPECT_EQ(loopTest(), "9 % 2 = 1, así que n % d != 0 es true: empieza la vuelta 1");
+    EXPECT_EQ(trace_text::StepText(trace.Steps().back()),
+              std::string(Translate("The exercise ends")));
+    EXPECT_NE(trace_text::StepText(trace.Steps().back()), "The exercise ends");
+}
+
 TEST_F(TraceTextInSpanish, SaysEachSentenceWithItsNumbersInPlace)
 {
     using namespace prediction_text;
