@@ -54,20 +54,23 @@ struct TraceStep {
     // in four loops at most, kept without a heap allocation of their own.
     class Passes {
     public:
-        const Pass &operator[](std::size_t i) const { return i < near ? near_[i] : far_[i - near]; }
+        const Pass &operator[](std::size_t i) const
+        {
+            return i < inlined ? inline_[i] : far_[i - inlined];
+        }
         std::size_t size() const { return size_; }
         void push_back(Pass pass)
         {
-            if (size_ < near)
-                near_[size_] = pass;
+            if (size_ < inlined)
+                inline_[size_] = pass;
             else
                 far_.push_back(pass);
             ++size_;
         }
 
     private:
-        static constexpr std::size_t near = 4;
-        std::array<Pass, near> near_{};
+        static constexpr std::size_t inlined = 4;
+        std::array<Pass, inlined> inline_{};
         std::vector<Pass> far_;
         std::size_t size_ = 0;
     };

@@ -17,10 +17,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -109,6 +111,7 @@ private slots:
     void coloursComeFromThePalette();
     void enterAndABraceKeepTheIndentation();
     void newTypeRunSaveAsNewOpenRunsTheSame();
+    void aSummingLoopTypedAndRunReadsItsTrueTable();
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
 
@@ -421,6 +424,48 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     prime.during(
         [this] { QTest::mouseClick(window->findChild<QPushButton *>("cmdEj1"), Qt::LeftButton); });
     QCOMPARE(panelLines(), QStringList{"Number 7 is a prime"});
+}
+
+// What a student types first: a for loop that sums. Its table, as the window
+// shows it and as Copy gives it, holds what the run really did.
+void OwnCodeWindowTest::aSummingLoopTypedAndRunReadsItsTrueTable()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    typeCode(QStringLiteral("void MyLoop(Dialogue &dialogue)\n"
+                            "{\n"
+                            "    Integer sum = 0;\n"
+                            "    for (Integer i = 1; i <= 4; i++) {\n"
+                            "        sum += i;\n"
+                            "    }\n"
+                            "    dialogue.PrintLine(\"Sum: \" + NumberText(sum));\n"
+                            "}\n"));
+    run();
+    QCOMPARE(state(), QStringLiteral("The run has ended."));
+    const QAbstractItemModel *table = inTrace<QTableView>("traceTable")->model();
+    QStringList columns;
+    for (int c = 0; c < table->columnCount(); ++c)
+        columns << table->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(columns, (QStringList{"Pass", "sum", "i", "i <= 4", "Printed"}));
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << table->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows,
+             (QStringList{"1|0|1|true|", "2|1|2|true|", "3|3|3|true|", "4|6|4|true|",
+                          "end|10|5|false|"}));
+    inTrace<QPushButton>("copy")->click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY2(copied.contains(QStringLiteral("Pass\tsum\ti\ti <= 4\tPrinted\n1\t0\t1\ttrue\t\n"
+                                            "2\t1\t2\ttrue\t\n3\t3\t3\ttrue\t\n"
+                                            "4\t6\t4\ttrue\t\nend\t10\t5\tfalse\t\n")),
+             qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("pass 2: sum + i = 1 + 2 = 3, so sum becomes 3")),
+             qPrintable(copied));
 }
 
 void OwnCodeWindowTest::aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode()

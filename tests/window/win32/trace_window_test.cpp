@@ -819,6 +819,63 @@ TEST_F(Win32Trace, TableShowsEightPassesOnALaptopScreen)
     });
 }
 
+// What a student types first: a for loop that sums, typed into File > New
+// and run. Its table, as the window shows it and as Copy gives it, holds what
+// the run really did.
+TEST_F(Win32Trace, ASummingLoopTypedAndRunReadsItsTrueTable)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HWND edit = trace.control(TraceWindow::code);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        // Each line as written at its start, then Enter: the editor indents.
+        const std::vector<std::wstring> lines{
+            L"void MyLoop(Dialogue &dialogue)",
+            L"{",
+            L"Integer sum = 0;",
+            L"for (Integer i = 1; i <= 4; i++) {",
+            L"sum += i;",
+            L"}",
+            L"dialogue.PrintLine(\"Sum: \" + NumberText(sum));",
+            L"}",
+        };
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            driver.type(lines[i]);
+            if (i + 1 < lines.size())
+                driver.key(VK_RETURN);
+        }
+        driver.waitFor("the loop typed",
+                       [&] { return driver.wideText(edit).ends_with(L"NumberText(sum));\r\n}"); });
+        driver.key(VK_F5);
+        driver.waitFor("the run to print its sum",
+                       [&] { return driver.panelLines() == Lines{"Sum: 10"}; });
+        driver.waitFor("the run to end",
+                       [&] { return view(driver).state == "The run has ended."; });
+        const TraceView seen = view(driver);
+        EXPECT_EQ(seen.columns, (Lines{"Pass", "sum", "i", "i <= 4", "Printed"}));
+        EXPECT_EQ(seen.rows,
+                  (std::vector<Lines>{{"1", "0", "1", "true", ""},
+                                      {"2", "1", "2", "true", ""},
+                                      {"3", "3", "3", "true", ""},
+                                      {"4", "6", "4", "true", ""},
+                                      {"end", "10", "5", "false", ""}}));
+        driver.click(trace.control(TraceWindow::copy));
+        driver.waitFor("the trace on the clipboard",
+                       [&] { return clipboardText().starts_with("Loop trace of MyLoop"); });
+        const std::string copied = clipboardText();
+        EXPECT_NE(copied.find("Pass\tsum\ti\ti <= 4\tPrinted\r\n1\t0\t1\ttrue\t\r\n"
+                              "2\t1\t2\ttrue\t\r\n3\t3\t3\ttrue\t\r\n4\t6\t4\ttrue\t\r\n"
+                              "end\t10\t5\tfalse\t\r\n"),
+                  std::string::npos)
+            << copied;
+        EXPECT_NE(copied.find("pass 2: sum + i = 1 + 2 = 3, so sum becomes 3"), std::string::npos)
+            << copied;
+    });
+}
+
 TEST_F(Win32Trace, CopiesThePlainTextTrace)
 {
     drive([&](Driver &driver) {
