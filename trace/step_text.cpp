@@ -140,8 +140,12 @@ public:
         case Op::widen:
         case Op::toText:
             return substituted(n.left);
-        case Op::negate:
-            return "!" + inner(n.left);
+        case Op::negate: {
+            // Built up rather than with "!" + ..., for which GCC 12 gives a
+            // wrong -Wrestrict warning here.
+            std::string negated(1, '!');
+            return negated += inner(n.left);
+        }
         default:
             break;
         }

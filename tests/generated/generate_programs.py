@@ -1,36 +1,125 @@
 #!/usr/bin/env python3
 """Writes random procedures in the language the interpreter runs, in the
-manner of compiler fuzzers: nested while, do and for loops with fixed bounds,
-every operator on the three number types, overflow, division by zero, text
-joined with numbers, and answers for the prompts.
+manner of compiler fuzzers: every type and statement of docs/language.md,
+nested while, do and for loops (up to five deep) with fixed bounds, some
+long enough for the trace to leave passes out, overflow, division by zero,
+texts joined with numbers and compared, and answers for the prompts, some of
+them bad.
 
-  generate_programs.py SEED COUNT OUT_DIR
+  generate_programs.py SEED COUNT CHUNKS OUT_DIR
 
-OUT_DIR gets generated_programs.cpp (the procedures, compiled by the test,
-and a table of them with their answers) and generated_programs_text.h (that
-file's text, which the test interprets): one translation unit for all."""
+OUT_DIR gets generated_programs_K.cpp for K below CHUNKS (the procedures,
+compiled by the test and, from their text, interpreted), generated_twins_K.cpp
+(for each procedure its compiled twin, which records what the run did: see
+twin_recorder.h) and generated_table.cpp (the table of them, with each
+procedure's text, answers, variables and loops). The procedures are spread
+over the chunks so that they compile in parallel."""
 import random
 import re
 import sys
 
-INTEGER, LONG, DOUBLE = "Integer", "Long", "Double"
+INTEGER, LONG, DOUBLE, BOOL, TEXT = "Integer", "Long", "Double", "bool", "std::string"
+NUMBERS = (INTEGER, LONG, DOUBLE)
 WHOLE_ANSWERS = ["0", "1", "2", "3", "-1", "-2", "7", "10", "-9", "100", "181", "-182",
                  "255", "32767", "-32768", "46341", "65536", "2147483647", "-2147483648"]
 OTHER_ANSWERS = ["2.5", "-0.5", "1e3", "1e308", "abc", "", " 12 "]
+TEXT_ANSWERS = ["12", "abc", "", " 7 ", "2.5", "1e3", "x y", "-40", "9999999999",
+                "a text of more than forty characters, to be cut"]
+TEXT_LITERALS = ["", "a", "abc", "m", "t", "12", "zz", "x y", "-7", "2.5",
+                 "a literal text of well over forty characters in all"]
+# A loop that runs more passes than the trace keeps (twice keptPasses).
+LONG_BOUNDS = (201, 330)
+# The most passes a program's loops may make, nested ones multiplied.
+MOST_PASSES = 1500
+
+
+class Var:
+    def __init__(self, name, kind, index, assignable=True, readable=True):
+        self.name, self.kind, self.index = name, kind, index
+        self.assignable, self.readable = assignable, readable
 
 
 class Program:
-    def __init__(self, rng, index):
+    def __init__(self, rng, index, first_line):
         self.rng = rng
         self.name = f"Generated{index}"
-        self.lines = []
-        self.vars = {INTEGER: [], LONG: [], DOUBLE: []}
+        self.first_line = first_line  # of "void GeneratedN(...)" in its chunk
+        self.lines = []  # the procedure, as compiled and interpreted
+        self.twin = []  # its twin
+        self.scopes = [[]]
+        self.variables = []  # names, by index
+        self.loops = []  # (line, kind, first variable inside, past the last)
+        self.answers = []
         self.counters = 0
-        self.texts = 0
-        self.asks = 0
+        self.work = 1  # the passes of the loops around, multiplied
 
-    def emit(self, depth, text):
+    # ---- Writing lines ----
+
+    def line(self):
+        """The line in the file that the next emit writes."""
+        return self.first_line + len(self.lines)
+
+    def emit(self, depth, text, twin=None):
+        """A line of the procedure and its twin's (the same by default)."""
+        line = self.line()
         self.lines.append("    " * depth + text)
+        self.twin.append("    " * depth + (text if twin is None else twin))
+        return line
+
+    def twin_only(self, depth, text):
+        self.twin.append("    " * depth + text)
+
+    def refs(self):
+        return "{" + ", ".join(f"{{{v.index}, {v.name}}}" for s in self.scopes for v in s) + "}"
+
+    def said(self, text, line):
+        """The twin's note of the line that a statement's dialogue calls come from."""
+        return f"rec.Line({line}); " if "dialogue." in text else ""
+
+    def change(self, depth, line, var):
+        self.twin_only(depth, f"rec.Change({line}, {var.index}, {self.refs()});")
+
+    def statement_line(self, depth, text, var=None, answered=False):
+        """A statement on a line of its own; `var` the variable it gives a value."""
+        line = self.line()
+        twin = self.said(text, line) + text
+        self.emit(depth, text, twin)
+        if var is not None:
+            call = "Answered" if answered else "Change"
+            where = "" if answered else f"{line}, "
+            self.twin[-1] += f" rec.{call}({where}{var.index}, {self.refs()});"
+        return line
+
+    def test(self, loop, line, condition):
+        """A condition as the twin tests it: noted before, recorded after."""
+        return (f"(rec.Testing({loop}, {line}), "
+                f"rec.Tested({line}, {loop}, {condition}, {self.refs()}))")
+
+    # ---- Variables ----
+
+    def in_scope(self, kind=None, readable=True):
+        return [v for s in self.scopes for v in s
+                if (kind is None or v.kind == kind) and (v.readable or not readable)]
+
+    def names(self, kind):
+        return [v.name for v in self.in_scope(kind)]
+
+    def declare(self, name, kind, assignable=True, readable=True):
+        var = Var(name, kind, len(self.variables), assignable, readable)
+        self.variables.append(name)
+        self.scopes[-1].append(var)
+        return var
+
+    def fresh(self, prefix):
+        return f"{prefix}{len(self.variables)}"
+
+    def free_name(self, names):
+        """A name no variable in scope has: two loops' `i` are two variables."""
+        taken = {v.name for v in self.in_scope(readable=False)}
+        free = [n for n in names if n not in taken]
+        return self.rng.choice(free) if free else None
+
+    # ---- Values ----
 
     def literal(self, kind):
         r = self.rng
@@ -54,184 +143,494 @@ class Program:
             b = r.choice(["2", "3", "7"]) if kind != DOUBLE else r.choice(["2.0", "4.0"])
         return f"({a} {op} {b})"
 
-    def expr(self, kind, depth=0):
+    def leaf(self, kind):
+        """A call that gives a number, or None."""
         r = self.rng
-        names = self.vars[kind]
+        texts = self.names(TEXT)
+        if kind == DOUBLE and r.random() < 0.5:
+            power = r.choice(self.names(INTEGER) + ["2", "3", "(-1)", "308", "400"])
+            return f"TenToThe({power})"
+        if texts:
+            convert = {INTEGER: "TextToInteger", LONG: "TextToLong", DOUBLE: "TextToDouble"}[kind]
+            return f"{convert}({r.choice(texts)})"
+        return None
+
+    def expr(self, kind, depth=0, gentle=False):
+        r = self.rng
+        names = self.names(kind)
         if depth > 2 or r.random() < 0.3:
             choice = r.random()
+            if not gentle and choice < 0.06 and (call := self.leaf(kind)):
+                return call
             if names and choice < 0.7:
                 return r.choice(names)
-            if kind == DOUBLE and choice < 0.85 and (self.vars[INTEGER] or self.vars[LONG]):
-                other = r.choice([k for k in (INTEGER, LONG) if self.vars[k]])
-                return r.choice(self.vars[other])
+            wholes = self.names(INTEGER) + self.names(LONG)
+            if kind == DOUBLE and choice < 0.85 and wholes:
+                return r.choice(wholes)
             if not names:
                 # A value that needs a variable: a plain number alone has no type.
                 return self.plain(kind, 2)
             return self.plain(kind, 0)
         ops = ["+", "-", "*", "/", "%"] if kind != DOUBLE else ["*", "/"]
+        if gentle:
+            # Sums and remainders of what is there: no overflow over many passes.
+            ops = ["%", "-"] if kind != DOUBLE else ["*"]
         op = r.choice(ops)
-        a = self.expr(kind, depth + 1)
-        b = self.expr(kind, depth + 1)
+        a = self.expr(kind, depth + 1, gentle)
+        b = self.expr(kind, depth + 1, gentle)
+        if gentle and kind != DOUBLE:
+            b = r.choice(["7", "10", "3"])
+        if gentle and kind == DOUBLE:
+            b = "1.0"
         if kind == DOUBLE and not self.typed(a, DOUBLE) and not self.typed(b, DOUBLE):
-            a = r.choice(self.vars[DOUBLE])
+            a = r.choice(self.names(DOUBLE))
         elif not self.typed(a, kind) and not self.typed(b, kind):
             a = r.choice(names)
         return f"({a} {op} {b})"
 
     def typed(self, text, kind):
-        """Whether the value names a variable of `kind`, so that C++ gives it that type."""
-        return any(re.search(rf"\b{name}\b", text) for name in self.vars[kind])
+        """Whether the value names a variable or call of `kind`, so that C++ gives it that type."""
+        calls = {INTEGER: r"TextToInteger\(", LONG: r"TextToLong\(",
+                 DOUBLE: r"(TextToDouble|TenToThe)\("}[kind]
+        return bool(re.search(calls, text)) or any(
+            re.search(rf"\b{name}\b", text) for name in self.names(kind))
 
-    def condition(self, depth=0):
+    def number_kinds(self):
+        return [k for k in NUMBERS if self.names(k)]
+
+    def text_expr(self, depth=0, gentle=False):
+        """A text: a variable, a literal, a number as text, or these joined."""
+        r = self.rng
+        texts = self.names(TEXT)
+        roll = r.random()
+        if depth > 1 or roll < 0.4:
+            if texts and roll < 0.25:
+                return r.choice(texts)
+            if roll < 0.35 or not self.number_kinds():
+                return '"' + r.choice(TEXT_LITERALS) + '"'
+            kind = r.choice(self.number_kinds())
+            value = self.expr(kind, 2, gentle)
+            if not self.typed(value, kind):
+                value = r.choice(self.names(kind))
+            return f"NumberText({value})"
+        a = self.text_expr(depth + 1, gentle)
+        b = self.text_expr(depth + 1, gentle)
+        if a.startswith('"') and b.startswith('"'):
+            # Two texts in quotes do not join, in C++ as in the language.
+            b = r.choice(texts) if texts else f"NumberText({r.choice(self.names(INTEGER))})"
+        return f"{a} + {b}"
+
+    def text_operand(self):
+        """A text that is not in quotes."""
+        r = self.rng
+        texts = self.names(TEXT)
+        if texts and r.random() < 0.8:
+            return r.choice(texts)
+        kind = r.choice(self.number_kinds())
+        return f"NumberText({r.choice(self.names(kind))})"
+
+    def condition(self, depth=0, gentle=False):
         r = self.rng
         if depth < 2 and r.random() < 0.3:
             op = r.choice(["&&", "||"])
-            return f"({self.condition(depth + 1)} {op} {self.condition(depth + 1)})"
-        if depth < 2 and r.random() < 0.15:
-            return f"!({self.condition(depth + 1)})"
-        kind = r.choice([k for k in (INTEGER, LONG, DOUBLE) if self.vars[k]])
-        a = self.expr(kind, 2)
-        b = self.expr(kind, 2) if r.random() < 0.5 else self.plain(kind, 2)
+            return f"({self.condition(depth + 1, gentle)} {op} {self.condition(depth + 1, gentle)})"
+        if depth < 2 and r.random() < 0.12:
+            return f"!({self.condition(depth + 1, gentle)})"
+        roll = r.random()
+        bools = self.names(BOOL)
+        if bools and roll < 0.15:
+            b = r.choice(bools)
+            return r.choice([b, f"!{b}", f"{b} == {r.choice(bools)}",
+                             f"{b} != ({self.condition(2, gentle)})"])
+        texts = self.names(TEXT)
+        if roll < 0.28 and (texts or self.number_kinds()):
+            a = self.text_operand()
+            b = self.text_operand() if r.random() < 0.4 else '"' + r.choice(TEXT_LITERALS) + '"'
+            return f"{a} {r.choice(['==', '!=', '<', '<=', '>', '>='])} {b}"
+        if roll < 0.33 and texts:
+            return f"IsNumericText({r.choice(texts)})"
+        if roll < 0.345:
+            return r.choice(["true", "false"])
+        kind = r.choice(self.number_kinds())
+        a = self.expr(kind, 2, gentle)
+        b = self.expr(kind, 2, gentle) if r.random() < 0.5 else self.plain(kind, 2)
         if not self.typed(a, kind) and not self.typed(b, kind):
-            a = r.choice(self.vars[kind])
+            a = r.choice(self.names(kind))
         return f"{a} {r.choice(['==', '!=', '<', '<=', '>', '>='])} {b}"
 
-    def printed(self, depth):
+    # ---- Statements ----
+
+    def printed(self, depth, gentle=False):
         r = self.rng
         parts = []
         for _ in range(r.randint(1, 3)):
-            kind = r.choice([k for k in (INTEGER, LONG, DOUBLE) if self.vars[k]])
-            value = self.expr(kind, 1)
+            kind = r.choice(self.number_kinds())
+            value = self.expr(kind, 1, gentle)
             if not self.typed(value, kind):
-                value = r.choice(self.vars[kind])
+                value = r.choice(self.names(kind))
             parts.append(f'"{r.choice("abcxyz")} " + NumberText({value})')
-        if self.texts and r.random() < 0.3:
-            parts.append(f"t{r.randrange(self.texts)}")
-        self.emit(depth, f"dialogue.PrintLine({' + '.join(parts)});")
+        if self.names(TEXT) and r.random() < 0.3:
+            parts.append(r.choice(self.names(TEXT)))
+        call = "ShowMessage" if r.random() < 0.08 else "PrintLine"
+        self.statement_line(depth, f"dialogue.{call}({' + '.join(parts)});")
 
-    def assigned(self):
-        """Variables a statement may change: never a loop's counter."""
-        return [(k, n) for k in (INTEGER, LONG, DOUBLE) for n in self.vars[k]
-                if not n.startswith("c")]
+    def assignable(self, kinds=(INTEGER, LONG, DOUBLE, BOOL, TEXT)):
+        """Variables a statement may change: never a loop's counter nor a const."""
+        return [v for v in self.in_scope() if v.assignable and v.kind in kinds]
 
-    def statement(self, depth, nest):
+    def value(self, kind, gentle=False):
+        if kind == BOOL:
+            return self.condition(1, gentle)
+        if kind == TEXT:
+            return self.text_expr(0, gentle)
+        return self.expr(kind, 0, gentle)
+
+    def declaration(self, depth, gentle):
+        r = self.rng
+        kind = r.choice([INTEGER, LONG, DOUBLE, BOOL, TEXT])
+        if kind in NUMBERS and not self.names(kind) and kind != DOUBLE and r.random() < 0.5:
+            kind = TEXT
+        if kind == DOUBLE and not self.names(DOUBLE):
+            kind = LONG
+        name = self.fresh({INTEGER: "i", LONG: "l", DOUBLE: "d", BOOL: "b", TEXT: "t"}[kind])
+        if r.random() < 0.2:
+            if kind == BOOL:
+                # A bool declared without a value has none in C++ until it is
+                # given one, next; the twin starts it as the interpreter does.
+                value = self.condition(1, gentle)
+                line = self.emit(depth, f"bool {name};", f"bool {name} = false;")
+                var = self.declare(name, BOOL, readable=False)
+                self.twin[-1] += f" rec.Change({line}, {var.index}, {self.refs()});"
+                var.readable = True
+                self.statement_line(depth, f"{name} = {value};", var)
+                return
+            var_text = f"{kind} {name};"
+            var = self.declare(name, kind)
+            self.statement_line(depth, var_text, var)
+            return
+        constant = r.random() < 0.1
+        value = self.value(kind, gentle)
+        var = self.declare(name, kind, assignable=not constant)
+        self.statement_line(depth, f"{'const ' if constant else ''}{kind} {name} = {value};", var)
+
+    def update(self, depth, var, gentle):
+        r = self.rng
+        if var.kind == DOUBLE:
+            op = r.choice(["*=", "/="])
+            value = "1.0" if gentle else self.expr(DOUBLE, 1)
+            self.statement_line(depth, f"{var.name} {op} {value};", var)
+        elif r.random() < 0.5:
+            text = r.choice([f"{var.name}++;", f"{var.name}--;", f"++{var.name};", f"--{var.name};"])
+            self.statement_line(depth, text, var)
+        else:
+            op = r.choice(["+=", "-=", "%="] if gentle else ["+=", "-=", "*=", "/=", "%="])
+            if gentle:
+                value = r.choice(["1", "2", "7", "10"])
+            else:
+                value = self.expr(var.kind, 1) if r.random() < 0.6 else self.plain(var.kind, 1)
+            self.statement_line(depth, f"{var.name} {op} {value};", var)
+
+    def asking(self, depth):
+        """A prompt; only outside loops, so that each is answered once at most."""
+        r = self.rng
+        prompt = f'"q{len(self.answers)}?"'
+        roll = r.random()
+        texts = self.assignable([TEXT])
+        if roll < 0.35:
+            name = self.fresh("t")
+            var = self.declare(name, TEXT)
+            self.statement_line(depth, f"std::string {name} = dialogue.AskText({prompt});", var,
+                                answered=True)
+            self.answers.append(r.choice(TEXT_ANSWERS + WHOLE_ANSWERS))
+        elif roll < 0.5 and texts:
+            var = r.choice(texts)
+            self.statement_line(depth, f"{var.name} = dialogue.AskText({prompt});", var,
+                                answered=True)
+            self.answers.append(r.choice(TEXT_ANSWERS))
+        elif roll < 0.75:
+            kind = r.choice(NUMBERS)
+            convert = {INTEGER: "TextToInteger", LONG: "TextToLong", DOUBLE: "TextToDouble"}[kind]
+            name = self.fresh(kind[0].lower())
+            var = self.declare(name, kind)
+            self.statement_line(depth, f"{kind} {name} = {convert}(dialogue.AskText({prompt}));",
+                                var)
+            self.answers.append(r.choice(WHOLE_ANSWERS) if r.random() < 0.85
+                                else r.choice(OTHER_ANSWERS))
+        elif roll < 0.85:
+            self.statement_line(depth, f"dialogue.AskText({prompt});")
+            self.answers.append(r.choice(TEXT_ANSWERS))
+        else:
+            line = self.line()
+            self.answers.append(r.choice(TEXT_ANSWERS))
+            condition = f"IsNumericText(dialogue.AskText({prompt}))"
+            self.emit(depth, f"if ({condition}) {{", f"if ({self.test(-1, line, condition)}) {{")
+            self.block(depth + 1, 0, r.randint(1, 2), False)
+            self.emit(depth, "}")
+
+    def call(self, depth):
+        """A call whose value goes unused: it may still fail."""
+        r = self.rng
+        texts = self.names(TEXT)
+        calls = [f"TenToThe({r.choice(self.names(INTEGER) + ['5', '309'])})"]
+        if texts:
+            t = r.choice(texts)
+            calls += [f"TextToInteger({t})", f"TextToLong({t})", f"TextToDouble({t})",
+                      f"IsNumericText({t})"]
+        kind = r.choice(self.number_kinds())
+        calls.append(f"NumberText({r.choice(self.names(kind))})")
+        self.statement_line(depth, r.choice(calls) + ";")
+
+    def if_chain(self, depth, nest, gentle):
+        r = self.rng
+        line = self.line()
+        condition = self.condition(0, gentle)
+        self.emit(depth, f"if ({condition}) {{", f"if ({self.test(-1, line, condition)}) {{")
+        self.block(depth + 1, nest, r.randint(1, 2), gentle)
+        while r.random() < 0.3:
+            line = self.line()
+            condition = self.condition(0, gentle)
+            self.emit(depth, f"}} else if ({condition}) {{",
+                      f"}} else if ({self.test(-1, line, condition)}) {{")
+            self.block(depth + 1, nest, r.randint(1, 2), gentle)
+        if r.random() < 0.5:
+            self.emit(depth, "} else {")
+            self.block(depth + 1, nest, r.randint(1, 2), gentle)
+        self.emit(depth, "}")
+
+    def statement(self, depth, nest, gentle):
+        """One statement; False when it was a return, which ends the block."""
         r = self.rng
         roll = r.random()
-        if nest < 3 and roll < 0.25:
-            return self.loop(depth, nest)
-        if roll < 0.35:
-            self.emit(depth, f"if ({self.condition()}) {{")
-            self.block(depth + 1, nest, r.randint(1, 2))
-            if r.random() < 0.5:
-                self.emit(depth, "} else {")
-                self.block(depth + 1, nest, r.randint(1, 2))
-            self.emit(depth, "}")
-            return
-        if roll < 0.5:
-            self.printed(depth)
-            return
-        if roll < 0.55 and self.texts:
-            t = f"t{r.randrange(self.texts)}"
-            kind = r.choice([k for k in (INTEGER, LONG) if self.vars[k]] or [DOUBLE])
-            self.emit(depth, f'{t} = "[" + NumberText({r.choice(self.vars[kind])}) + "]";')
-            return
-        kind, name = r.choice(self.assigned())
-        if roll < 0.75:
-            value = self.expr(kind)
-            self.emit(depth, f"{name} = {value};")
-        elif kind == DOUBLE:
-            self.emit(depth, f"{name} {r.choice(['*=', '/='])} {self.expr(DOUBLE, 1)};")
-        elif roll < 0.85:
-            self.emit(depth, r.choice([f"{name}++;", f"{name}--;", f"++{name};", f"--{name};"]))
+        if roll < [0.25, 0.25, 0.2, 0.15, 0.12, 0][nest] and self.work < MOST_PASSES:
+            self.loop(depth, nest, gentle)
+            return True
+        if roll < 0.36:
+            self.if_chain(depth, nest, gentle)
+            return True
+        if roll < 0.46:
+            self.printed(depth, gentle)
+            return True
+        if roll < 0.56:
+            self.declaration(depth, gentle)
+            return True
+        if nest == 0 and roll < 0.63:
+            self.asking(depth)
+            return True
+        if roll < 0.65 and not gentle:
+            self.call(depth)
+            return True
+        if roll < 0.655:
+            self.statement_line(depth, "dialogue.EndProgram();")
+            return True
+        if roll < 0.665 and depth > 1:
+            self.emit(depth, "return;")
+            return False
+        targets = self.assignable()
+        if not targets:
+            self.printed(depth, gentle)
+            return True
+        var = r.choice(targets)
+        if var.kind in (INTEGER, LONG, DOUBLE) and roll < 0.8:
+            self.update(depth, var, gentle)
+            return True
+        same = [v for v in self.in_scope(var.kind) if v is not var]
+        if same and r.random() < 0.25:
+            value = r.choice(same).name  # a copy
+        elif var.kind == TEXT and gentle and r.random() < 0.5:
+            value = f'{var.name} + "ab"'  # grows past the 40 characters a value shows
         else:
-            op = r.choice(["+=", "-=", "*=", "/=", "%="])
-            value = self.expr(kind, 1) if r.random() < 0.6 else self.plain(kind, 1)
-            self.emit(depth, f"{name} {op} {value};")
+            value = self.value(var.kind, gentle)
+        self.statement_line(depth, f"{var.name} = {value};", var)
+        return True
 
-    def block(self, depth, nest, count):
+    def block(self, depth, nest, count, gentle):
         """Statements in braces: what they declare ends with them."""
-        outer = {kind: list(names) for kind, names in self.vars.items()}
+        self.scopes.append([])
         for _ in range(count):
-            self.statement(depth, nest)
-        self.vars = outer
+            if not self.statement(depth, nest, gentle):
+                break
+        self.scopes.pop()
 
-    def loop(self, depth, nest):
+    def loop(self, depth, nest, gentle):
         r = self.rng
-        counter = f"c{self.counters}"
-        self.counters += 1
-        bound = r.randint(0, 4)
+        index = len(self.loops)
+        head = self.line()
+        shape = r.choice(["for", "while", "do", "flag"])
+        if nest <= 1 and self.work == 1 and r.random() < 0.1:
+            bound = r.randint(*LONG_BOUNDS)
+            gentle = True
+        else:
+            bound = r.randint(0, 4 if nest < 3 else 2)
         kind = r.choice([INTEGER, LONG])
-        shape = r.choice(["for", "while", "do"])
-        step = r.choice([f"{counter}++", f"++{counter}", f"{counter} += 1", f"{counter} = {counter} + 1"])
+        outer_work = self.work
+        self.work *= max(bound, 1)
+        extra = ""
+        if r.random() < 0.2:
+            # Another test joined by &&, which may fail or end the loop early.
+            extra = f" && {self.condition(1, gentle)}"
+
         if shape == "for":
-            self.emit(depth, f"for ({kind} {counter} = 0; {counter} < {bound}; {step}) {{")
-            self.vars[kind].append(counter)
-            self.block(depth + 1, nest + 1, r.randint(1, 3))
-            self.vars[kind].remove(counter)
+            self.loops.append([head, "for", 0, 0])
+            self.scopes.append([])
+            name = self.free_name(["i", "j", "k", "m", "n"]) if r.random() < 0.7 else None
+            counters = self.in_scope(readable=False)
+            if name is None:
+                name = f"c{self.counters}"
+                self.counters += 1
+            down = r.random() < 0.25
+            start, test = (str(bound), f"{name} > 0") if down else ("0", f"{name} < {bound}")
+            step = r.choice([f"{name}--", f"--{name}", f"{name} -= 1", f"{name} = {name} - 1"]
+                            if down else
+                            [f"{name}++", f"++{name}", f"{name} += 1", f"{name} = {name} + 1"])
+            counter = self.declare(name, kind, assignable=False)
+            init = f"{kind} {name} = {start}"
+            self.emit(depth, f"for ({init}; {test}{extra}; {step}) {{", "{")
+            self.twin_only(depth, f"{init}; rec.Change({head}, {counter.index}, {self.refs()});")
+            self.twin_only(depth, f"while ({self.test(index, head, test + extra)}) {{")
+            self.loops[index][2] = len(self.variables)
+            self.twin_only(depth + 1, "{")
+            self.block(depth + 1, nest + 1, r.randint(1, 3), gentle)
+            self.loops[index][3] = len(self.variables)
+            self.twin_only(depth + 1, "}")
+            self.twin_only(depth + 1, f"{step}; rec.Change({head}, {counter.index}, {self.refs()});")
+            self.twin_only(depth, "}")
             self.emit(depth, "}")
+            self.scopes.pop()
+            del counters
+            self.work = outer_work
             return
-        self.emit(depth, f"{kind} {counter} = 0;")
-        self.vars[kind].append(counter)  # until the enclosing block ends
-        if shape == "while":
-            self.emit(depth, f"while ({counter} < {bound}) {{")
+
+        # The others count in a variable of the block around them.
+        counter = self.declare(self.fresh("c"), kind, assignable=False)
+        self.statement_line(depth, f"{kind} {counter.name} = 0;", counter)
+        c = counter.name
+        flag = None
+        if shape == "flag":
+            flag = self.declare(self.fresh("b"), BOOL, assignable=False)
+            self.statement_line(depth, f"bool {flag.name} = false;", flag)
+            test = f"!{flag.name}"
+            shape = r.choice(["while", "do"])
         else:
-            self.emit(depth, "do {")
-        self.block(depth + 1, nest + 1, r.randint(1, 3))
-        self.emit(depth + 1, f"{step};")
+            test = f"{c} < {bound}"
+        step = r.choice([f"{c}++;", f"++{c};", f"{c} += 1;", f"{c} = {c} + 1;"])
+        self.loops.append([head, shape, 0, 0])
+        if shape == "while":
+            self.emit(depth, f"while ({test}{extra}) {{",
+                      f"while ({self.test(index, head, test + extra)}) {{")
+        else:
+            self.emit(depth, "do {", f"do {{ rec.Pass({index}, {self.refs()});")
+        self.loops[index][2] = len(self.variables)
+        self.scopes.append([])
+        for _ in range(r.randint(1, 3)):
+            if not self.statement(depth + 1, nest + 1, gentle):
+                break
+        else:
+            self.statement_line(depth + 1, step, counter)
+            if flag is not None:
+                line = self.line()
+                condition = f"{c} >= {bound}"
+                self.emit(depth + 1, f"if ({condition}) {{",
+                          f"if ({self.test(-1, line, condition)}) {{")
+                self.statement_line(depth + 2, f"{flag.name} = true;", flag)
+                self.emit(depth + 1, "}")
+        self.scopes.pop()
+        self.loops[index][3] = len(self.variables)
         if shape == "while":
             self.emit(depth, "}")
         else:
-            self.emit(depth, f"}} while ({counter} < {bound});")
+            line = self.line()
+            self.emit(depth, f"}} while ({test}{extra});",
+                      f"}} while ({self.test(index, line, test + extra)});")
+        self.work = outer_work
 
     def write(self):
         r = self.rng
-        self.lines.append(f"void {self.name}(Dialogue &dialogue)")
-        self.lines.append("{")
-        self.emit(1, "dialogue.ClearResults();")
-        answers = []
+        self.emit(0, f"void {self.name}(Dialogue &dialogue)",
+                  f"void {self.name}Twin(Dialogue &dialogue, Twin &rec)")
+        self.emit(0, "{")
+        self.statement_line(1, "dialogue.ClearResults();")
         for i, kind in enumerate([INTEGER, LONG, DOUBLE, INTEGER, LONG]):
-            name = f"{kind[0].lower()}{i}"
+            name = f"{kind[0].lower()}{len(self.variables)}"
             if r.random() < 0.5:
                 convert = {INTEGER: "TextToInteger", LONG: "TextToLong", DOUBLE: "TextToDouble"}[kind]
-                self.emit(1, f'{kind} {name} = {convert}(dialogue.AskText("{name}?"));')
-                answers.append(r.choice(WHOLE_ANSWERS) if r.random() < 0.9 else r.choice(OTHER_ANSWERS))
+                var = self.declare(name, kind)
+                self.statement_line(
+                    1, f'{kind} {name} = {convert}(dialogue.AskText("{name}?"));', var)
+                self.answers.append(r.choice(WHOLE_ANSWERS) if r.random() < 0.9
+                                    else r.choice(OTHER_ANSWERS))
             else:
-                self.emit(1, f"{kind} {name} = {self.literal(kind)};")
-            self.vars[kind].append(name)
-        for i in range(r.randint(0, 2)):
-            self.emit(1, f'std::string t{i} = "t{i}";')
-            self.texts += 1
-        self.block(1, 0, r.randint(3, 7))
-        self.printed(1)
-        self.lines.append("}")
-        self.lines.append("")
-        return answers
+                var = self.declare(name, kind)
+                self.statement_line(1, f"{kind} {name} = {self.literal(kind)};", var)
+        for _ in range(r.randint(0, 2)):
+            name = self.fresh("t")
+            var = self.declare(name, TEXT)
+            self.statement_line(1, f'std::string {name} = "{r.choice(TEXT_LITERALS)}";', var)
+        if r.random() < 0.5:
+            name = self.fresh("b")
+            var = self.declare(name, BOOL)
+            self.statement_line(1, f"bool {name} = {self.condition(1)};", var)
+        # The procedure's own block: its statements, then a last line printed.
+        self.scopes.append([])
+        count = r.randint(3, 8)
+        ended = False
+        for _ in range(count):
+            if not self.statement(1, 0, False):
+                ended = True
+                break
+        if not ended:
+            self.printed(1)
+        self.scopes.pop()
+        self.emit(0, "}")
+        self.emit(0, "")
+
+
+def cpp_text(text):
+    return 'R"tarvelo(' + text + ')tarvelo"'
 
 
 def main():
-    seed, count, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    seed, count, chunks, out = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
     rng = random.Random(seed)
-    lines = ["// Made by tests/generated/generate_programs.py: random procedures,",
-             f"// seed {seed}, that the test runs compiled and interpreted.",
-             '#include "generated_programs.h"', "", '#include "number_text.h"', "",
-             "namespace tarvelo::generated {", ""]
-    table = []
+    per_chunk = max(1, -(-count // chunks))
+    files = [["// Made by tests/generated/generate_programs.py: random procedures,",
+              f"// seed {seed}, that the test runs compiled and interpreted.",
+              '#include "dialogue.h"', '#include "number_text.h"', "",
+              "namespace tarvelo::generated {", ""] for _ in range(chunks)]
+    twins = [["// Made by tests/generated/generate_programs.py: the compiled twins of",
+              f"// generated_programs_{k}.cpp, each recording what its run did.",
+              '#include "twin_recorder.h"', "", "namespace tarvelo::generated {", ""]
+             for k in range(chunks)]
+    declarations, table = [], []
     for index in range(count):
-        program = Program(rng, index)
-        answers = program.write()
-        lines += program.lines
-        quoted = ", ".join('"' + a + '"' for a in answers)
-        table.append(f'    {{"{program.name}", {program.name}, {{{quoted}}}}},')
-    lines += ["const std::vector<Program> programs = {"] + table + ["};", "",
-              "} // namespace tarvelo::generated", ""]
-    text = "\n".join(lines)
-    with open(f"{out}/generated_programs.cpp", "w", newline="\n") as f:
-        f.write(text)
-    with open(f"{out}/generated_programs_text.h", "w", newline="\n") as f:
-        f.write("// Made by tests/generated/generate_programs.py: the text of generated_programs.cpp.\n"
-                "#pragma once\n\nnamespace tarvelo::generated {\n"
-                f'inline constexpr char programsText[] = R"tarvelo({text})tarvelo";\n'
-                "}\n")
+        chunk = index // per_chunk
+        program = Program(rng, index, len(files[chunk]) + 1)
+        program.write()
+        files[chunk] += program.lines
+        twins[chunk] += program.twin
+        name = program.name
+        declarations.append(f"void {name}(Dialogue &dialogue);")
+        declarations.append(f"void {name}Twin(Dialogue &dialogue, Twin &rec);")
+        quoted = ", ".join('"' + a + '"' for a in program.answers)
+        variables = ", ".join('"' + v + '"' for v in program.variables)
+        loops = ", ".join(f'{{{line}, TwinLoop::Kind::{kind}Loop, {first}, {end}}}'
+                          for line, kind, first, end in program.loops)
+        text = "\n".join(program.lines[:-1]) + "\n"
+        table.append(f'    {{"{name}", "generated_programs_{chunk}.cpp", {program.first_line}, '
+                     f"{cpp_text(text)},\n     {name}, {name}Twin, {{{quoted}}},\n"
+                     f"     {{{variables}}},\n     {{{loops}}}}},")
+    for k in range(chunks):
+        with open(f"{out}/generated_programs_{k}.cpp", "w", newline="\n") as f:
+            f.write("\n".join(files[k] + ["} // namespace tarvelo::generated", ""]))
+        with open(f"{out}/generated_twins_{k}.cpp", "w", newline="\n") as f:
+            f.write("\n".join(twins[k] + ["} // namespace tarvelo::generated", ""]))
+    with open(f"{out}/generated_table.cpp", "w", newline="\n") as f:
+        f.write("\n".join(
+            ["// Made by tests/generated/generate_programs.py: the table of the programs.",
+             '#include "generated_programs.h"', "", "namespace tarvelo::generated {", ""]
+            + declarations
+            + ["", f"const unsigned long long seed = {seed}ULL;", "",
+               "const std::vector<Program> programs = {"] + table
+            + ["};", "", "} // namespace tarvelo::generated", ""]))
 
 
 if __name__ == "__main__":

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "1.end | 1 | 4 | false | ",
                 "2.1 | 2 | 1 | true | 2", "2.2 | 2 | 2 | true | 4", "2.3 | 2 | 3 | true | 6",
                 "2.end | 2 | 4 | false | "}}}}),
-    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case> &param) { return std::string(param.param.name); });
 // clang-format on
 
 // A copy and a bool are steps of their own, with their values.
@@ -326,8 +326,8 @@ TEST(StudentLoops, APredictionTypedAsTheTraceShowsItIsAllRight)
             if (r > 0)
                 prediction.AddRow();
             const Lines cells = trace_text::Cells(table, table.rows[r]);
-            for (std::size_t c = 1; c < cells.size(); ++c)
-                prediction.SetCell(r, c, cells[c]);
+            for (std::size_t column = 1; column < cells.size(); ++column)
+                prediction.SetCell(r, column, cells[column]);
         }
         const auto checked = prediction.Check();
         ASSERT_TRUE(checked);
