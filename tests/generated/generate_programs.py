@@ -240,8 +240,11 @@ class Program:
         bools = self.names(BOOL)
         if bools and roll < 0.15:
             b = r.choice(bools)
-            return r.choice([b, f"!{b}", f"{b} == {r.choice(bools)}",
-                             f"{b} != ({self.condition(2, gentle)})"])
+            others = [o for o in bools if o != b]
+            shapes = [b, f"!{b}", f"{b} != ({self.condition(2, gentle)})"]
+            if others:
+                shapes.append(f"{b} == {r.choice(others)}")
+            return r.choice(shapes)
         texts = self.names(TEXT)
         if roll < 0.28 and (texts or self.number_kinds()):
             a = self.text_operand()
@@ -288,10 +291,6 @@ class Program:
     def declaration(self, depth, gentle):
         r = self.rng
         kind = r.choice([INTEGER, LONG, DOUBLE, BOOL, TEXT])
-        if kind in NUMBERS and not self.names(kind) and kind != DOUBLE and r.random() < 0.5:
-            kind = TEXT
-        if kind == DOUBLE and not self.names(DOUBLE):
-            kind = LONG
         name = self.fresh({INTEGER: "i", LONG: "l", DOUBLE: "d", BOOL: "b", TEXT: "t"}[kind])
         if r.random() < 0.2:
             if kind == BOOL:
@@ -401,10 +400,14 @@ class Program:
         """One statement; False when it was a return, which ends the block."""
         r = self.rng
         roll = r.random()
-        if roll < [0.25, 0.25, 0.2, 0.15, 0.12, 0][nest] and self.work < MOST_PASSES:
-            self.loop(depth, nest, gentle)
+        if roll < 0.25 and depth < 12:
+            # Loops nest up to five deep, fewer the deeper they are.
+            if r.random() < [1, 1, 0.8, 0.6, 0.5, 0][nest] and self.work < MOST_PASSES:
+                self.loop(depth, nest, gentle)
+            else:
+                self.if_chain(depth, nest, gentle)
             return True
-        if roll < 0.36:
+        if roll < 0.36 and depth < 12:
             self.if_chain(depth, nest, gentle)
             return True
         if roll < 0.46:
@@ -471,32 +474,46 @@ class Program:
 
         if shape == "for":
             self.loops.append([head, "for", 0, 0])
-            self.scopes.append([])
-            name = self.free_name(["i", "j", "k", "m", "n"]) if r.random() < 0.7 else None
-            counters = self.in_scope(readable=False)
-            if name is None:
-                name = f"c{self.counters}"
-                self.counters += 1
             down = r.random() < 0.25
-            start, test = (str(bound), f"{name} > 0") if down else ("0", f"{name} < {bound}")
-            step = r.choice([f"{name}--", f"--{name}", f"{name} -= 1", f"{name} = {name} - 1"]
-                            if down else
-                            [f"{name}++", f"++{name}", f"{name} += 1", f"{name} = {name} + 1"])
-            counter = self.declare(name, kind, assignable=False)
-            init = f"{kind} {name} = {start}"
+            start, test = (str(bound), "{0} > 0") if down else ("0", "{0} < " + str(bound))
+            steps = (["{0}--", "--{0}", "{0} -= 1", "{0} = {0} - 1"] if down
+                     else ["{0}++", "++{0}", "{0} += 1", "{0} = {0} + 1"])
+            name = self.free_name(["i", "j", "k", "m", "n"]) if r.random() < 0.7 else None
+            if name is not None and r.random() < 0.8:
+                # Its own variable, gone when the loop ends.
+                self.scopes.append([])
+                counter = self.declare(name, kind, assignable=False)
+                init = f"{kind} {name} = {start}"
+            else:
+                # A variable of the block around it, that the head sets or
+                # that has its first value already.
+                counter = self.declare(self.fresh("c"), kind, assignable=False)
+                name = counter.name
+                if r.random() < 0.5:
+                    self.statement_line(depth, f"{kind} {name};", counter)
+                    init = f"{name} = {start}"
+                else:
+                    self.statement_line(depth, f"{kind} {name} = {start};", counter)
+                    init = ""
+                self.scopes.append([])
+                head = self.line()
+                self.loops[index][0] = head
+            test, step = test.format(name), r.choice(steps).format(name)
             self.emit(depth, f"for ({init}; {test}{extra}; {step}) {{", "{")
-            self.twin_only(depth, f"{init}; rec.Change({head}, {counter.index}, {self.refs()});")
+            if init:
+                self.twin_only(depth,
+                               f"{init}; rec.Change({head}, {counter.index}, {self.refs()});")
             self.twin_only(depth, f"while ({self.test(index, head, test + extra)}) {{")
             self.loops[index][2] = len(self.variables)
             self.twin_only(depth + 1, "{")
             self.block(depth + 1, nest + 1, r.randint(1, 3), gentle)
             self.loops[index][3] = len(self.variables)
             self.twin_only(depth + 1, "}")
-            self.twin_only(depth + 1, f"{step}; rec.Change({head}, {counter.index}, {self.refs()});")
+            self.twin_only(depth + 1,
+                           f"{step}; rec.Change({head}, {counter.index}, {self.refs()});")
             self.twin_only(depth, "}")
             self.emit(depth, "}")
             self.scopes.pop()
-            del counters
             self.work = outer_work
             return
 
@@ -513,6 +530,7 @@ class Program:
         else:
             test = f"{c} < {bound}"
         step = r.choice([f"{c}++;", f"++{c};", f"{c} += 1;", f"{c} = {c} + 1;"])
+        head = self.line()
         self.loops.append([head, shape, 0, 0])
         if shape == "while":
             self.emit(depth, f"while ({test}{extra}) {{",
@@ -567,8 +585,9 @@ class Program:
             self.statement_line(1, f'std::string {name} = "{r.choice(TEXT_LITERALS)}";', var)
         if r.random() < 0.5:
             name = self.fresh("b")
+            value = self.condition(1)
             var = self.declare(name, BOOL)
-            self.statement_line(1, f"bool {name} = {self.condition(1)};", var)
+            self.statement_line(1, f"bool {name} = {value};", var)
         # The procedure's own block: its statements, then a last line printed.
         self.scopes.append([])
         count = r.randint(3, 8)

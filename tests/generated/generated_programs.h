@@ -1,20 +1,42 @@
 // The random procedures generate_programs.py writes, each with the answers
-// its prompts get.
+// its prompts get, its text as the interpreter reads it, and its compiled
+// twin that records what a run does (twin_recorder.h).
 #pragma once
 
 #include "dialogue.h"
+#include "twin_recorder.h"
 
 #include <string>
 #include <vector>
 
 namespace tarvelo::generated {
 
-struct Program {
-    const char *name;
-    void (*run)(Dialogue &dialogue);
-    std::vector<std::string> answers;
+// A loop as the generator wrote it, in the order of the loops' heads.
+struct TwinLoop {
+    enum class Kind { whileLoop, doLoop, forLoop };
+    int line = 0; // of its head
+    Kind kind = Kind::whileLoop;
+    // The variables declared inside its body, by index: [firstInside, endInside).
+    int firstInside = 0;
+    int endInside = 0;
 };
 
+struct Program {
+    const char *name;
+    const char *file; // the file it is compiled from
+    int firstLine; // of its head in that file
+    const char *text; // from its head to its last brace
+    void (*run)(Dialogue &dialogue);
+    void (*twin)(Dialogue &dialogue, Twin &rec);
+    std::vector<std::string> answers;
+    std::vector<std::string> variables; // by index, one per declaration
+    std::vector<TwinLoop> loops;
+
+    // The procedure as the interpreter reads it: at the lines of its file.
+    std::string Text() const { return std::string(std::size_t(firstLine - 1), '\n') + text; }
+};
+
+extern const unsigned long long seed;
 extern const std::vector<Program> programs;
 
 } // namespace tarvelo::generated

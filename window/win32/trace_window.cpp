@@ -830,11 +830,16 @@ void TraceWindow::fill()
     // A run ends predicting; choosing another exercise predicts that one.
     syncPage();
     Send(control(exercise), CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
-    const LoopTrace *trace = browser_.Trace();
     showHeading();
     // The code to edit is that of the exercise the trace shows.
     showEditButtons();
+    fillTrace();
+    showStep();
+}
 
+void TraceWindow::fillTrace()
+{
+    const LoopTrace *trace = browser_.Trace();
     HWND list = control(steps);
     Send(list, WM_SETREDRAW, FALSE);
     Send(list, LB_RESETCONTENT);
@@ -861,7 +866,6 @@ void TraceWindow::fill()
     table_->Fill(textFont_.get(), dpi_);
     tableShown_ = browser_.Table();
     markedLine_ = -1;
-    showStep();
 }
 
 void TraceWindow::showHeading()
@@ -915,8 +919,12 @@ void TraceWindow::showEditButtons()
 void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
 {
     // The steps anew; the student's text stays as typed.
-    if (redraw.trace)
-        fill();
+    if (redraw.trace) {
+        fillTrace();
+        SetWindowTextW(control(currentStep), L"");
+        SetWindowTextW(control(variables), L"");
+        InvalidateRect(control(codeLines), nullptr, FALSE);
+    }
     if (redraw.source && browser_.EditingCode())
         showCodeText();
     if (redraw.step)

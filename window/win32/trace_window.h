@@ -120,6 +120,8 @@ private:
     void command(int id, int notification);
     // The whole trace anew: its steps, its loops, and the step shown.
     void fill();
+    // The steps, the loops and the table, the code view left as it is.
+    void fillTrace();
     // What follows from the step shown, the table chosen and the state.
     void showStep();
     void markLine(int line);

@@ -686,9 +686,14 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
             return clipboardText() == Narrow(crLf(original));
         });
         driver.click(toggle);
-        driver.waitFor("Edit code off to show the marked code again",
+        driver.waitFor("Edit code off to show the code again",
                        [&] { return GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY; });
-        EXPECT_EQ(view(driver).marked.size(), 1u);
+        // The last run was of the changed code: none of its steps beside the
+        // code restored, until it runs again.
+        EXPECT_TRUE(view(driver).marked.empty());
+        EXPECT_TRUE(view(driver).steps.empty());
+        EXPECT_EQ(view(driver).state,
+                  "The code has changed since its last run: press Run (F5) to trace it again.");
         EXPECT_FALSE(IsWindowVisible(trace.control(TraceWindow::codeLines)));
         driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
         driver.click("cmdEj1");
