@@ -439,6 +439,20 @@ TraceBrowser::Redraw TraceBrowser::Restore()
     return {.state = true, .source = editing_, .buttons = true, .heading = trace, .trace = trace};
 }
 
+bool TraceBrowser::ShowOwnCode()
+{
+    if (session_.ShownExercise() == StudentCode || session_.Own() == nullptr)
+        return false;
+    const std::vector<ExerciseChoice> &choices = session_.Choices();
+    const auto own = std::find_if(choices.begin(), choices.end(), [](const ExerciseChoice &c) {
+        return c.exercise == StudentCode;
+    });
+    if (own == choices.end())
+        return false;
+    ChooseExercise(int(own - choices.begin()));
+    return true;
+}
+
 void TraceBrowser::NewCode()
 {
     // Shown in the code view to edit, the window hearing of it with the rest.

@@ -249,6 +249,10 @@ public:
     // asks Session().UnsavedQuestion() first where changes would go.
     void NewCode();
     std::optional<std::string> OpenCode(std::string_view path);
+    // Before the student's own code is saved where work would go (closing,
+    // New, Open): shows it, whichever exercise the window shows, so that Save
+    // saves it and no exercise over it. Whether the code shown changed.
+    bool ShowOwnCode();
     std::optional<std::string> SaveCode(const ReplaceCodeFile &replace = RenameOver);
     std::optional<std::string> SaveCodeAs(std::string_view path,
                                           const ReplaceCodeFile &replace = RenameOver);

@@ -89,6 +89,28 @@ protected:
     TraceBrowser browser{session};
 };
 
+// Unsaved code of the student's own while an exercise is shown: saving it
+// before the work would go saves the student's code, never the exercise
+// over it.
+TEST_F(OwnCodeSession, SavingBeforeClosingSavesTheStudentsOwnCodeWhateverIsShown)
+{
+    browser.NewCode();
+    browser.CodeChanged(countingLoop);
+    ASSERT_EQ(browser.SaveCodeAs(at("loop.cpp")), std::nullopt);
+    browser.CodeChanged(countingLoop + "// more\n");
+    ASSERT_TRUE(session.OwnUnsaved());
+    browser.ChooseExercise(0);
+    ASSERT_EQ(session.ShownExercise(), PrimeExercise);
+
+    EXPECT_TRUE(browser.ShowOwnCode());
+    EXPECT_EQ(session.ShownExercise(), StudentCode);
+    EXPECT_FALSE(session.SaveNeedsPath());
+    EXPECT_EQ(browser.SaveCode(), std::nullopt);
+    EXPECT_EQ(read(folder / "loop.cpp"), countingLoop + "// more\n");
+    EXPECT_FALSE(session.OwnUnsaved());
+    EXPECT_FALSE(browser.ShowOwnCode()); // shown already
+}
+
 } // namespace
 
 TEST(BlankOwnCode, IsAProcedureThatRunsAndSaysWhatToCall)

@@ -168,12 +168,8 @@ bool FileMenu::mayDropChanges()
         return true;
     if (box.clickedButton() == save) {
         // The code saved is the student's own, whichever the window shows.
-        if (session.ShownExercise() != StudentCode) {
-            // Saving asks for the file of the code shown: show it first.
-            const std::vector<ExerciseChoice> &choices = session.Choices();
-            browser_.ChooseExercise(int(choices.size()) - 1);
+        if (browser_.ShowOwnCode())
             emit codeShown();
-        }
         return saveCode();
     }
     return false;

@@ -35,6 +35,8 @@ bool FileCommands::MayDiscard()
         return true;
     switch (AskToSaveChanges(window_, session.UnsavedQuestion())) {
     case SaveChoice::save:
+        // The code saved is the student's own, whichever the window shows.
+        browser_.ShowOwnCode();
         return Save();
     case SaveChoice::dontSave:
         return true;

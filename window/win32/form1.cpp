@@ -369,8 +369,7 @@ void Form1::command(int id, int code, HWND control)
     switch (code) {
     case BN_CLICKED:
         if (layout::controls[index].name == layout::quitControl) {
-            if (mayClose())
-                dialogue_->EndProgram();
+            dialogue_->EndProgram(); // which asks about unsaved code
         } else if (ExerciseFor(layout::controls[index].name))
             run(index);
         break;

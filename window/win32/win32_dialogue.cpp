@@ -36,8 +36,9 @@ void Win32Dialogue::ShowMessage(std::string_view text)
 
 void Win32Dialogue::EndProgram()
 {
-    // The window's end posts the quit message that ends the message loop.
-    DestroyWindow(window_);
+    // As closing the window does: unsaved code is asked about first, and the
+    // window's end posts the quit message that ends the message loop.
+    SendMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 } // namespace tarvelo::win32

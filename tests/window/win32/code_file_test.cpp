@@ -559,4 +559,38 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
     });
 }
 
+// EndProgram() in the student's code ends the program as closing it does:
+// unsaved code is asked about first, and Cancel keeps the program and the code.
+TEST_F(Win32Window, EndProgramInTheStudentsCodeAsksAboutUnsavedCode)
+{
+    drive([&](Driver &driver) {
+        driver.key(VK_F2);
+        driver.waitFor("the trace window to open",
+                       [&] { return form->traceWindow() && form->traceWindow()->Shown(); });
+        TraceWindow &trace = *form->traceWindow();
+        HWND edit = trace.control(TraceWindow::code);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver,
+                  {L"void MyLoop(Dialogue &dialogue)", L"{", L"dialogue.EndProgram();", L"}"});
+        driver.waitFor("the code typed",
+                       [&] { return driver.wideText(edit).ends_with(L"EndProgram();\r\n}"); });
+        const std::wstring typed = driver.wideText(edit);
+        driver.key(VK_F5);
+        HWND question = openBox(driver);
+        EXPECT_NE(buttonOf(driver, question, "Don't Save"), nullptr);
+        driver.click(buttonOf(driver, question, "Cancel"));
+        driver.waitFor("the question to close", [&] { return !IsWindow(question); });
+        EXPECT_TRUE(IsWindow(form->hwnd()));
+        EXPECT_EQ(driver.wideText(edit), typed);
+        // Quit asks once, too; Don't Save ends the program.
+        driver.click("cmdSalir");
+        question = openBox(driver);
+        driver.click(buttonOf(driver, question, "Don't Save"));
+        driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
+    });
+}
+
 } // namespace
