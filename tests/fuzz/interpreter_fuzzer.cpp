@@ -40,25 +40,24 @@ void checkError(const CodeError &error, std::string_view text)
         fault("an error is not one short sentence", error.Text());
 }
 
-void runTraced(const InterpretedProcedure &procedure, std::string_view text)
+void runTraced(std::string_view text)
 {
-    std::optional<ExerciseCode> code;
-    try {
-        code.emplace("fuzzed.cpp", text, "Test");
-    } catch (const std::invalid_argument &) {
-        return; // the trace finds no head on one line
-    }
+    const ExerciseCode code("fuzzed.cpp", text, "Test");
+    if (code.Error())
+        fault("the trace cannot read code that runs", code.Error()->Text());
     ScriptedDialogue dialogue({"7", "0", "abc", "", "32767", "0"}, {"(earlier line)"});
-    LoopTrace trace(*code);
+    LoopTrace trace(code);
     try {
-        RunTraced([&](Dialogue &d) { procedure.Run(d, 2000); }, dialogue, trace);
+        RunTraced(code, dialogue, trace, 2000);
     } catch (const std::logic_error &) {
         if (!dialogue.allAnswered())
             throw;
     }
     (void)trace_text::Text(trace);
-    if (numberObserver != nullptr)
-        fault("the trace still listens after the run", "");
+    for (std::size_t step = 0; step < trace.Steps().size(); step += 7)
+        (void)trace_text::Variables(trace, step);
+    if (!trace.Finished())
+        fault("the trace did not end with the run", "");
 }
 
 void fuzzOne(const std::uint8_t *data, std::size_t size)
@@ -82,7 +81,7 @@ void fuzzOne(const std::uint8_t *data, std::size_t size)
         if (!dialogue.allAnswered())
             throw;
     }
-    runTraced(procedure, text);
+    runTraced(text);
 }
 
 struct Input {

@@ -584,7 +584,8 @@ TEST_F(Win32Window, EndProgramInTheStudentsCodeAsksAboutUnsavedCode)
         driver.click(buttonOf(driver, question, "Cancel"));
         driver.waitFor("the question to close", [&] { return !IsWindow(question); });
         EXPECT_TRUE(IsWindow(form->hwnd()));
-        EXPECT_EQ(driver.wideText(edit), typed);
+        // The code as typed (the run ends its last line).
+        EXPECT_EQ(driver.wideText(edit), typed + L"\r\n");
         // Quit asks once, too; Don't Save ends the program.
         driver.click("cmdSalir");
         question = openBox(driver);
