@@ -21,8 +21,9 @@ import sys
 INTEGER, LONG, DOUBLE, BOOL, TEXT = "Integer", "Long", "Double", "bool", "std::string"
 NUMBERS = (INTEGER, LONG, DOUBLE)
 WHOLE_ANSWERS = ["0", "1", "2", "3", "-1", "-2", "7", "10", "-9", "100", "181", "-182",
-                 "255", "32767", "-32768", "46341", "65536", "2147483647", "-2147483648"]
-OTHER_ANSWERS = ["2.5", "-0.5", "1e3", "1e308", "abc", "", " 12 "]
+                 "255", "32767", "-32768"]
+LONG_ANSWERS = ["46341", "65536", "2147483647", "-2147483648"]
+OTHER_ANSWERS = ["2.5", "-0.5", "1e3", "1e308", "abc", "", " 12 ", "46341", "9999999999"]
 TEXT_ANSWERS = ["12", "abc", "", " 7 ", "2.5", "1e3", "x y", "-40", "9999999999",
                 "a text of more than forty characters, to be cut"]
 TEXT_LITERALS = ["", "a", "abc", "m", "t", "12", "zz", "x y", "-7", "2.5",
@@ -40,8 +41,9 @@ class Var:
 
 
 class Program:
-    def __init__(self, rng, index, first_line):
+    def __init__(self, rng, index, first_line, scope_names):
         self.rng = rng
+        self.scope_names = scope_names  # each set of variables in scope, named once a file
         self.name = f"Generated{index}"
         self.first_line = first_line  # of "void GeneratedN(...)" in its chunk
         self.lines = []  # the procedure, as compiled and interpreted
@@ -70,7 +72,16 @@ class Program:
         self.twin.append("    " * depth + text)
 
     def refs(self):
-        return "{" + ", ".join(f"{{{v.index}, {v.name}}}" for s in self.scopes for v in s) + "}"
+        """The variables in scope, as the name of their list of indices."""
+        indices = tuple(v.index for s in self.scopes for v in s)
+        if not indices:
+            return "{}"
+        if indices not in self.scope_names:
+            self.scope_names[indices] = f"scope{len(self.scope_names)}"
+        return self.scope_names[indices]
+
+    def bind(self, var):
+        return f" rec.Bind({var.index}, {var.name});"
 
     def said(self, text, line):
         """The twin's note of the line that a statement's dialogue calls come from."""
@@ -79,11 +90,14 @@ class Program:
     def change(self, depth, line, var):
         self.twin_only(depth, f"rec.Change({line}, {var.index}, {self.refs()});")
 
-    def statement_line(self, depth, text, var=None, answered=False):
-        """A statement on a line of its own; `var` the variable it gives a value."""
+    def statement_line(self, depth, text, var=None, answered=False, declared=False):
+        """A statement on a line of its own; `var` the variable it gives a
+        value, which it declares when `declared`."""
         line = self.line()
         twin = self.said(text, line) + text
         self.emit(depth, text, twin)
+        if declared:
+            self.twin[-1] += self.bind(var)
         if var is not None:
             call = "Answered" if answered else "Change"
             where = "" if answered else f"{line}, "
@@ -160,7 +174,7 @@ class Program:
         names = self.names(kind)
         if depth > 2 or r.random() < 0.3:
             choice = r.random()
-            if not gentle and choice < 0.06 and (call := self.leaf(kind)):
+            if not gentle and choice < 0.03 and (call := self.leaf(kind)):
                 return call
             if names and choice < 0.7:
                 return r.choice(names)
@@ -171,7 +185,7 @@ class Program:
                 # A value that needs a variable: a plain number alone has no type.
                 return self.plain(kind, 2)
             return self.plain(kind, 0)
-        ops = ["+", "-", "*", "/", "%"] if kind != DOUBLE else ["*", "/"]
+        ops = ["+", "+", "-", "-", "*", "/", "%"] if kind != DOUBLE else ["*", "/"]
         if gentle:
             # Sums and remainders of what is there: no overflow over many passes.
             ops = ["%", "-"] if kind != DOUBLE else ["*"]
@@ -180,6 +194,10 @@ class Program:
         b = self.expr(kind, depth + 1, gentle)
         if gentle and kind != DOUBLE:
             b = r.choice(["7", "10", "3"])
+        elif op in "/%" and r.random() < 0.7:
+            # Mostly by a number that is not 0: a run that divides by zero
+            # at every turn stops before its loops.
+            b = r.choice(["2", "3", "7", "10"] if kind != DOUBLE else ["2.0", "0.5", "4.0"])
         if gentle and kind == DOUBLE:
             b = "1.0"
         if kind == DOUBLE and not self.typed(a, DOUBLE) and not self.typed(b, DOUBLE):
@@ -299,18 +317,19 @@ class Program:
                 value = self.condition(1, gentle)
                 line = self.emit(depth, f"bool {name};", f"bool {name} = false;")
                 var = self.declare(name, BOOL, readable=False)
-                self.twin[-1] += f" rec.Change({line}, {var.index}, {self.refs()});"
+                self.twin[-1] += self.bind(var) + f" rec.Change({line}, {var.index}, {self.refs()});"
                 var.readable = True
                 self.statement_line(depth, f"{name} = {value};", var)
                 return
             var_text = f"{kind} {name};"
             var = self.declare(name, kind)
-            self.statement_line(depth, var_text, var)
+            self.statement_line(depth, var_text, var, declared=True)
             return
         constant = r.random() < 0.1
         value = self.value(kind, gentle)
         var = self.declare(name, kind, assignable=not constant)
-        self.statement_line(depth, f"{'const ' if constant else ''}{kind} {name} = {value};", var)
+        self.statement_line(depth, f"{'const ' if constant else ''}{kind} {name} = {value};", var,
+                            declared=True)
 
     def update(self, depth, var, gentle):
         r = self.rng
@@ -339,7 +358,7 @@ class Program:
             name = self.fresh("t")
             var = self.declare(name, TEXT)
             self.statement_line(depth, f"std::string {name} = dialogue.AskText({prompt});", var,
-                                answered=True)
+                                answered=True, declared=True)
             self.answers.append(r.choice(TEXT_ANSWERS + WHOLE_ANSWERS))
         elif roll < 0.5 and texts:
             var = r.choice(texts)
@@ -352,9 +371,8 @@ class Program:
             name = self.fresh(kind[0].lower())
             var = self.declare(name, kind)
             self.statement_line(depth, f"{kind} {name} = {convert}(dialogue.AskText({prompt}));",
-                                var)
-            self.answers.append(r.choice(WHOLE_ANSWERS) if r.random() < 0.85
-                                else r.choice(OTHER_ANSWERS))
+                                var, declared=True)
+            self.answers.append(self.answer(kind))
         elif roll < 0.85:
             self.statement_line(depth, f"dialogue.AskText({prompt});")
             self.answers.append(r.choice(TEXT_ANSWERS))
@@ -441,10 +459,22 @@ class Program:
             value = r.choice(same).name  # a copy
         elif var.kind == TEXT and gentle and r.random() < 0.5:
             value = f'{var.name} + "ab"'  # grows past the 40 characters a value shows
+        elif var.kind == TEXT:
+            value = self.growing_text(gentle)
         else:
             value = self.value(var.kind, gentle)
         self.statement_line(depth, f"{var.name} = {value};", var)
         return True
+
+    def growing_text(self, gentle):
+        """A text for a text variable: with at most one text variable in it,
+        so that texts grow by a little at each change, never doubling."""
+        for _ in range(20):
+            value = self.text_expr(0, gentle)
+            if len(re.findall(r"\bt\d+\b", value)) <= 1:
+                return value
+        return '"' + self.rng.choice(TEXT_LITERALS) + '"'
+
 
     def block(self, depth, nest, count, gentle):
         """Statements in braces: what they declare ends with them."""
@@ -459,7 +489,7 @@ class Program:
         index = len(self.loops)
         head = self.line()
         shape = r.choice(["for", "while", "do", "flag"])
-        if nest <= 1 and self.work == 1 and r.random() < 0.1:
+        if nest <= 1 and self.work <= 4 and r.random() < 0.1:
             bound = r.randint(*LONG_BOUNDS)
             gentle = True
         else:
@@ -490,10 +520,10 @@ class Program:
                 counter = self.declare(self.fresh("c"), kind, assignable=False)
                 name = counter.name
                 if r.random() < 0.5:
-                    self.statement_line(depth, f"{kind} {name};", counter)
+                    self.statement_line(depth, f"{kind} {name};", counter, declared=True)
                     init = f"{name} = {start}"
                 else:
-                    self.statement_line(depth, f"{kind} {name} = {start};", counter)
+                    self.statement_line(depth, f"{kind} {name} = {start};", counter, declared=True)
                     init = ""
                 self.scopes.append([])
                 head = self.line()
@@ -501,8 +531,9 @@ class Program:
             test, step = test.format(name), r.choice(steps).format(name)
             self.emit(depth, f"for ({init}; {test}{extra}; {step}) {{", "{")
             if init:
-                self.twin_only(depth,
-                               f"{init}; rec.Change({head}, {counter.index}, {self.refs()});")
+                bind = self.bind(counter) if init.startswith(kind) else ""
+                self.twin_only(depth, f"{init};{bind} "
+                               f"rec.Change({head}, {counter.index}, {self.refs()});")
             self.twin_only(depth, f"while ({self.test(index, head, test + extra)}) {{")
             self.loops[index][2] = len(self.variables)
             self.twin_only(depth + 1, "{")
@@ -519,12 +550,12 @@ class Program:
 
         # The others count in a variable of the block around them.
         counter = self.declare(self.fresh("c"), kind, assignable=False)
-        self.statement_line(depth, f"{kind} {counter.name} = 0;", counter)
+        self.statement_line(depth, f"{kind} {counter.name} = 0;", counter, declared=True)
         c = counter.name
         flag = None
         if shape == "flag":
             flag = self.declare(self.fresh("b"), BOOL, assignable=False)
-            self.statement_line(depth, f"bool {flag.name} = false;", flag)
+            self.statement_line(depth, f"bool {flag.name} = false;", flag, declared=True)
             test = f"!{flag.name}"
             shape = r.choice(["while", "do"])
         else:
@@ -561,6 +592,13 @@ class Program:
                       f"}} while ({self.test(index, line, test + extra)});")
         self.work = outer_work
 
+    def answer(self, kind):
+        """An answer for a number's prompt: now and then one it cannot take."""
+        r = self.rng
+        if r.random() < 0.08:
+            return r.choice(OTHER_ANSWERS)
+        return r.choice(WHOLE_ANSWERS + (LONG_ANSWERS if kind == LONG else []))
+
     def write(self):
         r = self.rng
         self.emit(0, f"void {self.name}(Dialogue &dialogue)",
@@ -573,21 +611,23 @@ class Program:
                 convert = {INTEGER: "TextToInteger", LONG: "TextToLong", DOUBLE: "TextToDouble"}[kind]
                 var = self.declare(name, kind)
                 self.statement_line(
-                    1, f'{kind} {name} = {convert}(dialogue.AskText("{name}?"));', var)
-                self.answers.append(r.choice(WHOLE_ANSWERS) if r.random() < 0.9
-                                    else r.choice(OTHER_ANSWERS))
+                    1, f'{kind} {name} = {convert}(dialogue.AskText("{name}?"));', var,
+                    declared=True)
+                self.answers.append(self.answer(kind))
             else:
                 var = self.declare(name, kind)
-                self.statement_line(1, f"{kind} {name} = {self.literal(kind)};", var)
+                self.statement_line(1, f"{kind} {name} = {self.literal(kind)};", var,
+                                    declared=True)
         for _ in range(r.randint(0, 2)):
             name = self.fresh("t")
             var = self.declare(name, TEXT)
-            self.statement_line(1, f'std::string {name} = "{r.choice(TEXT_LITERALS)}";', var)
+            self.statement_line(1, f'std::string {name} = "{r.choice(TEXT_LITERALS)}";', var,
+                                declared=True)
         if r.random() < 0.5:
             name = self.fresh("b")
             value = self.condition(1)
             var = self.declare(name, BOOL)
-            self.statement_line(1, f"bool {name} = {value};", var)
+            self.statement_line(1, f"bool {name} = {value};", var, declared=True)
         # The procedure's own block: its statements, then a last line printed.
         self.scopes.append([])
         count = r.randint(3, 8)
@@ -620,9 +660,10 @@ def main():
               '#include "twin_recorder.h"', "", "namespace tarvelo::generated {", ""]
              for k in range(chunks)]
     declarations, table = [], []
+    scope_names = [{} for _ in range(chunks)]
     for index in range(count):
         chunk = index // per_chunk
-        program = Program(rng, index, len(files[chunk]) + 1)
+        program = Program(rng, index, len(files[chunk]) + 1, scope_names[chunk])
         program.write()
         files[chunk] += program.lines
         twins[chunk] += program.twin
@@ -640,8 +681,11 @@ def main():
     for k in range(chunks):
         with open(f"{out}/generated_programs_{k}.cpp", "w", newline="\n") as f:
             f.write("\n".join(files[k] + ["} // namespace tarvelo::generated", ""]))
+        scopes = [f"constexpr int {name}[] = {{{', '.join(map(str, indices))}}};"
+                  for indices, name in scope_names[k].items()]
         with open(f"{out}/generated_twins_{k}.cpp", "w", newline="\n") as f:
-            f.write("\n".join(twins[k] + ["} // namespace tarvelo::generated", ""]))
+            f.write("\n".join(twins[k][:6] + scopes + [""] + twins[k][6:]
+                              + ["} // namespace tarvelo::generated", ""]))
     with open(f"{out}/generated_table.cpp", "w", newline="\n") as f:
         f.write("\n".join(
             ["// Made by tests/generated/generate_programs.py: the table of the programs.",
