@@ -52,8 +52,9 @@ Seen run(const Procedure &procedure, const Lines &answers)
 void printSeed()
 {
     static const bool printed = [] {
-        std::printf("Generated programs: %zu of seed %llu (TARVELO_GENERATED_SEED=%llu to repeat)\n",
-                    generated::programs.size(), generated::seed, generated::seed);
+        std::printf(
+            "Generated programs: %zu of seed %llu (TARVELO_GENERATED_SEED=%llu to repeat)\n",
+            generated::programs.size(), generated::seed, generated::seed);
         return true;
     }();
     (void)printed;
@@ -106,8 +107,8 @@ std::string joined(const Lines &values)
 const char *kindName(TraceStep::Kind kind)
 {
     static constexpr const char *names[]
-        = {"clear",   "ask",     "answer",  "test",    "change", "print",
-           "message", "failure", "leftOut", "end",     "unkept"};
+        = {"clear",   "ask",     "answer",  "test", "change", "print",
+           "message", "failure", "leftOut", "end",  "unkept"};
     return names[int(kind)];
 }
 
@@ -224,8 +225,9 @@ private:
                     || s.kind == TraceStep::Kind::unkept) {
                     ++tally_.stepsWrong;
                     fault(at(i) + ": the trace ends here, but the run "
-                          + (k < order_.size() ? "went on"
-                                               : twin_.failed ? "failed" : "ran to its end"));
+                          + (k < order_.size()  ? "went on"
+                                 : twin_.failed ? "failed"
+                                                : "ran to its end"));
                 }
                 if (i + 1 != steps.size())
                     fault(at(i) + ": steps after the last");
@@ -250,9 +252,9 @@ private:
                 ++tally_.stepsWrong;
                 std::ostringstream out;
                 out << at(i) << " '" << s.text << "' outcome " << s.outcome << " variable "
-                    << s.variable << ": the run had a " << kindName(stepKind(r.kind))
-                    << " on line " << r.line << " '" << r.text << "' outcome " << r.outcome
-                    << " variable " << r.variable;
+                    << s.variable << ": the run had a " << kindName(stepKind(r.kind)) << " on line "
+                    << r.line << " '" << r.text << "' outcome " << r.outcome << " variable "
+                    << r.variable;
                 fault(out.str());
                 if (kindWrong)
                     return; // out of step: what follows says nothing more
@@ -324,8 +326,11 @@ private:
         passLabels_.resize(order_.size());
         const auto label = [&](std::size_t count) {
             std::string text;
-            for (std::size_t r = 0; r < count; ++r)
-                text += (r > 0 ? "." : "") + std::to_string(runs[r].pass);
+            for (std::size_t r = 0; r < count; ++r) {
+                if (r > 0)
+                    text += '.';
+                text += std::to_string(runs[r].pass);
+            }
             return text;
         };
         const auto endLabel = [&](std::size_t count) {
@@ -349,10 +354,9 @@ private:
                     expectedRows_[std::size_t(l)].push_back(std::move(row));
                 } else if (skipped->loop == l && !skipped->rowMade) {
                     skipped->rowMade = true;
-                    ExpectedRow leftOut{std::to_string(skipped->first) + "-"
-                                            + std::to_string(skipped->last),
-                                        Lines(code_.Loops()[std::size_t(l)].columns.size()), "",
-                                        true};
+                    ExpectedRow leftOut{
+                        std::to_string(skipped->first) + "-" + std::to_string(skipped->last),
+                        Lines(code_.Loops()[std::size_t(l)].columns.size()), "", true};
                     expectedRows_[std::size_t(l)].push_back(std::move(leftOut));
                 }
             };
@@ -525,7 +529,6 @@ TEST(GeneratedPrograms, TraceIsWhatTheRunDid)
             // As RunExercise shows it, past the twin's record.
             twin.Failed();
             twinDialogue.ShowMessage(failure.what());
-            std::printf("FAILMSG %zu %s\n", twin.records.size(), failure.what());
         }
         ++tally.programs;
         tally.failed += twin.failed;
