@@ -278,7 +278,11 @@ OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
     const auto refuse = [&](const std::string &why) {
         return OpenedCode{{}, cannotOpen(name, why)};
     };
-    if (bytes.starts_with("\xEF\xBB\xBF"))
+    CodeFileForm form;
+    form.byteOrderMark = bytes.starts_with("\xEF\xBB\xBF");
+    if (const std::size_t end = bytes.find_first_of("\r\n"); end != std::string_view::npos)
+        form.crLf = bytes.substr(end).starts_with("\r\n");
+    if (form.byteOrderMark)
         bytes.remove_prefix(3);
     else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
         return refuse(std::string(
@@ -294,7 +298,7 @@ OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
                 {std::to_string(lineAt(bytes, i))}));
         i += length;
     }
-    return {WithLfLineEnds(bytes), std::nullopt};
+    return {WithLfLineEnds(bytes), std::nullopt, form};
 }
 
 std::string openingReason(const std::error_code &error)
@@ -503,8 +507,23 @@ std::optional<std::string> ForbiddenFileName(std::string_view fileName)
     return std::nullopt;
 }
 
+std::string InForm(std::string_view text, const CodeFileForm &form)
+{
+    std::string lines = WithLfLineEnds(text);
+    if (!lines.empty() && !lines.ends_with('\n'))
+        lines += '\n';
+    std::string out = form.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    out.reserve(out.size() + lines.size() + (form.crLf ? lines.size() / 8 : 0));
+    for (const char c : lines) {
+        if (c == '\n' && form.crLf)
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_view text,
-                                        const ReplaceCodeFile &replace)
+                                        const ReplaceCodeFile &replace, const CodeFileForm &form)
 {
     const std::string name = CodeFileName(pathText);
     const auto refuse = [&](const std::string &why) {
@@ -552,7 +571,7 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
         removeFile(temporary);
         return refuse(savingReason(why));
     };
-    if (const auto failed = file->WriteAll(WithLfLineEnds(text)))
+    if (const auto failed = file->WriteAll(InForm(text, form)))
         return abandon(failed);
     if (const auto failed = file->Flush())
         return abandon(failed);

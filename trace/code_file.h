@@ -40,12 +40,28 @@ std::string CodeFileName(std::string_view path);
 // editors end a line, become LF.
 std::string WithLfLineEnds(std::string_view text);
 
+// How a file writes its lines, beyond the text: its line ends and whether it
+// begins with a byte order mark. A file opened keeps its own through Save; a
+// new one has the platform's line ends (CR LF on Windows) and no mark.
+struct CodeFileForm {
+#ifdef _WIN32
+    bool crLf = true;
+#else
+    bool crLf = false;
+#endif
+    bool byteOrderMark = false;
+    bool operator==(const CodeFileForm &) const = default;
+};
+
 struct OpenedCode {
     // The code: UTF-8 without a byte order mark, each line ended by LF.
     std::string text;
     // Why it cannot be opened, e.g. "loop.cpp cannot be opened: it is larger
     // than 256 KiB, too large for a Tarvelo program."; then text is empty.
     std::optional<std::string> problem;
+    // How the file wrote it: its first line end (or the platform's, for a
+    // file of one line), and its byte order mark.
+    CodeFileForm form = {};
 };
 
 // Reads a code file: UTF-8 (a byte order mark is dropped), with LF or CR LF
@@ -73,13 +89,16 @@ std::optional<std::string> ForbiddenFileName(std::string_view fileName);
 
 // Saves `text` at `path` so that no failure loses the file there: the text
 // goes into a new temporary file in the same folder, which is flushed to the
-// disk and then put in the old file's place by `replace`. Lines end in LF
-// (WithLfLineEnds), whatever the old file had or the editor gives back.
-// Nothing when saved. On failure the old file is as it was, the temporary
-// file is gone, and the message names the file and the reason: "loop.cpp was
-// not saved: the disk is full; make room on it or save in another folder."
+// disk and then put in the old file's place by `replace`. Lines end as `form`
+// says, whatever the editor gives back, and the last one ends too; the byte
+// order mark is written where `form` has one. Nothing when saved. On failure the old file is as it
+// was, the temporary file is gone, and the message names the file and the reason: "loop.cpp was not
+// saved: the disk is full; make room on it or save in another folder."
 std::optional<std::string> SaveCodeFile(std::string_view path, std::string_view text,
-                                        const ReplaceCodeFile &replace = RenameOver);
+                                        const ReplaceCodeFile &replace = RenameOver,
+                                        const CodeFileForm &form = {});
+// `text` as a file of `form` holds it: its line ends, a last one, the mark.
+std::string InForm(std::string_view text, const CodeFileForm &form);
 
 // What New, Open and closing ask before unsaved changes would go: "Save the
 // changes to loop.cpp?"; for code never saved (an empty path), "Save the

@@ -177,7 +177,7 @@ std::optional<std::string> CodeSession::OpenCode(std::string_view path)
         return opened.problem;
     if (const FoundProcedure found = FindProcedure(opened.text); found.none)
         return refusedFor(path, true, *found.none);
-    OwnCode code(opened.text, std::string(path), passBudget_);
+    OwnCode code(opened.text, std::string(path), passBudget_, opened.form);
     if (code.Code() == nullptr) // a head the trace cannot find on its line
         return refusedFor(path, true, code.Error().value_or(unreadable()));
     own_.emplace(std::move(code));
@@ -194,7 +194,8 @@ std::optional<std::string> CodeSession::SaveCode(const ReplaceCodeFile &replace)
 {
     if (SaveNeedsPath())
         return std::nullopt;
-    if (std::optional<std::string> failed = SaveCodeFile(own_->Path(), own_->Text(), replace))
+    if (std::optional<std::string> failed
+        = SaveCodeFile(own_->Path(), own_->Text(), replace, own_->Form()))
         return failed;
     own_->Saved(own_->Path());
     return std::nullopt;
@@ -207,7 +208,7 @@ std::optional<std::string> CodeSession::SaveCodeAs(std::string_view path,
         return std::nullopt;
     const std::string text = ShownText();
     if (shown_ == StudentCode) {
-        if (std::optional<std::string> failed = SaveCodeFile(path, text, replace))
+        if (std::optional<std::string> failed = SaveCodeFile(path, text, replace, own_->Form()))
             return failed;
         own_->Saved(std::string(path));
         return std::nullopt;

@@ -83,8 +83,9 @@ FoundProcedure FindProcedure(std::string_view text)
                                         "with a head such as void MyLoop(Dialogue &dialogue)."))}};
 }
 
-OwnCode::OwnCode(std::string_view text, std::string path, std::int64_t passBudget)
-    : passBudget_(passBudget), path_(std::move(path)), name_(FindProcedure(text).name)
+OwnCode::OwnCode(std::string_view text, std::string path, std::int64_t passBudget,
+                 CodeFileForm form)
+    : passBudget_(passBudget), path_(std::move(path)), form_(form), name_(FindProcedure(text).name)
 {
     Change(text);
     savedText_ = text_;

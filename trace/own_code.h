@@ -5,6 +5,7 @@
 #pragma once
 
 #include "code_error.h"
+#include "code_file.h"
 #include "exercise_code.h"
 #include "exercises.h"
 #include "interpreter.h"
@@ -41,7 +42,9 @@ public:
     static constexpr std::string_view place = "your code";
 
     // `text` must hold a procedure (FindProcedure); it counts as saved.
-    OwnCode(std::string_view text, std::string path, std::int64_t passBudget);
+    // `form` is how its file writes its lines, kept for its saves.
+    OwnCode(std::string_view text, std::string path, std::int64_t passBudget,
+            CodeFileForm form = {});
 
     // The text as the code view gives it back, checked at once. Without a
     // procedure head the name and the code mapped last stay.
@@ -55,6 +58,8 @@ public:
     const std::string &Name() const { return name_; }
     // The file, UTF-8; empty until saved.
     const std::string &Path() const { return path_; }
+    // How its file writes its lines: as the file opened had them.
+    const CodeFileForm &Form() const { return form_; }
     // Whether the text differs from the file (or, never saved, from the
     // text it began as).
     bool Unsaved() const { return text_ != savedText_; }
@@ -77,6 +82,7 @@ private:
     std::string text_;
     std::string savedText_;
     std::string path_;
+    CodeFileForm form_;
     std::string name_;
     std::shared_ptr<const InterpretedProcedure> procedure_;
     std::shared_ptr<const ExerciseCode> code_;

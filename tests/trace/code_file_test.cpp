@@ -298,18 +298,45 @@ TEST(ForbiddenFileName, FollowsWindowsRules)
 
 // ---- Saving -----------------------------------------------------------------------------
 
-TEST_F(CodeFile, SavesANewFileWithLfLineEndsAndNothingElse)
+TEST_F(CodeFile, SavesANewFileWithThePlatformsLineEndsAndNothingElse)
 {
-    EXPECT_EQ(SaveCodeFile(at("loop.cpp"), "int a;\r\nint b;\n"), std::nullopt);
+    EXPECT_EQ(SaveCodeFile(at("loop.cpp"), "int a;\r\nint b;"), std::nullopt);
+#ifdef _WIN32
+    EXPECT_EQ(read(folder / "loop.cpp"), "int a;\r\nint b;\r\n");
+#else
     EXPECT_EQ(read(folder / "loop.cpp"), "int a;\nint b;\n");
+#endif
     EXPECT_EQ(names(), std::vector<std::string>{"loop.cpp"});
+}
+
+// A file keeps its line ends and its byte order mark from Open to Save, and
+// every saved file ends its last line.
+TEST_F(CodeFile, KeepsTheFormOfTheFileOpened)
+{
+    const struct {
+        const char *bytes;
+        const char *saved; // the opened text saved with the form it had
+    } cases[] = {
+        {"\xEF\xBB\xBFint a;\r\nint b;\r\n", "\xEF\xBB\xBFint a;\r\nint b;\r\n"},
+        {"int a;\r\nint b;", "int a;\r\nint b;\r\n"},
+        {"int a;\nint b;\n", "int a;\nint b;\n"},
+        {"\xEF\xBB\xBFint a;\n", "\xEF\xBB\xBFint a;\n"},
+    };
+    for (const auto &c : cases) {
+        write(folder / "loop.cpp", c.bytes);
+        const OpenedCode opened = OpenCodeFile(at("loop.cpp"));
+        ASSERT_FALSE(opened.problem) << *opened.problem;
+        EXPECT_EQ(opened.text.find('\r'), std::string::npos);
+        EXPECT_EQ(SaveCodeFile(at("loop.cpp"), opened.text, RenameOver, opened.form), std::nullopt);
+        EXPECT_EQ(read(folder / "loop.cpp"), c.saved) << c.bytes;
+    }
 }
 
 TEST_F(CodeFile, SavingReplacesTheOldFileAndOpensAgainAsSaved)
 {
     write(folder / "loop.cpp", oldCode);
     EXPECT_EQ(SaveCodeFile(at("loop.cpp"), newCode), std::nullopt);
-    EXPECT_EQ(read(folder / "loop.cpp"), newCode);
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(newCode, {}));
     EXPECT_EQ(names(), std::vector<std::string>{"loop.cpp"});
     const OpenedCode opened = OpenCodeFile(at("loop.cpp"));
     EXPECT_FALSE(opened.problem);
@@ -320,7 +347,7 @@ TEST_F(CodeFile, SavesUnderANonAsciiName)
 {
     const std::string name = "schleife-\xC3\xA4\xE2\x82\xAC.cpp";
     EXPECT_EQ(SaveCodeFile(at(name), newCode), std::nullopt);
-    EXPECT_EQ(read(folder / *PathFromUtf8(name)), newCode);
+    EXPECT_EQ(read(folder / *PathFromUtf8(name)), InForm(newCode, {}));
     EXPECT_EQ(names(), std::vector<std::string>{name});
 }
 
@@ -333,13 +360,13 @@ TEST_F(CodeFile, RenamesACompleteTemporaryFileFromTheSameFolder)
     const auto replace = [&](const fs::path &temporary, const fs::path &file) {
         ++calls;
         EXPECT_EQ(temporary.parent_path(), file.parent_path());
-        EXPECT_EQ(read(temporary), newCode);
+        EXPECT_EQ(read(temporary), InForm(newCode, {}));
         EXPECT_EQ(read(file), oldCode);
         return RenameOver(temporary, file);
     };
     EXPECT_EQ(SaveCodeFile(at("loop.cpp"), newCode, replace), std::nullopt);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(read(folder / "loop.cpp"), newCode);
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(newCode, {}));
 }
 
 // A save killed halfway: the rename fails, as when the power goes or
@@ -517,7 +544,7 @@ TEST_F(CodeFile, SavingThroughALinkSavesTheFileItPointsAt)
     fs::create_symlink("loop.cpp", folder / "link.cpp");
     EXPECT_EQ(SaveCodeFile(at("link.cpp"), newCode), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(folder / "link.cpp"));
-    EXPECT_EQ(read(folder / "loop.cpp"), newCode);
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(newCode, {}));
     EXPECT_EQ(names(), (std::vector<std::string>{"link.cpp", "loop.cpp"}));
 }
 #endif

@@ -106,9 +106,23 @@ TEST_F(OwnCodeSession, SavingBeforeClosingSavesTheStudentsOwnCodeWhateverIsShown
     EXPECT_EQ(session.ShownExercise(), StudentCode);
     EXPECT_FALSE(session.SaveNeedsPath());
     EXPECT_EQ(browser.SaveCode(), std::nullopt);
-    EXPECT_EQ(read(folder / "loop.cpp"), countingLoop + "// more\n");
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(countingLoop + "// more\n", {}));
     EXPECT_FALSE(session.OwnUnsaved());
     EXPECT_FALSE(browser.ShowOwnCode()); // shown already
+}
+
+// A file opened keeps its line ends and its byte order mark through Save.
+TEST_F(OwnCodeSession, AFileOpenedIsSavedInItsOwnForm)
+{
+    std::string crLf;
+    for (const char c : countingLoop)
+        (crLf += c == '\n' ? "\r" : "") += c;
+    std::ofstream(folder / "windows.cpp", std::ios::binary) << "\xEF\xBB\xBF" + crLf;
+    ASSERT_EQ(browser.OpenCode(at("windows.cpp")), std::nullopt);
+    EXPECT_EQ(session.ShownText(), countingLoop);
+    browser.CodeChanged(countingLoop + "// more");
+    ASSERT_EQ(browser.SaveCode(), std::nullopt);
+    EXPECT_EQ(read(folder / "windows.cpp"), "\xEF\xBB\xBF" + crLf + "// more\r\n");
 }
 
 } // namespace
@@ -265,7 +279,7 @@ TEST_F(OwnCodeSession, SaveAsWritesTheFileAndTheHeadingNamesIt)
     browser.CodeChanged(countingLoop);
     EXPECT_TRUE(session.SaveNeedsPath());
     EXPECT_EQ(browser.SaveCodeAs(at("loop.cpp")), std::nullopt);
-    EXPECT_EQ(read(folder / "loop.cpp"), countingLoop);
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(countingLoop, {}));
     EXPECT_FALSE(session.OwnUnsaved());
     EXPECT_FALSE(session.SaveNeedsPath());
     EXPECT_EQ(browser.Heading(), "No run of Counting (loop.cpp) traced yet");
@@ -274,7 +288,7 @@ TEST_F(OwnCodeSession, SaveAsWritesTheFileAndTheHeadingNamesIt)
     EXPECT_EQ(browser.Heading(), "No run of Counting (loop.cpp, not saved) traced yet");
     EXPECT_EQ(session.UnsavedQuestion(), "Save the changes to loop.cpp?");
     EXPECT_EQ(browser.SaveCode(), std::nullopt);
-    EXPECT_EQ(read(folder / "loop.cpp"), countingLoop + "// more\n");
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(countingLoop + "// more\n", {}));
     EXPECT_EQ(browser.Heading(), "No run of Counting (loop.cpp) traced yet");
 }
 
@@ -288,7 +302,7 @@ TEST_F(OwnCodeSession, AFailedSaveKeepsTheCodeAndItsChangesAndSaysWhy)
     };
     EXPECT_EQ(browser.SaveCode(failing),
               "loop.cpp was not saved: the disk is read-only; save in another folder.");
-    EXPECT_EQ(read(folder / "loop.cpp"), BlankOwnCode());
+    EXPECT_EQ(read(folder / "loop.cpp"), InForm(BlankOwnCode(), {}));
     EXPECT_EQ(session.ShownText(), countingLoop);
     EXPECT_TRUE(session.OwnUnsaved());
     // Save as elsewhere fails alike and keeps the old file the code's.
@@ -368,7 +382,7 @@ TEST_F(OwnCodeSession, AnExerciseSavedAsAFileBecomesTheStudentsOwn)
     browser.SetEditingCode(true);
     const std::string digits = session.ShownText();
     ASSERT_EQ(browser.SaveCodeAs(at("digits.cpp")), std::nullopt);
-    EXPECT_EQ(read(folder / "digits.cpp"), digits);
+    EXPECT_EQ(read(folder / "digits.cpp"), InForm(digits, {}));
     EXPECT_EQ(session.ShownExercise(), StudentCode);
     EXPECT_EQ(names(session.Choices()).back(), "DigitsExercise (your code)");
     EXPECT_FALSE(session.Changed(DigitsExercise));

@@ -91,12 +91,13 @@ TEST(Win32CodeFile, SavesOverTheOldFileWithMoveFile)
     const fs::path file = folder.path() / "loop.cpp";
     write(file, oldCode);
     EXPECT_EQ(SaveCodeFile(utf8(file), newCode, ReplaceWithMoveFile), std::nullopt);
-    EXPECT_EQ(contentsOf(file), "void Loop(Dialogue &dialogue)\n{\n    // changed\n}\n");
+    EXPECT_EQ(contentsOf(file),
+              InForm("void Loop(Dialogue &dialogue)\n{\n    // changed\n}\n", {}));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"loop.cpp"}); // no temporary file left
     // A new file, with a name that is not ASCII.
     const fs::path other = folder.path() / L"schleife-\u00e4.cpp";
     EXPECT_EQ(SaveCodeFile(utf8(other), oldCode, ReplaceWithMoveFile), std::nullopt);
-    EXPECT_EQ(contentsOf(other), oldCode);
+    EXPECT_EQ(contentsOf(other), InForm(oldCode, {}));
 }
 
 // A folder that takes no file, not even from an administrator: under Wine,
@@ -133,7 +134,7 @@ TEST_P(Win32FailedRename, LeavesTheOldFileWhole)
         called = true;
         // The new text is all there, in the same folder, when the rename comes.
         EXPECT_EQ(temporary.parent_path(), target.parent_path());
-        EXPECT_EQ(contentsOf(temporary), WithLfLineEnds(newCode));
+        EXPECT_EQ(contentsOf(temporary), InForm(newCode, {}));
         return GetParam().replace(temporary, target);
     };
     EXPECT_EQ(SaveCodeFile(utf8(file), newCode, replace), GetParam().message);
@@ -502,7 +503,7 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
         driver.keyWith(VK_CONTROL, 'N');
         waitForText(driver, edit, WidenLines(BlankOwnCode()));
         driver.keyWith(VK_CONTROL, 'O');
-        waitForText(driver, edit, WidenLines(contentsOf(saved)));
+        waitForText(driver, edit, WidenLines(WithLfLineEnds(contentsOf(saved))));
         const std::wstring opened = driver.wideText(edit);
         run();
 
