@@ -25,6 +25,25 @@ std::wstring codeFilter()
     return filter;
 }
 
+// The user's Documents, where a dialog for code never saved starts: the
+// folder the program was started in (Program Files, from the Start menu)
+// takes no file of a student's. Loaded when first needed, as comdlg32 is.
+std::wstring documentsFolder()
+{
+    using GetFolder = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPWSTR);
+    static const HMODULE shell32
+        = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!shell32)
+        return {};
+    const auto get = reinterpret_cast<GetFolder>(
+        reinterpret_cast<void *>(GetProcAddress(shell32, "SHGetFolderPathW")));
+    constexpr int personal = 0x0005; // CSIDL_PERSONAL, the Documents folder
+    wchar_t path[MAX_PATH]{};
+    if (!get || FAILED(get(nullptr, personal, nullptr, 0, path)))
+        return {};
+    return path;
+}
+
 constexpr int saveId = 100;
 constexpr int dontSaveId = 101;
 
@@ -56,6 +75,11 @@ std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
     choice.nFilterIndex = 1;
     choice.lpstrFile = file.data();
     choice.nMaxFile = DWORD(file.size());
+    // A name alone (code never saved) is offered in Documents.
+    const std::wstring documents
+        = start.find_first_of(L"\\/:") == std::wstring::npos ? documentsFolder() : L"";
+    if (!documents.empty())
+        choice.lpstrInitialDir = documents.c_str();
     // Without a hook or a template, Windows shows its current Explorer-style dialog.
     choice.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (dialog == FileDialog::open)
