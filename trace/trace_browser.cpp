@@ -164,6 +164,7 @@ int TraceBrowser::Row() const
 TraceBrowser::TraceBrowser(CodeSession &session) : session_(session)
 {
     session_.OnTraceChanged([this] { traceChanged(); });
+    lastShown_ = session_.ShownExercise();
     // A session that recorded before this browser was made.
     followLatestStep();
     showRunState();
@@ -265,6 +266,7 @@ void TraceBrowser::Predict(std::uint32_t seed)
     if (!CanPredict())
         return;
     seeds_.seed(seed);
+    editingBeforePrediction_ = editing_;
     editing_ = false;
     // The loop chosen, whichever the step shown is in.
     prediction_ = predictionOf(session_.ShownExercise(), std::max(table_, 0));
@@ -278,6 +280,8 @@ void TraceBrowser::StopPredicting()
     if (!prediction_)
         return;
     prediction_.reset();
+    // Back to editing where the student was editing.
+    editing_ = editingBeforePrediction_ && CanEdit();
     // The table of the step shown, as before.
     if (const TraceStep *shown = ShownStep(); shown != nullptr && shown->table >= 0)
         table_ = shown->table;
@@ -527,8 +531,16 @@ void TraceBrowser::traceChanged()
 {
     // A run, or another exercise, ends predicting; but not the prediction
     // made for the exercise being chosen.
-    if (!choosing_)
+    if (!choosing_ && prediction_) {
         prediction_.reset();
+        editing_ = editingBeforePrediction_;
+    }
+    // Another exercise shown is not edited by the keys meant for the last:
+    // the student's own code is shown to edit, an exercise to read.
+    if (const Exercise shown = session_.ShownExercise(); shown != lastShown_) {
+        lastShown_ = shown;
+        editing_ = shown == StudentCode;
+    }
     followLatestStep();
     showRunState();
     if (onTraceChanged_)

@@ -277,6 +277,10 @@ public:
 
 private:
     bool codeChangedSinceRun() const;
+    // What Edit code was before Predict, to come back to.
+    bool editingBeforePrediction_ = false;
+    // The exercise shown when the session last changed.
+    Exercise lastShown_ = nullptr;
     // After a change to the code: whether the steps go, or come back with Undo.
     bool afterCodeChange(bool traceWasShown);
     void traceChanged();

@@ -222,11 +222,33 @@ TEST_F(Session, TheSourceIsReplacedOnlyWhenItIsAnotherOne)
     EXPECT_TRUE(browser.SourceMustBeReplaced(crLf(typed)));
     EXPECT_FALSE(browser.SourceMustBeReplaced(prime));
 
-    // A traced run of another exercise: its source, not Prime's.
+    // A traced run of another exercise: its code, to read, not Prime's to
+    // edit, so that keys meant for Prime change nothing of another.
     run(DigitsExercise, {"12"});
+    EXPECT_FALSE(browser.EditingCode());
+    EXPECT_FALSE(browser.SourceMustBeReplaced(prime));
+    EXPECT_EQ(browser.CodeViewShows(), TraceBrowser::CodeShown::markedCode);
+    EXPECT_NE(browser.CodeViewText().find("void DigitsExercise"), std::string::npos);
+}
+
+// The student's own code is shown to edit, an exercise to read; Predict
+// puts editing away and gives it back.
+TEST_F(Session, EditingFollowsTheCodeShown)
+{
+    browser.NewCode();
+    ASSERT_TRUE(browser.EditingCode());
+    browser.CodeChanged("void MyLoop(Dialogue &dialogue)\n{\n    Integer i = 0;\n"
+                        "    while (i < 2) {\n        i++;\n    }\n}\n");
+    run(EvenSumExercise, {"2", "0"});
+    EXPECT_FALSE(browser.EditingCode()); // the run of an exercise, shown to read
+    browser.ChooseExercise(int(session.Choices().size()) - 1);
+    ASSERT_EQ(session.ShownExercise(), StudentCode);
     EXPECT_TRUE(browser.EditingCode());
-    EXPECT_TRUE(browser.SourceMustBeReplaced(prime));
-    EXPECT_EQ(browser.CodeViewText(), CodeEdits::OriginalText(DigitsExercise));
+    browser.Predict(3);
+    ASSERT_NE(browser.Predicting(), nullptr);
+    EXPECT_FALSE(browser.EditingCode());
+    browser.StopPredicting();
+    EXPECT_TRUE(browser.EditingCode()); // typing goes into the code again
 }
 
 TEST(WithLf, TurnsEachCrLfIntoLfAndLeavesTheRest)
