@@ -647,19 +647,29 @@ def cpp_text(text):
     return 'R"tarvelo(' + text + ')tarvelo"'
 
 
+def constant_array(type_, name, items):
+    """A constant array and the span of it a table entry takes; {} when empty."""
+    if not items:
+        return [], "{}"
+    return [f"constexpr {type_} {name}[] = {{{', '.join(items)}}};"], name
+
+
 def main():
     seed, count, chunks, out = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
     rng = random.Random(seed)
     per_chunk = max(1, -(-count // chunks))
     files = [["// Made by tests/generated/generate_programs.py: random procedures,",
               f"// seed {seed}, that the test runs compiled and interpreted.",
-              '#include "dialogue.h"', '#include "number_text.h"', "",
+              '#include "generated_programs.h"', '#include "number_text.h"', "",
               "namespace tarvelo::generated {", ""] for _ in range(chunks)]
     twins = [["// Made by tests/generated/generate_programs.py: the compiled twins of",
               f"// generated_programs_{k}.cpp, each recording what its run did.",
               '#include "twin_recorder.h"', "", "namespace tarvelo::generated {", ""]
              for k in range(chunks)]
-    declarations, table = [], []
+    # Each file's table of its programs, below them: constant data, so that
+    # it compiles as quickly as it loads.
+    tables = [[] for _ in range(chunks)]
+    data = [[] for _ in range(chunks)]
     scope_names = [{} for _ in range(chunks)]
     for index in range(count):
         chunk = index // per_chunk
@@ -668,19 +678,32 @@ def main():
         files[chunk] += program.lines
         twins[chunk] += program.twin
         name = program.name
-        declarations.append(f"void {name}(Dialogue &dialogue);")
-        declarations.append(f"void {name}Twin(Dialogue &dialogue, Twin &rec);")
-        quoted = ", ".join('"' + a + '"' for a in program.answers)
-        variables = ", ".join('"' + v + '"' for v in program.variables)
-        loops = ", ".join(f'{{{line}, TwinLoop::Kind::{kind}Loop, {first}, {end}}}'
-                          for line, kind, first, end in program.loops)
+        data[chunk].append(f"void {name}Twin(Dialogue &dialogue, Twin &rec);")
+        lines, answers = constant_array("const char *", f"answers{index}",
+                                        ['"' + a + '"' for a in program.answers])
+        data[chunk] += lines
+        lines, variables = constant_array("const char *", f"variables{index}",
+                                          ['"' + v + '"' for v in program.variables])
+        data[chunk] += lines
+        lines, loops = constant_array(
+            "TwinLoop", f"loops{index}",
+            [f"{{{line}, TwinLoop::Kind::{kind}Loop, {first}, {end}}}"
+             for line, kind, first, end in program.loops])
+        data[chunk] += lines
         text = "\n".join(program.lines[:-1]) + "\n"
-        table.append(f'    {{"{name}", "generated_programs_{chunk}.cpp", {program.first_line}, '
-                     f"{cpp_text(text)},\n     {name}, {name}Twin, {{{quoted}}},\n"
-                     f"     {{{variables}}},\n     {{{loops}}}}},")
+        tables[chunk].append(f'    {{"{name}", "generated_programs_{chunk}.cpp", '
+                             f"{program.first_line}, {cpp_text(text)},\n"
+                             f"     {name}, {name}Twin, {answers}, {variables}, {loops}}},")
     for k in range(chunks):
         with open(f"{out}/generated_programs_{k}.cpp", "w", newline="\n") as f:
-            f.write("\n".join(files[k] + ["} // namespace tarvelo::generated", ""]))
+            f.write("\n".join(files[k] + data[k]
+                              + ["", f"constinit const Program chunk{k}[] = {{"] + tables[k]
+                              + ["};",
+                                 f"extern constinit const std::span<const Program> programs{k} = chunk{k};",
+                                 "", "} // namespace tarvelo::generated", ""]
+                              if tables[k] else
+                              files[k] + [f"extern constinit const std::span<const Program> programs{k} = {{}};",
+                                          "", "} // namespace tarvelo::generated", ""]))
         scopes = [f"constexpr int {name}[] = {{{', '.join(map(str, indices))}}};"
                   for indices, name in scope_names[k].items()]
         with open(f"{out}/generated_twins_{k}.cpp", "w", newline="\n") as f:
@@ -690,10 +713,13 @@ def main():
         f.write("\n".join(
             ["// Made by tests/generated/generate_programs.py: the table of the programs.",
              '#include "generated_programs.h"', "", "namespace tarvelo::generated {", ""]
-            + declarations
+            + [f"extern const std::span<const Program> programs{k};" for k in range(chunks)]
             + ["", f"const unsigned long long seed = {seed}ULL;", "",
-               "const std::vector<Program> programs = {"] + table
-            + ["};", "", "} // namespace tarvelo::generated", ""]))
+               "const std::vector<Program> programs = [] {",
+               "    std::vector<Program> all;"]
+            + [f"    all.insert(all.end(), programs{k}.begin(), programs{k}.end());"
+               for k in range(chunks)]
+            + ["    return all;", "}();", "", "} // namespace tarvelo::generated", ""]))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 // The random procedures generate_programs.py writes, each with the answers
 // its prompts get, its text as the interpreter reads it, and its compiled
-// twin that records what a run does (twin_recorder.h).
+// twin that records what a run does (twin_recorder.h). All constant data,
+// so that thousands of them compile quickly.
 #pragma once
 
 #include "dialogue.h"
 #include "twin_recorder.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,14 @@ struct Program {
     const char *text; // from its head to its last brace
     void (*run)(Dialogue &dialogue);
     void (*twin)(Dialogue &dialogue, Twin &rec);
-    std::vector<std::string> answers;
-    std::vector<std::string> variables; // by index, one per declaration
-    std::vector<TwinLoop> loops;
+    std::span<const char *const> answers;
+    std::span<const char *const> variables; // by index, one per declaration
+    std::span<const TwinLoop> loops;
 
     // The procedure as the interpreter reads it: at the lines of its file.
     std::string Text() const { return std::string(std::size_t(firstLine - 1), '\n') + text; }
+    std::vector<std::string> Answers() const { return {answers.begin(), answers.end()}; }
+    std::vector<std::string> Variables() const { return {variables.begin(), variables.end()}; }
 };
 
 extern const unsigned long long seed;

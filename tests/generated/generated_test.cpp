@@ -73,8 +73,8 @@ TEST(GeneratedPrograms, RunAlikeCompiledAndInterpreted)
             ADD_FAILURE() << "refused: " << interpreted.Error()->Text();
             continue;
         }
-        const Seen compiled = run(program.run, program.answers);
-        const Seen changed = run(interpreted, program.answers);
+        const Seen compiled = run(program.run, program.Answers());
+        const Seen changed = run(interpreted, program.Answers());
         EXPECT_EQ(changed.dialogue, compiled.dialogue);
         EXPECT_EQ(changed.numbers, compiled.numbers);
         EXPECT_EQ(changed.allAnswered, compiled.allAnswered);
@@ -180,7 +180,7 @@ private:
         out << "step " << step << " (" << kindName(s.kind) << ", line " << s.line << ")";
         return out.str();
     }
-    const TwinLoop &loop(int index) const { return program_.loops.at(std::size_t(index)); }
+    const TwinLoop &loop(int index) const { return program_.loops[std::size_t(index)]; }
     Lines columns(int loop, const Lines &values) const
     {
         Lines cells;
@@ -511,16 +511,16 @@ TEST(GeneratedPrograms, TraceIsWhatTheRunDid)
             continue;
         }
         // The generator numbers the variables and loops as the code does.
-        ASSERT_EQ(code.Variables(), program.variables);
+        ASSERT_EQ(code.Variables(), program.Variables());
         ASSERT_EQ(code.Loops().size(), program.loops.size());
         for (std::size_t l = 0; l < program.loops.size(); ++l)
             ASSERT_EQ(code.Loops()[l].line, program.loops[l].line);
 
-        ScriptedDialogue dialogue(program.answers);
+        ScriptedDialogue dialogue(program.Answers());
         LoopTrace trace(code);
         RunTraced(code, dialogue, trace);
 
-        ScriptedDialogue twinDialogue(program.answers);
+        ScriptedDialogue twinDialogue(program.Answers());
         Twin twin(program.variables.size());
         generated::TwinDialogue recording(twinDialogue, twin);
         try {
