@@ -14,6 +14,38 @@
 
 namespace tarvelo::interpreter {
 
+namespace {
+
+// Whether a decimal number that no double holds is too small rather than too
+// large: its first digit that is not 0 comes after the point, once the
+// exponent has moved the point.
+bool belowTheSmallest(std::string_view spelling)
+{
+    const std::size_t e = spelling.find_first_of("eE");
+    const std::string_view digits = spelling.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view power = spelling.substr(e + 1);
+        const bool negative = power.starts_with('-');
+        if (power.starts_with('+') || negative)
+            power.remove_prefix(1);
+        if (std::from_chars(power.data(), power.data() + power.size(), exponent).ec != std::errc())
+            exponent = 1'000'000; // beyond any double, either way
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    const std::size_t first = digits.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return true;
+    // The digits before the point from the first that is not 0, or minus
+    // the 0s after the point before it.
+    const long place = first < point ? long(point - first) : -long(first - point - 1);
+    return place + exponent <= 0;
+}
+
+} // namespace
+
 std::string Quoted(std::string_view code)
 {
     // Built in place: "'" + a temporary string trips GCC 12's -Wrestrict.
@@ -195,8 +227,13 @@ std::vector<Token> Tokenize(std::string_view code, Comments comments)
             Token token{real ? Token::Kind::real : Token::Kind::whole, spelling, {}, line};
             const char *const first = code.data() + start;
             const char *const last = code.data() + i;
-            const auto [end, error] = real ? std::from_chars(first, last, token.real)
-                                           : std::from_chars(first, last, token.whole);
+            auto [end, error] = real ? std::from_chars(first, last, token.real)
+                                     : std::from_chars(first, last, token.whole);
+            // A decimal too small to tell from zero is zero, as C++ makes it.
+            if (real && error == std::errc::result_out_of_range && belowTheSmallest(spelling)) {
+                token.real = 0.0;
+                error = std::errc();
+            }
             if (error != std::errc() || end != last || (real && !std::isfinite(token.real))) {
                 // TRANSLATORS: {0} is the number as written.
                 invalid(start, i,

@@ -62,6 +62,8 @@ const Construct constructs[] = {
     {"const", "const Integer k = 3;\nconst std::string s = \"k=\";\ndialogue.PrintLine(s + NumberText(k));\n",
      {}, {"print k=3"}},
     {"assignment", "Integer a = 1;\na = a + 41;\ndialogue.PrintLine(NumberText(a));\n", {}, {"print 42"}},
+    {"decimal_too_small_is_zero", "Double x = 1e-400;\nDouble y = 0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001;\ndialogue.PrintLine(NumberText(x) + \" \" + NumberText(y));\n",
+     {}, {"print 0 0"}},
     {"arithmetic", "Integer a = 17;\nLong b = 100000;\n"
      "dialogue.PrintLine(NumberText(a - 20) + \" \" + NumberText(a * 3) + \" \" + NumberText(a % 5) + \" \" + NumberText(b * b % 7 - 1));\n",
      {}, {"message The result of 100000 * 100000 is beyond the range of whole numbers from -2147483648 to 2147483647."}},
@@ -276,6 +278,7 @@ const Mistake mistakes[] = {
     {"octal_number", program("Integer a = 010;\n"),
      "Line 3: '010' starts with 0, which C++ reads as an octal number; write it without the 0."},
     {"number_with_letters", program("Integer a = 12abc;\n"), "Line 3: '12abc' is not a number."},
+    {"decimal_too_large", program("Double d = 1e400;\n"), "Line 3: the number 1e400 is too large."},
     {"long_literal_cut", program("Integer a = " + longNumber + ";\n"),
      "Line 3: the number 1111111111111111111111111111111111111... is too large."},
     {"long_name_cut", program("a" + longName + " = 1;\n"),
