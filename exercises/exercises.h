@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogue.h"
+#include "translation.h"
 
 #include <functional>
 #include <string_view>
@@ -26,7 +27,10 @@ Exercise ExerciseFor(std::string_view controlName);
 
 // Runs one exercise. An answer that is not a number, or a value that does
 // not fit its type, stops the exercise at that step: the lines printed so
-// far stay and a message says what went wrong.
+// far stay and a message says what went wrong. So does a run that needs more
+// memory than there is (outOfMemory), rather than end the program.
+inline constexpr std::string_view outOfMemory
+    = N_("There was not enough memory to go on, so the run was stopped.");
 void RunExercise(Exercise exercise, Dialogue &dialogue);
 void RunExercise(const Procedure &procedure, Dialogue &dialogue);
 

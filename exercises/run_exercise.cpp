@@ -1,8 +1,10 @@
 #include "exercise_registry.h"
 
 #include "number.h"
+#include "translation.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tarvelo {
 
@@ -37,6 +39,10 @@ void RunExercise(const Procedure &procedure, Dialogue &dialogue)
         if (numberObserver != nullptr)
             numberObserver->Raised(failure.what());
         dialogue.ShowMessage(failure.what());
+    } catch (const std::bad_alloc &) {
+        // By now the run's own values are gone, and with them the memory it
+        // took: the program and the student's code go on.
+        dialogue.ShowMessage(Translate(outOfMemory));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 
 namespace tarvelo {
 
@@ -31,6 +32,9 @@ void RunTraced(const ExerciseCode &code, Dialogue &dialogue, LoopTrace &trace,
             code.Procedure().Run(d, passBudget, &trace);
         } catch (const NumberFailure &failure) {
             trace.Raised(failure.what());
+            throw;
+        } catch (const std::bad_alloc &) {
+            trace.Raised(Translate(outOfMemory));
             throw;
         }
     };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -377,6 +379,22 @@ TEST(ExerciseFor, EachExerciseButtonRunsItsOwnExerciseAndNoOtherControlRunsOne)
         EXPECT_NE(asked, dialogue.events.end())
             << "events: " << ::testing::PrintToString(dialogue.events);
     }
+}
+
+// A run that needs more memory than there is stops with one message, the
+// lines printed so far kept, and the program goes on.
+TEST(RunExercise, OutOfMemoryIsAMessage)
+{
+    ScriptedDialogue dialogue({}, {"(earlier line)"});
+    const Procedure greedy = [](Dialogue &d) {
+        d.PrintLine("before");
+        throw std::bad_alloc();
+    };
+    RunExercise(greedy, dialogue);
+    EXPECT_EQ(dialogue.panel, (std::vector<std::string>{"(earlier line)", "before"}));
+    EXPECT_EQ(dialogue.messages,
+              std::vector<std::string>{"There was not enough memory to go on, so the run was "
+                                       "stopped."});
 }
 
 } // namespace
