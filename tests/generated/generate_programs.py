@@ -489,16 +489,21 @@ class Program:
         index = len(self.loops)
         head = self.line()
         shape = r.choice(["for", "while", "do", "flag"])
+        # A do loop whose passes begin with a loop on its own counter.
+        inner_first = False
         if nest <= 1 and self.work <= 4 and r.random() < 0.1:
             bound = r.randint(*LONG_BOUNDS)
             gentle = True
+            if shape == "do" and r.random() < 0.4:
+                inner_first = True
+                bound *= 2  # each pass but the first counts twice
         else:
             bound = r.randint(0, 4 if nest < 3 else 2)
         kind = r.choice([INTEGER, LONG])
         outer_work = self.work
         self.work *= max(bound, 1)
         extra = ""
-        if r.random() < 0.2:
+        if r.random() < 0.3:
             # Another test joined by &&, which may fail or end the loop early.
             extra = f" && {self.condition(1, gentle)}"
 
@@ -570,6 +575,21 @@ class Program:
             self.emit(depth, "do {", f"do {{ rec.Pass({index}, {self.refs()});")
         self.loops[index][2] = len(self.variables)
         self.scopes.append([])
+        if inner_first:
+            # True in every pass but the first, at its very first step: the
+            # first step of a pass left out is then inside the inner loop.
+            inner = len(self.loops)
+            line = self.line()
+            self.loops.append([line, "while", len(self.variables), 0])
+            condition = f"{c} % 2 == 1"
+            self.emit(depth + 1, f"while ({condition}) {{",
+                      f"while ({self.test(inner, line, condition)}) {{")
+            self.scopes.append([])  # the step is in the braces of what it follows
+            if self.statement(depth + 2, nest + 2, gentle):
+                self.statement_line(depth + 2, step, counter)
+            self.scopes.pop()
+            self.loops[inner][3] = len(self.variables)
+            self.emit(depth + 1, "}")
         for _ in range(r.randint(1, 3)):
             if not self.statement(depth + 1, nest + 1, gentle):
                 break

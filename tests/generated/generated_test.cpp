@@ -89,7 +89,7 @@ TEST(GeneratedPrograms, RunAlikeCompiledAndInterpreted)
 struct Tally {
     long steps = 0, stepsWrong = 0; // kept steps: kind, line, outcome, text, variable
     long values = 0, valuesWrong = 0; // each variable's value after a step
-    long labels = 0, labelsWrong = 0; // each step's passes
+    long labels = 0, labelsWrong = 0; // each step's passes and innermost loop
     long rows = 0, rowsWrong = 0; // a row's pass, condition and whether it is left out
     long cells = 0, cellsWrong = 0; // each value of each row
     long leftOut = 0; // leftOut steps met
@@ -324,6 +324,7 @@ private:
         std::vector<Run> runs;
         expectedRows_.resize(program_.loops.size());
         passLabels_.resize(order_.size());
+        innermost_.resize(order_.size());
         const auto label = [&](std::size_t count) {
             std::string text;
             for (std::size_t r = 0; r < count; ++r) {
@@ -371,6 +372,7 @@ private:
                 continue;
             }
             std::string passes = label(runs.size());
+            int innermost = runs.empty() ? -1 : runs.back().loop;
             if (r.kind == TwinRecord::Kind::test && l >= 0) {
                 if (loop(l).kind == TwinLoop::Kind::doLoop) {
                     if (skipped == nullptr && !expectedRows_[std::size_t(l)].empty()) {
@@ -385,6 +387,7 @@ private:
                         runs.push_back({l, 0});
                     ++runs.back().pass;
                     passes = label(runs.size());
+                    innermost = l;
                     addRow(l, {passes, columns(l, r.values), "true"});
                 } else {
                     // The test that ends a loop is in its last pass; one
@@ -395,6 +398,7 @@ private:
                     addRow(l, {endLabel(runs.size()), columns(l, r.values), "false"});
                 }
             }
+            innermost_[position] = innermost;
             passLabels_[position++] = passes;
         }
         if (!twin_.failed || latest == nullptr)
@@ -422,22 +426,27 @@ private:
 
     void compare()
     {
+        // Each step's passes, and the table of the innermost loop it is in.
         for (const auto &[step, record] : kept_) {
             ++tally_.labels;
-            const std::string actual = trace_.Steps()[step].PassLabel();
-            if (actual != passLabels_[record]) {
+            const TraceStep &s = trace_.Steps()[step];
+            const std::string actual = s.PassLabel();
+            if (actual != passLabels_[record] || s.table != innermost_[record]) {
                 ++tally_.labelsWrong;
-                fault(at(step) + ": in passes '" + actual + "', but the run was in '"
-                      + passLabels_[record] + "'");
+                fault(at(step) + ": in passes '" + actual + "' of table " + std::to_string(s.table)
+                      + ", but the run was in '" + passLabels_[record] + "' of table "
+                      + std::to_string(innermost_[record]));
             }
         }
         for (std::size_t i = 0; i < leftOutSteps_.size() && i < leftOutLabels_.size(); ++i) {
             ++tally_.labels;
-            const std::string actual = trace_.Steps()[leftOutSteps_[i]].PassLabel();
-            if (actual != leftOutLabels_[i]) {
+            const TraceStep &s = trace_.Steps()[leftOutSteps_[i]];
+            const std::string actual = s.PassLabel();
+            if (actual != leftOutLabels_[i] || s.table != skipped_[i].loop) {
                 ++tally_.labelsWrong;
-                fault(at(leftOutSteps_[i]) + ": in passes '" + actual + "', but the run left out '"
-                      + leftOutLabels_[i] + "'");
+                fault(at(leftOutSteps_[i]) + ": in passes '" + actual + "' of table "
+                      + std::to_string(s.table) + ", but the run left out '" + leftOutLabels_[i]
+                      + "' of table " + std::to_string(skipped_[i].loop));
             }
         }
         for (std::size_t l = 0; l < expectedRows_.size() && l < trace_.Tables().size(); ++l) {
@@ -490,6 +499,7 @@ private:
     std::vector<std::size_t> leftOutSteps_;
     Lines leftOutLabels_;
     Lines passLabels_; // by position in order_
+    std::vector<int> innermost_; // the loop each record is in, by position in order_
     std::vector<std::vector<ExpectedRow>> expectedRows_;
     Lines faults_;
 };
