@@ -3,6 +3,7 @@
 #include "translation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +20,13 @@
 #include <io.h>
 #include <stdio.h>
 #else
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 #endif
+
+#include <ctime>
 
 namespace tarvelo {
 
@@ -123,7 +127,9 @@ int createNew(const FilePath &path)
 #ifdef _WIN32
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable by its owner alone until it is the file saved: a temporary
+    // file left by a crash shows nobody else the student's code.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 #endif
 }
 
@@ -154,6 +160,9 @@ struct FileStatus {
     std::uint64_t size = 0;
     unsigned mode = 0; // who may read and write it, where the platform says
     std::error_code error; // why it could not be looked at, but for not being there
+    long long owner = -1; // its user and group, where the platform has them
+    long long group = -1;
+    std::time_t changed = 0; // when it was last written
 };
 
 FileStatus statusOf(const FilePath &path)
@@ -174,10 +183,16 @@ FileStatus statusOf(const FilePath &path)
     const FileType type = (info.st_mode & S_IFMT) == S_IFREG ? FileType::regular
         : (info.st_mode & S_IFMT) == S_IFDIR                 ? FileType::folder
                                                              : FileType::other;
-    return {type,
-            static_cast<std::uint64_t>(info.st_size),
-            static_cast<unsigned>(info.st_mode & 07777),
-            {}};
+    FileStatus status{type,
+                      static_cast<std::uint64_t>(info.st_size),
+                      static_cast<unsigned>(info.st_mode & 07777),
+                      {}};
+#ifndef _WIN32
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
+#endif
+    status.changed = info.st_mtime;
+    return status;
 }
 
 bool isSeparator(FilePath::value_type c)
@@ -349,6 +364,47 @@ std::string hexadecimal(unsigned value)
     for (std::size_t i = text.size(); i-- > 0; value >>= 4)
         text[i] = digits[value & 0xF];
     return text;
+}
+
+// The temporary files of saves that never finished (the program was killed,
+// the power went) in `folder`: named as a save names them, and older than any
+// save takes, so that another program's save there is left alone.
+void removeStaleTemporaryFiles(const FilePath &folder)
+{
+    const std::time_t now = std::time(nullptr);
+    const auto stale = [&](const std::string &name) {
+        if (name.size() != 21 || !name.starts_with(".tarvelo-") || !name.ends_with(".tmp"))
+            return false;
+        return std::all_of(name.begin() + 9, name.begin() + 17,
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    };
+    const auto removeIfOld = [&](const FilePath &path) {
+        const FileStatus status = statusOf(path);
+        if (status.type == FileType::regular && now - status.changed > 60)
+            removeFile(path);
+    };
+#ifdef _WIN32
+    _wfinddata64_t found;
+    const intptr_t search = _wfindfirst64(inFolder(folder, ".tarvelo-*.tmp").c_str(), &found);
+    if (search == -1)
+        return;
+    do {
+        std::string name;
+        for (const wchar_t c : std::wstring_view(found.name))
+            name += c < 0x80 ? char(c) : '?';
+        if (stale(name))
+            removeIfOld(inFolder(folder, name));
+    } while (_wfindnext64(search, &found) == 0);
+    _findclose(search);
+#else
+    DIR *entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent *entry = ::readdir(entries))
+        if (stale(entry->d_name))
+            removeIfOld(inFolder(folder, entry->d_name));
+    ::closedir(entries);
+#endif
 }
 
 } // namespace
@@ -541,17 +597,27 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
 #ifndef _WIN32
     // A link stays a link: the file it points at is the one saved.
     if (struct stat link; ::lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char *target = ::realpath(path->c_str(), nullptr)) {
-            *path = target;
-            ::free(target);
-        }
+        char *target = ::realpath(path->c_str(), nullptr);
+        if (target == nullptr)
+            return refuse(std::string(
+                Translate("it is a link to a file that is not there; choose another name")));
+        *path = target;
+        ::free(target);
     }
 #endif
     const FileStatus old = statusOf(*path);
     if (old.type == FileType::folder)
         return refuse(savingReason(std::make_error_code(std::errc::is_a_directory)));
+    // A pipe, a device: saving must not put a file in its place.
+    if (old.type == FileType::other)
+        return refuse(std::string(Translate("it is not a plain file; choose another name")));
+    // As careful editors do: a file nobody may write is not replaced.
+    if (old.type == FileType::regular && (old.mode & 0222) == 0)
+        return refuse(std::string(
+            Translate("the file is read-only; save your code under another name with Save as")));
 
     const FilePath folder = folderOf(*path);
+    removeStaleTemporaryFiles(folder);
     FilePath temporary;
     std::optional<Descriptor> file;
     std::random_device random;
@@ -577,11 +643,6 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
         return abandon(failed);
     if (const auto failed = file->Close())
         return abandon(failed);
-#ifndef _WIN32
-    // The saved file keeps who may read it.
-    if (old.type == FileType::regular)
-        ::chmod(temporary.c_str(), old.mode);
-#endif
 
     std::error_code replaced;
     try {
@@ -591,8 +652,37 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
     } catch (const std::exception &) {
         replaced = std::make_error_code(std::errc::io_error);
     }
+#ifndef _WIN32
+    // A folder such as /tmp (sticky) lets only a file's owner replace it.
+    struct stat folderInfo {};
+    if (replaced && old.type == FileType::regular
+        && (is(replaced, std::errc::permission_denied)
+            || is(replaced, std::errc::operation_not_permitted))
+        && ::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) == 0
+        && (folderInfo.st_mode & S_ISVTX) != 0 && old.owner != ::geteuid()) {
+        file.reset();
+        removeFile(temporary);
+        return refuse(std::string(
+            Translate("the file is another user's, and only they may replace it in this folder; "
+                      "save your code under another name")));
+    }
+#endif
     if (replaced)
         return abandon(replaced);
+#ifndef _WIN32
+    // Once in its place, the file saved takes its old owner, group and mode
+    // where the user may keep them (root gives it back to its owner), or the
+    // mode any new file of the user's gets; until then it is the user's alone.
+    if (old.type == FileType::regular) {
+        if (::chown(path->c_str(), uid_t(old.owner), gid_t(old.group)) != 0)
+            (void)::chown(path->c_str(), uid_t(-1), gid_t(old.group));
+        ::chmod(path->c_str(), old.mode);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(path->c_str(), 0666 & ~mask);
+    }
+#endif
     flushFolder(folder);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -546,6 +547,79 @@ TEST_F(CodeFile, SavingThroughALinkSavesTheFileItPointsAt)
     EXPECT_TRUE(fs::is_symlink(folder / "link.cpp"));
     EXPECT_EQ(read(folder / "loop.cpp"), InForm(newCode, {}));
     EXPECT_EQ(names(), (std::vector<std::string>{"link.cpp", "loop.cpp"}));
+}
+#endif
+
+#ifndef _WIN32
+// Saving as careful editors do: what is not a plain file the student may
+// write is refused with one message and left as it was.
+TEST_F(CodeFile, RefusesToReplaceWhatIsNotAPlainFileTheStudentMayWrite)
+{
+    write(folder / "loop.cpp", oldCode);
+    fs::permissions(folder / "loop.cpp",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(SaveCodeFile(at("loop.cpp"), newCode),
+              "loop.cpp was not saved: the file is read-only; save your code under another name "
+              "with Save as.");
+    EXPECT_EQ(read(folder / "loop.cpp"), oldCode);
+
+    ASSERT_EQ(::mkfifo((folder / "pipe.cpp").c_str(), 0600), 0);
+    EXPECT_EQ(SaveCodeFile(at("pipe.cpp"), newCode),
+              "pipe.cpp was not saved: it is not a plain file; choose another name.");
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.cpp"));
+
+    fs::create_symlink("gone.cpp", folder / "dangling.cpp");
+    EXPECT_EQ(SaveCodeFile(at("dangling.cpp"), newCode),
+              "dangling.cpp was not saved: it is a link to a file that is not there; choose "
+              "another name.");
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling.cpp"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"dangling.cpp", "loop.cpp", "pipe.cpp"}));
+}
+
+// The temporary file shows nobody else the code; the file saved gets its
+// old mode and owner, or a new file's.
+TEST_F(CodeFile, TheTemporaryFileIsTheOwnersAloneAndTheSavedFileKeepsItsMode)
+{
+    unsigned seenMode = 0;
+    const auto replace = [&](const fs::path &temporary, const fs::path &file) {
+        struct stat info {};
+        ::stat(temporary.c_str(), &info);
+        seenMode = info.st_mode & 0777;
+        return RenameOver(temporary, file);
+    };
+    ASSERT_EQ(SaveCodeFile(at("new.cpp"), newCode, replace), std::nullopt);
+    EXPECT_EQ(seenMode & 0077, 0u) << std::oct << seenMode;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat saved {};
+    ::stat((folder / "new.cpp").c_str(), &saved);
+    EXPECT_EQ(saved.st_mode & 0777, 0666 & ~mask);
+
+    write(folder / "group.cpp", oldCode);
+    ::chmod((folder / "group.cpp").c_str(), 0640);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown((folder / "group.cpp").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(SaveCodeFile(at("group.cpp"), newCode, replace), std::nullopt);
+    ::stat((folder / "group.cpp").c_str(), &saved);
+    EXPECT_EQ(saved.st_mode & 0777, 0640u);
+    if (::geteuid() == 0) // root gives the file back to its owner
+        EXPECT_EQ(saved.st_uid, 65534u);
+}
+
+// A save that never finished (the program killed) leaves a temporary file;
+// the next save in that folder removes it, and leaves a new one alone.
+TEST_F(CodeFile, RemovesTheTemporaryFilesOfSavesThatNeverFinished)
+{
+    write(folder / ".tarvelo-0123abcd.tmp", "half a save");
+    write(folder / ".tarvelo-89efab01.tmp", "a save going on now");
+    write(folder / ".tarvelo-notmine.tmp", "another program's");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(folder / ".tarvelo-0123abcd.tmp", old);
+    fs::last_write_time(folder / ".tarvelo-notmine.tmp", old);
+    ASSERT_EQ(SaveCodeFile(at("loop.cpp"), newCode), std::nullopt);
+    EXPECT_EQ(
+        names(),
+        (std::vector<std::string>{".tarvelo-89efab01.tmp", ".tarvelo-notmine.tmp", "loop.cpp"}));
 }
 #endif
 
