@@ -59,6 +59,14 @@ struct TraceStep {
             return i < inlined ? inline_[i] : far_[i - inlined];
         }
         std::size_t size() const { return size_; }
+        // To the first `count` (no more than there are).
+        void resize(std::size_t count)
+        {
+            if (count < size_) {
+                size_ = count;
+                far_.resize(count > inlined ? count - inlined : 0);
+            }
+        }
         void push_back(Pass pass)
         {
             if (size_ < inlined)
