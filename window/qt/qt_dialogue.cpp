@@ -155,7 +155,11 @@ std::string QtDialogue::AskText(std::string_view prompt)
     PlacedBox<QInputDialog> box(owner_, panel_, keepClear_);
     box.setWindowTitle(QString::fromUtf8(layout::boxTitle));
     box.setInputMode(QInputDialog::TextInput);
-    box.setLabelText(QString::fromUtf8(prompt));
+    // A pasted page as a prompt is cut as a message is, so that the box and
+    // its buttons stay on the screen.
+    const BoxTextLimits limits = MessageLimits(toScreenRect(owner_.screen()->availableGeometry()),
+                                               QFontMetrics(box.font()).lineSpacing());
+    box.setLabelText(QString::fromUtf8(FitBoxText(prompt, limits.longestRun, limits.longest)));
     box.setTextValue(QString());
     // Said when the prompt opens: its exercise, and what was printed since
     // the last prompt, which a screen reader does not read from the panel.

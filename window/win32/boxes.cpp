@@ -315,7 +315,13 @@ SIZE PromptFrameSize(HWND window)
 std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
                            Annotations &annotations)
 {
-    PromptBox box{window, panel, keepClear, prompt, annotations, {}, {}};
+    // A pasted page as a prompt is cut as a message is, so that the box and
+    // its buttons stay on the screen.
+    const BoxTextLimits limits = messageLimits(window);
+    const std::string fitted = FitBoxText(prompt.text, limits.longestRun, limits.longest);
+    Prompt shown = prompt;
+    shown.text = fitted;
+    PromptBox box{window, panel, keepClear, shown, annotations, {}, {}};
     const std::vector<WORD> dialog = promptTemplate();
     const INT_PTR result = DialogBoxIndirectParamW(
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)),

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "modal_script.h"
 #include "offscreen.h"
+#include "qt_dialogue.h"
 #include "results_panel.h"
 #include "translation.h"
 
@@ -77,6 +78,7 @@ private slots:
     void boxesLeaveThePanelInView_data();
     void boxesLeaveThePanelInView();
     void aPastedPageStaysOnTheScreen();
+    void aPageAsAPromptStaysOnTheScreen();
     void aWrongKindOfBoxEndsTheScriptAtOnce();
 
     void promptsTellAScreenReaderTheirExerciseAndTheNewLines();
@@ -630,6 +632,31 @@ void WindowTest::aPastedPageStaysOnTheScreen()
     QVERIFY2(shown.endsWith("y does not have a numeric value"), qPrintable(shown.right(40)));
     QVERIFY(shown.contains("..."));
     QVERIFY(shown.size() < 5000);
+}
+
+// A prompt of a pasted page, as a student's code may ask: cut as a message
+// is, the box and its buttons on the screen.
+void WindowTest::aPageAsAPromptStaysOnTheScreen()
+{
+    const std::string page(524288, 'x');
+    const QRect screen = window->screen()->availableGeometry();
+    bool seen = false;
+    ModalScript script;
+    script.inspect = [&](QWidget *box) {
+        if (qobject_cast<QInputDialog *>(box) == nullptr)
+            return;
+        seen = true;
+        QVERIFY2(screen.contains(box->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(box->width()).arg(box->height())));
+        for (const QPushButton *button : box->findChildren<QPushButton *>())
+            QVERIFY(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    };
+    script.answer(QStringLiteral("7"));
+    tarvelo::QtDialogue dialogue(*window, *panel());
+    std::string answer;
+    script.during([&] { answer = dialogue.AskText(page); });
+    QVERIFY(seen);
+    QCOMPARE(answer, std::string("7"));
 }
 
 void WindowTest::aWrongKindOfBoxEndsTheScriptAtOnce()
