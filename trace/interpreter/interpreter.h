@@ -35,6 +35,10 @@ public:
     // A third of a second's work, traced (30 ms untraced): a loop that
     // would never end is stopped well before a user thinks the program hangs.
     static constexpr std::int64_t defaultPassBudget = 1'000'000;
+    // How many statements a run may go through: the work, not the passes,
+    // so that a loop with a long body does not hold the window for minutes
+    // (about half a second untraced, a few seconds traced).
+    static constexpr std::int64_t defaultStatementBudget = 20'000'000;
 
     // Parses and checks the procedure `function` in `text`. `fileName` is
     // the file the numbers it makes report as their place, as the compiled
@@ -49,8 +53,11 @@ public:
     // Throws what the compiled one throws (NumberFailure) and RunStopped
     // once the loops, all together, have begun more than `passBudget`
     // passes (or for the other reasons in code_error.h).
+    // A run may also go through at most `statementBudget` statements in all,
+    // however its loops are made.
     void Run(Dialogue &dialogue, std::int64_t passBudget = defaultPassBudget,
-             interpreter::RunObserver *observer = nullptr) const;
+             interpreter::RunObserver *observer = nullptr,
+             std::int64_t statementBudget = defaultStatementBudget) const;
     void operator()(Dialogue &dialogue) const { Run(dialogue); }
 
     // What it was parsed into; null when it has an Error().

@@ -17,9 +17,10 @@ constexpr std::size_t shownCharacters = 400;
 
 class Runner {
 public:
-    Runner(const Tree &tree, Dialogue &dialogue, std::int64_t budget, RunObserver *observer)
-        : tree_(tree), dialogue_(dialogue), budget_(budget), observer_(observer),
-          integers_(std::size_t(tree.slotCounts[int(Type::integer)])),
+    Runner(const Tree &tree, Dialogue &dialogue, std::int64_t budget, RunObserver *observer,
+           std::int64_t statementBudget)
+        : tree_(tree), dialogue_(dialogue), budget_(budget), statementBudget_(statementBudget),
+          observer_(observer), integers_(std::size_t(tree.slotCounts[int(Type::integer)])),
           longs_(std::size_t(tree.slotCounts[int(Type::long_)])),
           reals_(std::size_t(tree.slotCounts[int(Type::real)])),
           truths_(std::size_t(tree.slotCounts[int(Type::truth)])),
@@ -125,6 +126,8 @@ private:
     const Tree &tree_;
     Dialogue &dialogue_;
     std::int64_t budget_;
+    std::int64_t statementBudget_;
+    std::int64_t statements_ = 0;
     RunObserver *observer_;
     std::vector<Value> seen_;
     std::vector<std::uint32_t> stamps_;
@@ -156,8 +159,15 @@ void Runner::pass(const Statement &loop)
 bool Runner::run(int index)
 {
     const Statement &s = tree_.statements[std::size_t(index)];
-    if (s.kind != Kind::block)
+    if (s.kind != Kind::block) {
+        if (++statements_ > statementBudget_) [[unlikely]]
+            // TRANSLATORS: {0} is the statements, with their thousands grouped: 20,000,000.
+            stop(s.line,
+                 FormatText(Translate("the run went through {0} statements without "
+                                      "ending"),
+                            {GroupedDigits(statementBudget_)}));
         began(index);
+    }
     switch (s.kind) {
     case Kind::block:
         for (const int inner : s.body)
@@ -561,9 +571,10 @@ void Runner::effect(int index)
 
 } // namespace
 
-void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget, RunObserver *observer)
+void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget, RunObserver *observer,
+         std::int64_t statementBudget)
 {
-    Runner(tree, dialogue, passBudget, observer).Run();
+    Runner(tree, dialogue, passBudget, observer, statementBudget).Run();
 }
 
 } // namespace tarvelo::interpreter

@@ -18,8 +18,9 @@ constexpr std::size_t mostCharacters = 100'000'000;
 
 // Throws what the compiled procedure throws (NumberFailure), and RunStopped
 // once the loops, all together, have begun more than `passBudget` passes,
-// or its texts grow too long. `observer`, when given, hears what it runs.
-void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget,
-         RunObserver *observer = nullptr);
+// it has gone through more than `statementBudget` statements, or its texts
+// grow too long. `observer`, when given, hears what it runs.
+void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget, RunObserver *observer,
+         std::int64_t statementBudget);
 
 } // namespace tarvelo::interpreter

@@ -410,4 +410,40 @@ TEST(Interpreter, StopsAMillionPassLoopQuickly)
 #endif
 }
 
+// A loop whose body is long is stopped by the work it does, not its passes:
+// a million passes of 3,000 statements would take two minutes.
+TEST(Interpreter, StopsALoopWithALongBodyByItsWork)
+{
+    std::string body = "Long k = 0;\nLong i = 0;\nwhile (i < 1000000) {\n i = i + 1;\n";
+    for (int s = 0; s < 3000; ++s)
+        body += " k = k + 1;\n";
+    body += "}\n";
+    const auto start = std::chrono::steady_clock::now();
+    const Lines seen = run(program(body));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].starts_with("message Line ")) << seen[0];
+    EXPECT_TRUE(seen[0].ends_with(": the run went through 20,000,000 statements without ending, "
+                                  "so the run was stopped."))
+        << seen[0];
+#ifdef NDEBUG
+    EXPECT_LT(took, std::chrono::seconds(2)); // optimised; sanitisers take longer
+#else
+    (void)took;
+#endif
+
+    // A smaller budget stops a plain loop where the work runs out, on its line.
+    const InterpretedProcedure counted(
+        "test.cpp", program("Integer a = 0;\nwhile (a < 10) {\n a = a + 1;\n}\n"), "Test");
+    ScriptedDialogue dialogue({});
+    try {
+        counted.Run(dialogue, 1000, nullptr, 5);
+        ADD_FAILURE() << "not stopped";
+    } catch (const RunStopped &stopped) {
+        EXPECT_STREQ(stopped.what(),
+                     "Line 5: the run went through 5 statements without ending, "
+                     "so the run was stopped.");
+    }
+}
+
 } // namespace
