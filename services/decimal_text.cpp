@@ -27,4 +27,15 @@ std::string DecimalText(double value)
     return std::string(text, end);
 }
 
+std::string ExactDecimalText(double value)
+{
+    std::string shown = DecimalText(value);
+    double back = 0.0;
+    std::from_chars(shown.data(), shown.data() + shown.size(), back);
+    if (back == value || value == 0.0 || value != value)
+        return shown;
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 } // namespace tarvelo

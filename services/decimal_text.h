@@ -13,5 +13,9 @@ std::string DecimalText(std::int64_t value);
 // At most 15 significant digits with no trailing zeros and no point when
 // whole, in exponent form (1e+20) when very large or very small; 0 for -0.
 std::string DecimalText(double value);
+// As DecimalText, but where 15 digits would show another number (1 for
+// 1.0000000000000002), the fewest digits that show this one exactly: for a
+// message that says why a result is what it is.
+std::string ExactDecimalText(double value);
 
 } // namespace tarvelo

@@ -74,6 +74,27 @@ std::string RangeText(Double)
     return FormatText(Translate("numbers from about {0} to {1}"), {"-1.8e+308", "1.8e+308"});
 }
 
+namespace {
+
+// "a * b" as a message shows the operation that failed: at 15 digits, unless
+// the numbers shown would not fail so (1.79769313486231e+308 * 1, where the
+// 1 is 1.0000000000000002); then with the digits that show why.
+std::string shownOperation(double a, const char *op, double b, double result)
+{
+    const std::string shownA = DecimalText(a);
+    const std::string shownB = DecimalText(b);
+    double readA = 0.0;
+    double readB = 0.0;
+    std::from_chars(shownA.data(), shownA.data() + shownA.size(), readA);
+    std::from_chars(shownB.data(), shownB.data() + shownB.size(), readB);
+    const double shownResult = op[1] == '*' ? readA * readB : readA / readB;
+    if (std::isinf(shownResult) == std::isinf(result))
+        return shownA + op + shownB;
+    return ExactDecimalText(a) + op + ExactDecimalText(b);
+}
+
+} // namespace
+
 Double operator*(Double a, Double b)
 {
     const double product = a.value_ * b.value_;
@@ -81,7 +102,7 @@ Double operator*(Double a, Double b)
         numberObserver->Operated(TracedOperation::multiply, a.value_, b.value_, product);
     if (std::isinf(product) && std::isfinite(a.value_) && std::isfinite(b.value_)) {
         throw OverflowFailure(beyondRange(
-            resultOf(DecimalText(a.value_) + " * " + DecimalText(b.value_)), RangeText(Double())));
+            resultOf(shownOperation(a.value_, " * ", b.value_, product)), RangeText(Double())));
     }
     return product;
 }
@@ -98,7 +119,7 @@ Double operator/(Double a, Double b)
         numberObserver->Operated(TracedOperation::divide, a.value_, b.value_, quotient);
     if (std::isinf(quotient) && std::isfinite(a.value_)) {
         throw OverflowFailure(beyondRange(
-            resultOf(DecimalText(a.value_) + " / " + DecimalText(b.value_)), RangeText(Double())));
+            resultOf(shownOperation(a.value_, " / ", b.value_, quotient)), RangeText(Double())));
     }
     return quotient;
 }

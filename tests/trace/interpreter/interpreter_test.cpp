@@ -62,6 +62,10 @@ const Construct constructs[] = {
     {"const", "const Integer k = 3;\nconst std::string s = \"k=\";\ndialogue.PrintLine(s + NumberText(k));\n",
      {}, {"print k=3"}},
     {"assignment", "Integer a = 1;\na = a + 41;\ndialogue.PrintLine(NumberText(a));\n", {}, {"print 42"}},
+    {"overflow_named_with_the_digits_that_show_why",
+     "Double d = 1.7976931348623157e308;\nd *= 1.0000000000000002;\n", {},
+     {"message The result of 1.7976931348623157e+308 * 1.0000000000000002 is beyond the range of "
+      "numbers from about -1.8e+308 to 1.8e+308."}},
     {"decimal_too_small_is_zero", "Double x = 1e-400;\nDouble y = 0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001;\ndialogue.PrintLine(NumberText(x) + \" \" + NumberText(y));\n",
      {}, {"print 0 0"}},
     {"arithmetic", "Integer a = 17;\nLong b = 100000;\n"
