@@ -116,6 +116,15 @@ def run_checks(session, program):
              lambda: code.get_state_set().contains(Atspi.StateType.EDITABLE))
     print("Edit code turns the code view into the exercise's source, editable")
 
+    def edit_on():
+        """Edit code down again: a run of another exercise shows it to read."""
+        if not edit_code.get_state_set().contains(Atspi.StateType.CHECKED):
+            Action.do_action(edit_code, actions.index("Toggle"))
+        wait_for("Edit code to be down",
+                 lambda: edit_code.get_state_set().contains(Atspi.StateType.CHECKED))
+        wait_for("the code to be editable",
+                 lambda: code.get_state_set().contains(Atspi.StateType.EDITABLE))
+
     edit('" is a prime"', '" is prime, changed"')
     run("1: Prime", ["7"])
     panel_reads(["Number 7 is prime, changed"])
@@ -123,9 +132,13 @@ def run_checks(session, program):
           f"the heading reads {heading()}")
     print("a changed text: Prime 7 prints the changed line under a heading that says so")
 
-    # Whichever exercise the trace shows is the one edited.
+    # Whichever exercise the trace shows is the one edited, once Edit code is
+    # down for it: a run of another exercise shows that one to read.
     run("2: Square", ["2", "0"])
     wait_for("the Square source in the code", lambda: "NumberText(x * x)" in text_of(code))
+    check(not edit_code.get_state_set().contains(Atspi.StateType.CHECKED),
+          "Edit code stayed down for another exercise")
+    edit_on()
     edit("NumberText(x * x)", "NumberText(x * x * x)")
     run("2: Square", ["3", "0"])
     panel_reads(["3 * 3 = 27"])
@@ -133,6 +146,7 @@ def run_checks(session, program):
 
     run("4: Mutiplying table", ["2", "0"])
     wait_for("the Table source in the code", lambda: "i <= 9" in text_of(code))
+    edit_on()
     edit("i <= 9", "i <= 3")
     run("4: Mutiplying table", ["7", "0"])
     panel_reads(["7 x 1 = 7", "7 x 2 = 14", "7 x 3 = 21"])
@@ -142,6 +156,7 @@ def run_checks(session, program):
     run("1: Prime", ["9"])
     panel_reads(["Number 9 is not a prime", "First divisor: 3"])
     wait_for("the changed Prime source in the code", lambda: "is prime, changed" in text_of(code))
+    edit_on()
     edit("while (n % d != 0) {", "while (n % d != 0 {")
     press(find(window, "push button", "1: Prime"))
     alert = wait_for("the message box", lambda: reader.top_level(app, "alert") or prompt())

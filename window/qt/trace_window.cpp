@@ -863,7 +863,11 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
 {
     if (redraw.trace) {
         refillTrace();
-        showStepInFull({}, {});
+        // The student's text stays as typed; otherwise the code shown follows.
+        if (browser_.EditingCode())
+            showStepInFull({}, {});
+        else
+            selectShownStep();
     }
     if (redraw.source)
         showSource();

@@ -921,9 +921,13 @@ void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)
     // The steps anew; the student's text stays as typed.
     if (redraw.trace) {
         fillTrace();
-        SetWindowTextW(control(currentStep), L"");
-        SetWindowTextW(control(variables), L"");
-        InvalidateRect(control(codeLines), nullptr, FALSE);
+        if (browser_.EditingCode()) {
+            SetWindowTextW(control(currentStep), L"");
+            SetWindowTextW(control(variables), L"");
+            InvalidateRect(control(codeLines), nullptr, FALSE);
+        } else {
+            showStep(); // the code shown follows
+        }
     }
     if (redraw.source && browser_.EditingCode())
         showCodeText();
