@@ -279,6 +279,15 @@ HWND editPrimeCode(Form1 &form, Driver &driver)
     return edit;
 }
 
+// F2 from the main window: the trace window, once it is up.
+TraceWindow &openTraceWindow(Form1 &form, const Driver &driver)
+{
+    driver.key(VK_F2);
+    driver.waitFor("the trace window to open",
+                   [&] { return form.traceWindow() && form.traceWindow()->Shown(); });
+    return *form.traceWindow();
+}
+
 // Waits for the code view to hold `text`; what it holds otherwise.
 void waitForText(const Driver &driver, HWND edit, const std::wstring &text)
 {
@@ -440,10 +449,7 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
     write(large, "// " + std::string(1024 * 1024, 'x') + "\n");
     std::string chosen; // what the file dialog gives next
     drive([&](Driver &driver) {
-        driver.key(VK_F2);
-        driver.waitFor("the trace window to open",
-                       [&] { return form->traceWindow() && form->traceWindow()->Shown(); });
-        TraceWindow &trace = *form->traceWindow();
+        TraceWindow &trace = openTraceWindow(*form, driver);
         HWND edit = trace.control(TraceWindow::code);
         HWND heading = trace.control(TraceWindow::heading);
         driver.onWindowThread([&] {
@@ -565,10 +571,7 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
 TEST_F(Win32Window, EndProgramInTheStudentsCodeAsksAboutUnsavedCode)
 {
     drive([&](Driver &driver) {
-        driver.key(VK_F2);
-        driver.waitFor("the trace window to open",
-                       [&] { return form->traceWindow() && form->traceWindow()->Shown(); });
-        TraceWindow &trace = *form->traceWindow();
+        TraceWindow &trace = openTraceWindow(*form, driver);
         HWND edit = trace.control(TraceWindow::code);
         driver.keyWith(VK_CONTROL, 'N');
         driver.waitForFocus(edit);
