@@ -52,7 +52,6 @@ class Program:
         self.variables = []  # names, by index
         self.loops = []  # (line, kind, first variable inside, past the last)
         self.answers = []
-        self.counters = 0
         self.work = 1  # the passes of the loops around, multiplied
 
     # ---- Writing lines ----
@@ -86,9 +85,6 @@ class Program:
     def said(self, text, line):
         """The twin's note of the line that a statement's dialogue calls come from."""
         return f"rec.Line({line}); " if "dialogue." in text else ""
-
-    def change(self, depth, line, var):
-        self.twin_only(depth, f"rec.Change({line}, {var.index}, {self.refs()});")
 
     def statement_line(self, depth, text, var=None, answered=False, declared=False):
         """A statement on a line of its own; `var` the variable it gives a
@@ -317,7 +313,8 @@ class Program:
                 value = self.condition(1, gentle)
                 line = self.emit(depth, f"bool {name};", f"bool {name} = false;")
                 var = self.declare(name, BOOL, readable=False)
-                self.twin[-1] += self.bind(var) + f" rec.Change({line}, {var.index}, {self.refs()});"
+                self.twin[-1] += (self.bind(var)
+                                  + f" rec.Change({line}, {var.index}, {self.refs()});")
                 var.readable = True
                 self.statement_line(depth, f"{name} = {value};", var)
                 return
