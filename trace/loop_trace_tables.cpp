@@ -132,10 +132,7 @@ void LoopTrace::trimTail(Run &run, std::size_t keep)
         // In this loop's passes, not in those of a loop inside it that the
         // first pass left out begins with.
         const std::size_t depth = std::size_t(&run - runs_.data()) + 1;
-        TraceStep::Passes passes;
-        for (std::size_t i = 0; i < depth; ++i)
-            passes.push_back(marker.passes[i]);
-        marker.passes = std::move(passes);
+        marker.passes.resize(depth);
         marker.depth = int(depth);
         marker.table = run.loop;
         marker.kind = TraceStep::Kind::leftOut;
