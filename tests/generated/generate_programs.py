@@ -323,7 +323,9 @@ class Program:
             self.statement_line(depth, var_text, var, declared=True)
             return
         constant = r.random() < 0.1
-        value = self.value(kind, gentle)
+        # A text declared with two texts in it would double when it is
+        # copied back into one of them in a loop: as growing as any change.
+        value = self.growing_text(gentle) if kind == TEXT else self.value(kind, gentle)
         var = self.declare(name, kind, assignable=not constant)
         self.statement_line(depth, f"{'const ' if constant else ''}{kind} {name} = {value};", var,
                             declared=True)
