@@ -67,12 +67,12 @@ struct TraceStep {
                 far_.resize(count > inlined ? count - inlined : 0);
             }
         }
-        void push_back(Pass pass)
+        void push_back(Pass added)
         {
             if (size_ < inlined)
-                inline_[size_] = pass;
+                inline_[size_] = added;
             else
-                far_.push_back(pass);
+                far_.push_back(added);
             ++size_;
         }
 

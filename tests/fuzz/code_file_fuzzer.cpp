@@ -1,7 +1,8 @@
 // Any bytes as a code file: written to a file and opened. Either one message
 // that names the file, or UTF-8 text without a NUL or a CR, the same as a
-// plainer reading of the same bytes finds; that text saved and opened again
-// is the same text. Aborts on the first broken promise.
+// plainer reading of the same bytes finds; that text saved in the form the
+// file had and opened again is the same text, its last line ended, in the
+// same form. Aborts on the first broken promise.
 #include "code_file.h"
 
 #include <cstdint>
@@ -144,13 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     EXPECT(text.find('\r') == std::string::npos, bytes);
     EXPECT(isUtf8(text), bytes);
 
-    EXPECT(!SaveCodeFile(pathText, text), bytes);
+    // Saved in the form it was opened in, it opens again as the same text,
+    // its last line ended, in the same form.
+    EXPECT(!SaveCodeFile(pathText, text, RenameOver, opened.form), bytes);
     const OpenedCode again = OpenCodeFile(pathText);
     EXPECT(!again.problem, bytes);
-    // A second byte order mark is text, until it stands first in the file.
-    const std::string_view kept = text.starts_with("\xEF\xBB\xBF")
-        ? std::string_view(text).substr(3)
-        : std::string_view(text);
-    EXPECT(again.text == kept, bytes);
+    const std::string ended = text.empty() || text.ends_with('\n') ? text : text + '\n';
+    EXPECT(again.text == ended, bytes);
+    EXPECT(again.form == opened.form, bytes);
     return 0;
 }
