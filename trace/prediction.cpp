@@ -69,8 +69,8 @@ bool runSilently(const Procedure &procedure, SilentRun &run,
     } else {
         if (cutTable) {
             constexpr std::int64_t mostTests = 5000;
-            const std::size_t mostRows = 2 * std::size_t(Prediction::mostPasses) + 2;
-            trace.OnTest([&trace, table = *cutTable, mostRows] {
+            constexpr std::size_t mostRows = 2 * std::size_t(Prediction::mostPasses) + 2;
+            trace.OnTest([&trace, table = *cutTable] {
                 if (trace.Tests() > mostTests || trace.Tables()[table].rows.size() > mostRows)
                     throw RunCut{};
             });
