@@ -24,12 +24,12 @@ const ExerciseCode *CodeOf(Exercise exercise)
 }
 
 void RunTraced(const ExerciseCode &code, Dialogue &dialogue, LoopTrace &trace,
-               std::int64_t passBudget)
+               std::int64_t passBudget, std::int64_t statementBudget)
 {
     TracingDialogue tracing(dialogue, trace);
     const auto run = [&](Dialogue &d) {
         try {
-            code.Procedure().Run(d, passBudget, &trace);
+            code.Procedure().Run(d, passBudget, &trace, statementBudget);
         } catch (const NumberFailure &failure) {
             trace.Raised(failure.what());
             throw;

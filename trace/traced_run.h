@@ -20,7 +20,8 @@ const ExerciseCode *CodeOf(Exercise exercise);
 // interpreted, the five exercises' own code included, so that the trace
 // hears every statement the run makes. `code` must have no Error().
 void RunTraced(const ExerciseCode &code, Dialogue &dialogue, LoopTrace &trace,
-               std::int64_t passBudget = InterpretedProcedure::defaultPassBudget);
+               std::int64_t passBudget = InterpretedProcedure::defaultPassBudget,
+               std::int64_t statementBudget = InterpretedProcedure::defaultStatementBudget);
 // The same for one of the five, from its own source.
 void RunTraced(Exercise exercise, Dialogue &dialogue, LoopTrace &trace);
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -31,6 +32,8 @@ using tarvelo::testing::ScriptedDialogue;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+constexpr std::int64_t unbounded = INT64_MAX;
 
 struct Seen {
     Lines dialogue; // every prompt, line and message, in order
@@ -74,7 +77,13 @@ TEST(GeneratedPrograms, RunAlikeCompiledAndInterpreted)
             continue;
         }
         const Seen compiled = run(program.run, program.Answers());
-        const Seen changed = run(interpreted, program.Answers());
+        // Unbounded in its work as the compiled run is: the generator keeps
+        // a program within the passes a run may begin, not its statements.
+        const Seen changed = run(
+            [&](Dialogue &d) {
+                interpreted.Run(d, InterpretedProcedure::defaultPassBudget, nullptr, unbounded);
+            },
+            program.Answers());
         EXPECT_EQ(changed.dialogue, compiled.dialogue);
         EXPECT_EQ(changed.numbers, compiled.numbers);
         EXPECT_EQ(changed.allAnswered, compiled.allAnswered);
@@ -528,7 +537,7 @@ TEST(GeneratedPrograms, TraceIsWhatTheRunDid)
 
         ScriptedDialogue dialogue(program.Answers());
         LoopTrace trace(code);
-        RunTraced(code, dialogue, trace);
+        RunTraced(code, dialogue, trace, InterpretedProcedure::defaultPassBudget, unbounded);
 
         ScriptedDialogue twinDialogue(program.Answers());
         Twin twin(program.variables.size());
