@@ -35,6 +35,16 @@ namespace {
 
 constexpr std::int64_t unbounded = INT64_MAX;
 
+// Whether the interpreter stopped a run that C++ would go on with: at the
+// most characters its texts may take in all, a limit of its own that the
+// compiled twin has not. Rare (a text grown in a long loop); such a program
+// is counted and left out of the comparisons.
+bool stoppedByTheTextLimit(const Lines &events)
+{
+    return !events.empty() && events.back().starts_with("message ")
+        && events.back().ends_with("the texts grew too long, so the run was stopped.");
+}
+
 struct Seen {
     Lines dialogue; // every prompt, line and message, in order
     Lines numbers;
@@ -84,6 +94,10 @@ TEST(GeneratedPrograms, RunAlikeCompiledAndInterpreted)
                 interpreted.Run(d, InterpretedProcedure::defaultPassBudget, nullptr, unbounded);
             },
             program.Answers());
+        if (stoppedByTheTextLimit(changed.dialogue) && !stoppedByTheTextLimit(compiled.dialogue)) {
+            ++agreed;
+            continue;
+        }
         EXPECT_EQ(changed.dialogue, compiled.dialogue);
         EXPECT_EQ(changed.numbers, compiled.numbers);
         EXPECT_EQ(changed.allAnswered, compiled.allAnswered);
@@ -101,6 +115,7 @@ struct Tally {
     long labels = 0, labelsWrong = 0; // each step's passes and innermost loop
     long rows = 0, rowsWrong = 0; // a row's pass, condition and whether it is left out
     long cells = 0, cellsWrong = 0; // each value of each row
+    long textLimited = 0; // programs the interpreter stopped at its limit on texts
     long leftOut = 0; // leftOut steps met
     long failed = 0, programs = 0;
 };
@@ -549,6 +564,10 @@ TEST(GeneratedPrograms, TraceIsWhatTheRunDid)
             twin.Failed();
             twinDialogue.ShowMessage(failure.what());
         }
+        if (stoppedByTheTextLimit(dialogue.events) && !stoppedByTheTextLimit(twinDialogue.events)) {
+            ++tally.textLimited;
+            continue;
+        }
         ++tally.programs;
         tally.failed += twin.failed;
         EXPECT_EQ(dialogue.events, twinDialogue.events);
@@ -562,6 +581,7 @@ TEST(GeneratedPrograms, TraceIsWhatTheRunDid)
                           << ") traced unlike its run:" << faults;
         }
     }
+    std::printf("Left out, stopped by the interpreter's limit on texts: %ld\n", tally.textLimited);
     std::printf("Held against the twins: %ld programs (%ld stopped by a failure), %ld steps "
                 "(%ld wrong), %ld values after them (%ld wrong), %ld pass labels (%ld wrong), "
                 "%ld rows (%ld wrong), %ld cells (%ld wrong), %ld leftOut steps\n",
