@@ -19,7 +19,9 @@ public:
     virtual std::string AskText(std::string_view prompt) = 0;
     // Shows a modal message and waits until the user dismisses it.
     virtual void ShowMessage(std::string_view text) = 0;
-    // Ends the program; no further exercise runs.
+    // Ends the program; no further exercise runs. Where the user keeps the
+    // program open (Cancel, asked about unsaved code), it throws RunEnded:
+    // the run ends there, once, and the program stays.
     virtual void EndProgram() = 0;
 
 protected:
@@ -27,5 +29,9 @@ protected:
     Dialogue(const Dialogue &) = default;
     Dialogue &operator=(const Dialogue &) = default;
 };
+
+// The run was ended by EndProgram() with the program kept open. RunExercise
+// takes it quietly: the lines printed so far stay.
+struct RunEnded {};
 
 } // namespace tarvelo

@@ -397,4 +397,22 @@ TEST(RunExercise, OutOfMemoryIsAMessage)
                                        "stopped."});
 }
 
+// EndProgram() kept open by the user ends the run there, quietly, once.
+TEST(RunExercise, ARunEndedWithTheProgramKeptOpenSaysNothing)
+{
+    ScriptedDialogue dialogue({}, {"(earlier line)"});
+    int calls = 0;
+    const Procedure endsInALoop = [&](Dialogue &d) {
+        for (int pass = 0; pass < 5; ++pass) {
+            d.PrintLine("pass");
+            ++calls;
+            throw RunEnded{}; // as a front end's EndProgram does on Cancel
+        }
+    };
+    RunExercise(endsInALoop, dialogue);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(dialogue.panel, (std::vector<std::string>{"(earlier line)", "pass"}));
+    EXPECT_TRUE(dialogue.messages.empty());
+}
+
 } // namespace

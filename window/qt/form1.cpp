@@ -104,7 +104,13 @@ Form1::Form1(QWidget *parent)
         connect(button, &QPushButton::clicked, this,
                 [this, exercise, button] { run(exercise, button); });
     }
-    connect(cmdSalir, &QPushButton::clicked, this, [this] { dialogue.EndProgram(); });
+    connect(cmdSalir, &QPushButton::clicked, this, [this] {
+        try {
+            dialogue.EndProgram();
+        } catch (const RunEnded &) {
+            // Kept open, asked about unsaved code.
+        }
+    });
 }
 
 Form1::~Form1()

@@ -190,9 +190,11 @@ void QtDialogue::ShowMessage(std::string_view text)
 
 void QtDialogue::EndProgram()
 {
-    // Not when the student cancels, asked about unsaved code.
-    if (owner_.close())
-        QCoreApplication::exit(0);
+    // Not when the student cancels, asked about unsaved code: then the run
+    // ends here, rather than ask again at its next call.
+    if (!owner_.close())
+        throw RunEnded{};
+    QCoreApplication::exit(0);
 }
 
 QString QtDialogue::takeUnheardLines()

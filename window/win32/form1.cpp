@@ -369,7 +369,11 @@ void Form1::command(int id, int code, HWND control)
     switch (code) {
     case BN_CLICKED:
         if (layout::controls[index].name == layout::quitControl) {
-            dialogue_->EndProgram(); // which asks about unsaved code
+            try {
+                dialogue_->EndProgram(); // which asks about unsaved code
+            } catch (const RunEnded &) {
+                // Kept open.
+            }
         } else if (ExerciseFor(layout::controls[index].name))
             run(index);
         break;

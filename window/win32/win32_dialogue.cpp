@@ -39,6 +39,10 @@ void Win32Dialogue::EndProgram()
     // As closing the window does: unsaved code is asked about first, and the
     // window's end posts the quit message that ends the message loop.
     SendMessageW(window_, WM_CLOSE, 0, 0);
+    // Kept open (Cancel): the run ends here, rather than ask again at its
+    // next call.
+    if (IsWindow(window_))
+        throw RunEnded{};
 }
 
 } // namespace tarvelo::win32

@@ -112,6 +112,7 @@ private slots:
     void enterAndABraceKeepTheIndentation();
     void newTypeRunSaveAsNewOpenRunsTheSame();
     void aSummingLoopTypedAndRunReadsItsTrueTable();
+    void endProgramInALoopAsksOnceAndCancelEndsTheRun();
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
 
@@ -466,6 +467,32 @@ void OwnCodeWindowTest::aSummingLoopTypedAndRunReadsItsTrueTable()
              qPrintable(copied));
     QVERIFY2(copied.contains(QStringLiteral("pass 2: sum + i = 1 + 2 = 3, so sum becomes 3")),
              qPrintable(copied));
+}
+
+// EndProgram() in a loop, with the code not saved: asked once; Cancel ends
+// the run there and keeps the program and the code.
+void OwnCodeWindowTest::endProgramInALoopAsksOnceAndCancelEndsTheRun()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    typeCode(QStringLiteral("void MyLoop(Dialogue &dialogue)\n"
+                            "{\n"
+                            "    Integer i = 0;\n"
+                            "    while (i < 5) {\n"
+                            "        dialogue.PrintLine(NumberText(i));\n"
+                            "        dialogue.EndProgram();\n"
+                            "        i++;\n"
+                            "    }\n"
+                            "}\n"));
+    const QString typed = code()->toPlainText();
+    BoxAnswer cancel(QStringLiteral("cancel"));
+    key(Qt::Key_F5);
+    QCOMPARE(cancel.texts.size(), 1);
+    QCOMPARE(panelLines(), QStringList{"0"});
+    QVERIFY(window->isVisible());
+    QCOMPARE(code()->toPlainText(), typed);
+    QCOMPARE(state(), QStringLiteral("The run has ended."));
 }
 
 void OwnCodeWindowTest::aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode()
