@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(ROOT, "cmake"))
 import po_table  # noqa: E402  the parser the build uses
 
 PLACE = re.compile(r"\{\d\}")
-CODE_COMMENT = "exercise comment"  # trace/exercise_language.h
+CODE_COMMENT = "exercise comment"  # session/exercise_language.h
 
 
 def texts(path):

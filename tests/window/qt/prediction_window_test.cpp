@@ -347,4 +347,4 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "prediction_test.moc"
+#include "prediction_window_test.moc"
