@@ -74,6 +74,11 @@ struct CellMark {
     std::string spoken;
 };
 
+// A checked cell as both windows show it: what the student wrote, then a
+// tick or a cross ("4 ✗", or "✗" alone for a cell left empty). The Pass
+// column, which is not counted, shows its label.
+std::string CheckedCellText(const CellMark &cell, std::string_view pass);
+
 struct RowMark {
     enum class Kind {
         written, // the student's row and the run's

@@ -7,6 +7,16 @@
 
 namespace tarvelo {
 
+std::string CheckedCellText(const CellMark &cell, std::string_view pass)
+{
+    if (!cell.counted)
+        return std::string(pass);
+    std::string text = cell.written;
+    if (!text.empty())
+        text += ' ';
+    return text + (cell.right ? "\u2713" : "\u2717");
+}
+
 namespace prediction_text {
 
 std::string Heading(std::string_view codeName)

@@ -44,9 +44,12 @@ CodeSession::CodeSession(std::int64_t passBudget) : edits_(passBudget), passBudg
         choices_.push_back({std::string(entry.procedure), entry.run});
 }
 
-std::string CodeSession::RunName(std::string_view name, Exercise exercise) const
+std::string CodeSession::RunName(Exercise exercise) const
 {
-    std::string named(name);
+    const ExerciseEntry *entry = EntryFor(exercise);
+    if (entry == nullptr)
+        return {};
+    std::string named(Translate(entry->caption));
     if (Changed(exercise))
         named += Translate(trace_text::changedSuffix);
     return named;
@@ -155,8 +158,7 @@ std::string CodeSession::ShownRunName() const
 {
     if (shown_ == StudentCode)
         return own_ ? own_->Name() : std::string();
-    const ExerciseEntry *entry = EntryFor(shown_);
-    return entry != nullptr ? RunName(Translate(entry->caption), shown_) : std::string();
+    return RunName(shown_);
 }
 
 std::string CodeSession::UnsavedQuestion() const

@@ -51,10 +51,10 @@ public:
     // Whether the exercise's code differs from the original, so that its
     // button runs the change; never for the student's own code.
     bool Changed(Exercise exercise) const { return edits_.Changed(exercise); }
-    // `name`, the exercise's as the user knows it ("1: Prime"), with
-    // trace_text::changedSuffix while it runs as changed: what a screen
-    // reader hears on each of its prompts.
-    std::string RunName(std::string_view name, Exercise exercise) const;
+    // The exercise's button caption in the current language ("1: Prime"),
+    // with trace_text::changedSuffix while it runs as changed: what a screen
+    // reader hears on each of its prompts, the same in both front ends.
+    std::string RunName(Exercise exercise) const;
     // The exercise's current code, as its trace reads it, and the procedure
     // that runs it: the compiled exercise, the change, or one message that
     // says why the change cannot run.

@@ -287,6 +287,12 @@ TEST(Prediction, ChecksThePrimeTestOf15)
     EXPECT_FALSE(wrong.rows[1].cells[2].right);
     EXPECT_EQ(wrong.rows[1].cells[2].expected, "3");
     EXPECT_EQ(wrong.rows[1].cells[2].spoken, "Pass 2, d: 4, wrong, it was 3");
+    // As both windows show the row: its label, then each cell with its mark.
+    std::vector<std::string> shown;
+    for (const CellMark &cell : wrong.rows[1].cells)
+        shown.push_back(CheckedCellText(cell, wrong.rows[1].pass));
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "15 \u2713", "4 \u2717", "false \u2713",
+                                               "\u2713"}));
 
     // Show the trace: the wrong cell's row leads to the test that ended the loop.
     const auto trace = prime.Trace();

@@ -94,13 +94,13 @@ TEST_F(Session, OnlyATracedRunChoosesTheExerciseShown)
 // its button runs, traced or not.
 TEST_F(Session, AChangedExerciseRunsAndIsNamedAsChanged)
 {
-    EXPECT_EQ(session.RunName("1: Prime", PrimeExercise), "1: Prime");
+    EXPECT_EQ(session.RunName(PrimeExercise), "1: Prime");
     run(PrimeExercise, {"7"});
     session.ChangeShown(replaced(session.ShownText(), "\" is a prime\"", "\" is prime, changed\""));
     EXPECT_TRUE(session.Changed(PrimeExercise));
     EXPECT_FALSE(session.Changed(SquareExercise));
-    EXPECT_EQ(session.RunName("1: Prime", PrimeExercise), "1: Prime (changed)");
-    EXPECT_EQ(session.RunName("2: Square", SquareExercise), "2: Square");
+    EXPECT_EQ(session.RunName(PrimeExercise), "1: Prime (changed)");
+    EXPECT_EQ(session.RunName(SquareExercise), "2: Square");
 
     for (const bool traced : {false, true}) {
         ScriptedDialogue dialogue({"7"});
@@ -443,7 +443,7 @@ TEST_F(SpanishSession, AnExerciseIsWrittenAndRunInSpanish)
               "    const std::string answer = dialogue.AskText(\"Escribe un número positivo\");");
     EXPECT_EQ(code->Lines().size(), CodeOf(PrimeExercise)->Lines().size());
     EXPECT_FALSE(session.Changed(PrimeExercise));
-    EXPECT_EQ(session.RunName("1: Primo", PrimeExercise), "1: Primo");
+    EXPECT_EQ(session.RunName(PrimeExercise), "1: Primo");
 
     ScriptedDialogue traced({"7"});
     session.Run(PrimeExercise, traced, true);
@@ -465,7 +465,7 @@ TEST_F(SpanishSession, AnExerciseIsWrittenAndRunInSpanish)
     EXPECT_EQ(spanish, CodeEdits::OriginalText(PrimeExercise));
     session.ChangeShown(replaced(spanish, "\" es primo\"", "\" sí es primo\""));
     EXPECT_TRUE(session.Changed(PrimeExercise));
-    EXPECT_EQ(session.RunName("1: Primo", PrimeExercise), "1: Primo (cambiado)");
+    EXPECT_EQ(session.RunName(PrimeExercise), "1: Primo (cambiado)");
     run(PrimeExercise, {"7"});
     EXPECT_TRUE(session.TraceOfChangedCode());
     session.RestoreShown();

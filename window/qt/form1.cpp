@@ -235,7 +235,7 @@ void Form1::run(Exercise exercise, QPushButton *button)
 {
     // A screen reader hears on each prompt that the code runs as changed.
     dialogue.setExerciseName(
-        QString::fromStdString(session.RunName(button->text().toStdString(), exercise)));
+        QString::fromStdString(session.RunName(exercise)));
     // Recorded only while the trace window is shown, which draws the run up
     // to each prompt while it waits.
     session.Run(exercise, dialogue, traceWindow != nullptr && traceWindow->isVisible());

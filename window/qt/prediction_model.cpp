@@ -6,14 +6,6 @@
 
 namespace tarvelo {
 
-namespace {
-
-// Beside the value, so that the mark is not colour alone.
-constexpr char16_t rightMark = u'\u2713';
-constexpr char16_t wrongMark = u'\u2717';
-
-} // namespace
-
 PredictionModel::PredictionModel(TraceBrowser *browser, QObject *parent)
     : QAbstractTableModel(parent), browser_(browser)
 {
@@ -107,13 +99,9 @@ QVariant PredictionModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::EditRole:
         return QString::fromUtf8(written);
-    case Qt::DisplayRole: {
-        QString text = QString::fromUtf8(marked ? mark->written : written);
-        if (marked)
-            text += (text.isEmpty() ? QString() : QStringLiteral("  "))
-                + QChar(mark->right ? rightMark : wrongMark);
-        return text;
-    }
+    case Qt::DisplayRole:
+        return QString::fromStdString(marked ? CheckedCellText(*mark, checked->rows[row].pass)
+                                             : written);
     case Qt::AccessibleTextRole: {
         if (marked)
             return QString::fromUtf8(mark->spoken);

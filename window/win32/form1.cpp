@@ -399,7 +399,7 @@ void Form1::run(std::size_t index)
     running_ = button;
     const Exercise exercise = ExerciseFor(layout::controls[index].name);
     // A screen reader hears on each prompt whether the code runs as changed.
-    dialogue_->SetExerciseName(session_.RunName(layout::controls[index].caption, exercise));
+    dialogue_->SetExerciseName(session_.RunName(exercise));
     // Recorded only while the trace window is shown, which draws the run up
     // to each prompt while it waits.
     session_.Run(exercise, *dialogue_, trace_ && trace_->Shown());

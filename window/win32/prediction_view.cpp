@@ -15,9 +15,6 @@ namespace tarvelo::win32 {
 
 namespace {
 
-constexpr wchar_t rightMark[] = L"\u2713";
-constexpr wchar_t wrongMark[] = L"\u2717";
-
 // Whether `font` draws both marks.
 bool drawsMarks(HWND window, HFONT font)
 {
@@ -153,13 +150,7 @@ std::wstring PredictionView::cellText(int row, int column) const
         const RowMark &marked = checked->rows[std::size_t(row)];
         if (std::size_t(column) >= marked.cells.size())
             return {};
-        const CellMark &cell = marked.cells[std::size_t(column)];
-        if (!cell.counted)
-            return Widen(marked.pass);
-        std::wstring text = Widen(cell.written);
-        if (!text.empty())
-            text += L' ';
-        return text + (cell.right ? rightMark : wrongMark);
+        return Widen(CheckedCellText(marked.cells[std::size_t(column)], marked.pass));
     }
     return Widen(prediction()->Cell(std::size_t(row), std::size_t(column)));
 }

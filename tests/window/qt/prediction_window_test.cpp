@@ -220,7 +220,7 @@ void PredictionTest::primeOf15AllRightWithTheKeyboard()
     QCOMPARE(QAccessible::queryAccessibleInterface(inTrace<QWidget>("check"))
                  ->text(QAccessible::Description),
              summary);
-    QCOMPARE(cellShown(1, 2), QStringLiteral("3  \u2713"));
+    QCOMPARE(cellShown(1, 2), QStringLiteral("3 \u2713"));
     QCOMPARE(cellRead(1, 2), QStringLiteral("Pass 2, d: 3, right"));
     QCOMPARE(cellRead(0, 3), QStringLiteral("Pass 1, n % d != 0: true, right"));
     // The main window's panel is left as it was.
@@ -235,7 +235,7 @@ void PredictionTest::oneWrongCellIsNamedAndShowTheTraceGoesToItsPass()
     typeRows({{"15", "2", "true", ""}, {"15", "4", "false"}});
     key(Qt::Key_K, Qt::AltModifier);
     QTRY_COMPARE(state(), QStringLiteral("7 of 8 cells right. Pass 2, d: you wrote 4, it was 3."));
-    QCOMPARE(cellShown(1, 2), QStringLiteral("4  \u2717"));
+    QCOMPARE(cellShown(1, 2), QStringLiteral("4 \u2717"));
     QCOMPARE(cellRead(1, 2), QStringLiteral("Pass 2, d: 4, wrong, it was 3"));
     // Not by colour alone, and in the palette's colours.
     QCOMPARE(table()->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(),

@@ -419,12 +419,20 @@ TEST_F(Win32Window, TheLanguageMenuRelabelsBothWindows)
     };
     Seen spanish;
     Seen english;
+    std::string spanishRunName;
     drive([&](Driver &driver) {
         driver.key(VK_F2);
         driver.waitFor("the loop trace", [&] { return form->traceWindow() != nullptr; });
         spanish = choose(driver, 1, "Tarvelo: While y Do-Loop");
+        // A screen reader hears the run named in the language it is shown in.
+        driver.click("cmdEj1");
+        const Box prompt = driver.nextBox();
+        spanishRunName = form->annotations().Description(prompt.hwnd);
+        driver.answer(prompt, "7");
+        driver.waitUntilIdle("cmdEj1");
         english = choose(driver, 0, "Tarvelo: While and Do-Loop");
     });
+    EXPECT_EQ(spanishRunName, "1: Primo");
     EXPECT_EQ(spanish.prime, "1: Primo");
     EXPECT_EQ(spanish.quit, "Salir");
     EXPECT_EQ(spanish.viewMenu, "&Ver");
