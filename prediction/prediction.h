@@ -104,6 +104,8 @@ struct CheckResult {
     // "9 of 12 cells right. Pass 2, d: you wrote 4, it was 3."
     std::string summary;
     bool AllRight() const { return right == cells; }
+    // The first row with a wrong cell, where to look first.
+    std::optional<std::size_t> FirstWrongRow() const;
 };
 
 // A prediction of one loop of one exercise, as its code runs now (the

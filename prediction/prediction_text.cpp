@@ -7,6 +7,15 @@
 
 namespace tarvelo {
 
+std::optional<std::size_t> CheckResult::FirstWrongRow() const
+{
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (const CellMark &cell : rows[row].cells)
+            if (cell.counted && !cell.right)
+                return row;
+    return std::nullopt;
+}
+
 std::string CheckedCellText(const CellMark &cell, std::string_view pass)
 {
     if (!cell.counted)

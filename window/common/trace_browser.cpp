@@ -370,7 +370,20 @@ TraceBrowser::Redraw TraceBrowser::Check()
     return {.state = true, .prediction = true};
 }
 
-bool TraceBrowser::ShowPredictedTrace(std::optional<std::size_t> row)
+bool TraceBrowser::ShowPredictedTrace()
+{
+    if (!prediction_)
+        return false;
+    const auto &checked = prediction_->Checked();
+    return showPredictedTrace(checked ? checked->FirstWrongRow() : std::nullopt);
+}
+
+bool TraceBrowser::ShowCheckedRow(std::size_t row)
+{
+    return prediction_ && prediction_->Checked() && showPredictedTrace(row);
+}
+
+bool TraceBrowser::showPredictedTrace(std::optional<std::size_t> row)
 {
     if (!prediction_ || prediction_->Trace() == nullptr)
         return false;

@@ -218,9 +218,13 @@ public:
     // Compares; State() is the summary.
     Redraw Check();
     // Show the trace: leaves predicting and shows the silent run of the
-    // answers taken, at the pass of the checked table's `row` when the run
-    // has that row, else from its end as after a run. False without answers.
-    bool ShowPredictedTrace(std::optional<std::size_t> row = std::nullopt);
+    // answers taken, at the pass of the checked table's first wrong row, else
+    // from its end as after a run. False without answers.
+    bool ShowPredictedTrace();
+    // Enter (or a double click) on a row of the table: once checked, the
+    // trace at that row's pass when the run has it, as Show the trace does;
+    // false before Check, when the key writes the cell instead.
+    bool ShowCheckedRow(std::size_t row);
 
     // Changing the code of the exercise the trace shows (the session's
     // ShownExercise). Edit code can be turned on only while there is one,
@@ -277,6 +281,7 @@ public:
 
 private:
     bool codeChangedSinceRun() const;
+    bool showPredictedTrace(std::optional<std::size_t> row);
     // What Edit code was before Predict, to come back to.
     bool editingBeforePrediction_ = false;
     // The exercise shown when the session last changed.

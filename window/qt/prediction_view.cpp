@@ -171,11 +171,8 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
                           nullptr, Qt::WidgetShortcut),
             &QShortcut::activated, this, &PredictionView::removeLastRow);
     // Choosing a row of the checked table goes to its pass in the trace.
-    connect(table_, &QTableView::activated, this, [this](const QModelIndex &index) {
-        const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
-        if (prediction != nullptr && prediction->Checked() && prediction->Trace() != nullptr)
-            emit traceAsked(std::size_t(index.row()));
-    });
+    connect(table_, &QTableView::activated, this,
+            [this](const QModelIndex &index) { emit traceAsked(std::size_t(index.row())); });
     show(browser, false);
 }
 
@@ -292,16 +289,7 @@ void PredictionView::showTrace()
     const Prediction *prediction = browser_ != nullptr ? browser_->Predicting() : nullptr;
     if (prediction == nullptr || prediction->Trace() == nullptr)
         return;
-    // The first wrong row's pass, where to look.
-    std::optional<std::size_t> row;
-    if (const auto &checked = prediction->Checked())
-        for (std::size_t r = 0; r < checked->rows.size() && !row; ++r)
-            for (const CellMark &cell : checked->rows[r].cells)
-                if (cell.counted && !cell.right) {
-                    row = r;
-                    break;
-                }
-    emit traceAsked(row);
+    emit traceAsked(std::nullopt);
 }
 
 } // namespace tarvelo

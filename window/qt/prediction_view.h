@@ -43,7 +43,8 @@ public:
 signals:
     // The state line says something else.
     void stateChanged();
-    // Show the trace, at the pass of the checked table's row, or from the end.
+    // Show the trace (no row: at the first wrong row, or from the end), or a
+    // row of the table chosen with Enter or a double click.
     void traceAsked(std::optional<std::size_t> row);
 
 private:

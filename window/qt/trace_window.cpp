@@ -1044,7 +1044,7 @@ void TraceWindow::showPredicting(bool focus)
 
 void TraceWindow::showPredictedTrace(std::optional<std::size_t> row)
 {
-    if (!browser_.ShowPredictedTrace(row))
+    if (!(row ? browser_.ShowCheckedRow(*row) : browser_.ShowPredictedTrace()))
         return;
     // Filled anew as for a run; then the step of the row chosen.
     selectShownStep();

@@ -399,19 +399,6 @@ void PredictionView::removeLastRow()
     request(browser_.RemoveLastRow());
 }
 
-std::optional<std::size_t> PredictionView::WrongRow() const
-{
-    if (!prediction() || !prediction()->Checked())
-        return std::nullopt;
-    const auto &rows = prediction()->Checked()->rows;
-    if (std::size_t(row_) >= rows.size())
-        return std::nullopt;
-    for (const CellMark &cell : rows[std::size_t(row_)].cells)
-        if (cell.counted && !cell.right)
-            return std::size_t(row_);
-    return std::nullopt;
-}
-
 bool PredictionView::Command(int id, int notification)
 {
     if (!prediction())
@@ -471,7 +458,8 @@ bool PredictionView::Notify(const NMHDR &header, LRESULT &result)
         if (Send(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) >= 0
             && hit.iItem >= 0) {
             choose(hit.iItem, hit.iSubItem);
-            if (header.code == NM_DBLCLK && Prediction::Editable(std::size_t(hit.iSubItem)))
+            if (header.code == NM_DBLCLK && !(rowChosen_ && rowChosen_(std::size_t(hit.iItem)))
+                && Prediction::Editable(std::size_t(hit.iSubItem)))
                 beginEditing({}, true);
         }
         break;
@@ -586,6 +574,10 @@ LRESULT CALLBACK PredictionView::tableKeys(HWND list, UINT message, WPARAM wPara
                 self.next(held(VK_SHIFT));
             return 0;
         case VK_RETURN:
+            if (self.rowChosen_ && self.rowChosen_(std::size_t(self.row_)))
+                return 0;
+            self.beginEditing({}, true);
+            return 0;
         case VK_F2:
             self.beginEditing({}, true);
             return 0;

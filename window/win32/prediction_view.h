@@ -65,12 +65,14 @@ public:
     int Row() const { return row_; }
     int Column() const { return column_; }
 
+    // Enter or a double click on a row: the window shows the trace at that
+    // row's pass when the browser takes it (ShowCheckedRow), true then;
+    // otherwise the key writes the cell.
+    void OnRowChosen(std::function<bool(std::size_t)> chosen) { rowChosen_ = std::move(chosen); }
+
     // A WM_COMMAND from one of the page's controls, IDOK (Enter) while the
     // focus is on one of them; false when it is none of them. Show the
     // trace is the window's to handle.
-    // The row of the chosen cell when it has a wrong cell: Show the trace
-    // goes to its pass.
-    std::optional<std::size_t> WrongRow() const;
     bool Command(int id, int notification);
     // A WM_NOTIFY from the table; false when it is not from there.
     bool Notify(const NMHDR &header, LRESULT &result);
@@ -109,6 +111,7 @@ private:
     Annotations &annotations_;
     TraceBrowser &browser_;
     std::function<void(const TraceBrowser::Redraw &)> redraw_;
+    std::function<bool(std::size_t)> rowChosen_;
     const Prediction *shown_ = nullptr; // the prediction the table was made for
     HWND list_ = nullptr;
     HWND editor_ = nullptr;

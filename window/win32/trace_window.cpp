@@ -197,6 +197,13 @@ void TraceWindow::createControls()
     prediction_ = std::make_unique<PredictionView>(
         hwnd_, annotations_, browser_,
         [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
+    prediction_->OnRowChosen([this](std::size_t row) {
+        if (!browser_.ShowCheckedRow(row))
+            return false;
+        showStep();
+        SetFocus(control(steps));
+        return true;
+    });
 
     auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));
     tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -1212,9 +1219,9 @@ void TraceWindow::startPredicting()
 
 void TraceWindow::showPredictedTrace()
 {
-    // At the pass of the chosen row with a wrong cell, else from the end;
-    // without answers, back to the trace as it was.
-    if (!browser_.ShowPredictedTrace(prediction_->WrongRow())) {
+    // At the pass of the first wrong row, else from the end; without
+    // answers, back to the trace as it was.
+    if (!browser_.ShowPredictedTrace()) {
         browser_.StopPredicting();
         fill();
     }

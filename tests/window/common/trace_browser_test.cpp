@@ -341,32 +341,42 @@ TEST(TraceBrowser, PredictsWithoutShowingTheRun)
 }
 
 // Show the trace: the silent run becomes the trace shown, at the pass of
-// the row chosen, or from its end.
+// the first wrong row, or from its end when all is right; Enter on a row of
+// the checked table, at that row's pass.
 TEST(TraceBrowser, ShowsThePredictedRunAtTheRowChosen)
 {
     struct Case {
-        std::optional<std::size_t> row;
+        std::optional<std::size_t> entered; // else Show the trace
+        std::string pass2d; // what the student wrote for pass 2's d
         int shownRow; // in the table, -1 for a step outside the loop
         std::string step;
     };
+    const std::string wrongRow
+        = "Line 30, pass 1: 15 % 3 = 0, so n % d != 0 is false: the loop ends";
+    const std::string firstRow
+        = "Line 30, pass 1: 15 % 2 = 1, so n % d != 0 is true: pass 1 begins";
     for (const Case &c : std::vector<Case>{
-             {1, 1, "Line 30, pass 1: 15 % 3 = 0, so n % d != 0 is false: the loop ends"},
-             {0, 0, "Line 30, pass 1: 15 % 2 = 1, so n % d != 0 is true: pass 1 begins"},
-             {std::nullopt, -1, "Line 40: The exercise ends"},
+             {std::nullopt, "4", 1, wrongRow},
+             {std::nullopt, "3", -1, "Line 40: The exercise ends"},
+             {1, "4", 1, wrongRow},
+             {0, "4", 0, firstRow},
+             {0, "3", 0, firstRow},
          }) {
         CodeSession session;
         TraceBrowser browser(session);
         browser.ChooseExercise(0);
         EXPECT_FALSE(browser.ShowPredictedTrace()); // not predicting
         browser.Predict(3);
-        EXPECT_FALSE(browser.ShowPredictedTrace(0)); // no answers
+        EXPECT_FALSE(browser.ShowPredictedTrace()); // no answers
         browser.GiveAnswers("15");
-        write(browser, {{"15", "2", "true", ""}, {"15", "4", "false", ""}});
+        write(browser, {{"15", "2", "true", ""}, {"15", c.pass2d, "false", ""}});
+        // Before Check, Enter writes the cell.
+        EXPECT_FALSE(browser.ShowCheckedRow(0));
         browser.Check();
         const std::shared_ptr<const LoopTrace> silent = browser.Predicting()->Trace();
         int changes = 0;
         browser.OnTraceChanged([&] { ++changes; });
-        EXPECT_TRUE(browser.ShowPredictedTrace(c.row));
+        EXPECT_TRUE(c.entered ? browser.ShowCheckedRow(*c.entered) : browser.ShowPredictedTrace());
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(browser.Predicting(), nullptr);
         EXPECT_EQ(browser.Trace(), silent.get());

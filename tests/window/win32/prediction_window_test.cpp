@@ -285,8 +285,10 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.waitForFocus(table);
         EXPECT_EQ(page(driver).cellSaid, "Pass 2, d: 4, wrong, it was 3");
 
-        // Show the trace, from the wrong cell: the run at its pass, the
-        // test that ended the loop.
+        // Show the trace, from a cell of the row that is right: the run at
+        // the first wrong row's pass, the test that ended the loop.
+        driver.key(VK_UP);
+        driver.waitFor("pass 1 chosen", [&] { return page(driver).row == 0; });
         driver.keyWith(VK_MENU, 'T');
         driver.waitFor("the watched trace", [&] { return !trace.Predicting(); });
         driver.waitForFocus(trace.control(TraceWindow::steps));
@@ -328,6 +330,17 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         EXPECT_EQ(page(driver).state, "6 of 9 cells right. The loop ran 3 passes; you wrote 2.");
         // The main window's panel was left as it was.
         EXPECT_TRUE(driver.panelLines().empty());
+
+        // Enter on a row of the checked table: the trace at that row's pass.
+        driver.key(VK_TAB, true);
+        driver.waitForFocus(table);
+        driver.keyWith(VK_CONTROL, VK_HOME);
+        driver.waitFor("pass 1 chosen", [&] { return page(driver).row == 0; });
+        driver.key(VK_RETURN);
+        driver.waitFor("the watched trace", [&] { return !trace.Predicting(); });
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        EXPECT_FALSE(IsWindowVisible(table));
+        EXPECT_EQ(trace.browser().Row(), 0);
     });
 }
 
