@@ -441,14 +441,40 @@ std::optional<FilePath> PathFromUtf8(std::string_view path)
 #endif
 }
 
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view folderSeparators = "/\\";
+constexpr char folderSeparator = '\\';
+#else
+constexpr std::string_view folderSeparators = "/";
+constexpr char folderSeparator = '/';
+#endif
+
+} // namespace
+
 std::string CodeFileName(std::string_view path)
 {
-#ifdef _WIN32
-    const std::size_t folderEnd = path.find_last_of("/\\");
-#else
-    const std::size_t folderEnd = path.find_last_of('/');
-#endif
+    const std::size_t folderEnd = path.find_last_of(folderSeparators);
     return std::string(folderEnd == std::string_view::npos ? path : path.substr(folderEnd + 1));
+}
+
+std::string CodeFolder(std::string_view path)
+{
+    const std::size_t folderEnd = path.find_last_of(folderSeparators);
+    if (folderEnd == std::string_view::npos)
+        return {};
+    // The root keeps its separator: "/" for "/loop.cpp", "C:\\" for "C:\\loop.cpp".
+    const bool root = folderEnd == 0 || (folderEnd == 2 && path[1] == ':');
+    return std::string(path.substr(0, root ? folderEnd + 1 : folderEnd));
+}
+
+std::string PathInFolder(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.empty() && folderSeparators.find(path.back()) == std::string_view::npos)
+        path += folderSeparator;
+    return path += name;
 }
 
 std::string WithLfLineEnds(std::string_view text)

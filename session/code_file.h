@@ -35,6 +35,10 @@ std::optional<FilePath> PathFromUtf8(std::string_view path);
 // The file's name without its folders, as the messages and the heading show
 // it: "loop.cpp" for "/home/ana/loop.cpp".
 std::string CodeFileName(std::string_view path);
+// The folder of a path ("/home/ana" for "/home/ana/loop.cpp"), "" for a name
+// alone; and a name in a folder, with the platform's separator.
+std::string CodeFolder(std::string_view path);
+std::string PathInFolder(std::string_view folder, std::string_view name);
 
 // The text with every line ending in LF: a CR LF, and a CR alone as old
 // editors end a line, become LF.

@@ -183,6 +183,7 @@ std::optional<std::string> CodeSession::OpenCode(std::string_view path)
     if (code.Code() == nullptr) // a head the trace cannot find on its line
         return refusedFor(path, true, code.Error().value_or(unreadable()));
     own_.emplace(std::move(code));
+    lastFolder_ = CodeFolder(path);
     showOwn();
     return std::nullopt;
 }
@@ -213,6 +214,7 @@ std::optional<std::string> CodeSession::SaveCodeAs(std::string_view path,
         if (std::optional<std::string> failed = SaveCodeFile(path, text, replace, own_->Form()))
             return failed;
         own_->Saved(std::string(path));
+        lastFolder_ = CodeFolder(path);
         return std::nullopt;
     }
     // An exercise saved as a file of the student's own, from then on theirs:
@@ -223,8 +225,28 @@ std::optional<std::string> CodeSession::SaveCodeAs(std::string_view path,
     if (std::optional<std::string> failed = SaveCodeFile(path, text, replace))
         return failed;
     own_.emplace(std::move(code));
+    lastFolder_ = CodeFolder(path);
     showOwn();
     return std::nullopt;
+}
+
+std::string CodeSession::OpenFolder(std::string_view documents) const
+{
+    return lastFolder_.empty() ? std::string(documents) : lastFolder_;
+}
+
+std::string CodeSession::SuggestedSavePath(std::string_view documents) const
+{
+    if (shown_ == StudentCode && own_ && !own_->Path().empty())
+        return own_->Path();
+    std::string name;
+    if (shown_ == StudentCode && own_)
+        name = own_->Name() + ".cpp";
+    else if (const ExerciseEntry *entry = EntryFor(shown_))
+        name = entry->sourceFile;
+    else
+        name = "loop.cpp";
+    return PathInFolder(OpenFolder(documents), name);
 }
 
 std::string CodeSession::OwnCodeName() const

@@ -140,6 +140,13 @@ public:
     // "MyLoop (loop.cpp, not saved)": the student's own code as the heading
     // names it, with its file and whether its changes are saved.
     std::string OwnCodeName() const;
+    // Where Open and Save as start, the same in both front ends: the folder
+    // of the file last opened or saved, else `documents` (the user's
+    // Documents: the program's own folder may be one a student cannot
+    // write). Save as offers the student's file, else the code shown named
+    // after it ("MyLoop.cpp", "prime_exercise.cpp") in that folder.
+    std::string OpenFolder(std::string_view documents) const;
+    std::string SuggestedSavePath(std::string_view documents) const;
 
 private:
     void traceChanged();
@@ -148,6 +155,8 @@ private:
     void listOwn();
 
     CodeEdits edits_;
+    // The folder of the file last opened or saved, for the next dialog.
+    std::string lastFolder_;
     Exercise shown_ = nullptr;
     bool changedRun_ = false;
     // Owns the code it was made from; shared with whoever shows it, and a

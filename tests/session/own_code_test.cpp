@@ -89,6 +89,49 @@ protected:
     TraceBrowser browser{session};
 };
 
+// Where Open and Save as start, the same in both front ends: Documents until
+// a file is opened or saved, then that file's folder; Save as offers the
+// student's file, else the code shown named after it.
+TEST_F(OwnCodeSession, FileDialogsStartInDocumentsThenWhereTheLastFileWas)
+{
+    const std::string documents = at("Documents");
+    EXPECT_EQ(session.OpenFolder(documents), documents);
+    session.Choose(PrimeExercise);
+    EXPECT_EQ(session.SuggestedSavePath(documents), PathInFolder(documents, "prime_exercise.cpp"));
+    session.NewCode();
+    session.ChangeShown(countingLoop);
+    EXPECT_EQ(session.SuggestedSavePath(documents), PathInFolder(documents, "Counting.cpp"));
+
+    ASSERT_EQ(session.SaveCodeAs(at("loop.cpp")), std::nullopt);
+    EXPECT_EQ(session.OpenFolder(documents), folder.string());
+    EXPECT_EQ(session.SuggestedSavePath(documents), at("loop.cpp"));
+    session.Choose(SquareExercise);
+    EXPECT_EQ(session.SuggestedSavePath(documents), at("square_exercise.cpp"));
+    session.NewCode();
+    EXPECT_EQ(session.SuggestedSavePath(documents), at("MyLoop.cpp"));
+
+    // A file opened elsewhere moves the start there.
+    fs::create_directories(folder / "other");
+    write(folder / "other" / "kept.cpp", countingLoop);
+    ASSERT_EQ(session.OpenCode((folder / "other" / "kept.cpp").string()), std::nullopt);
+    EXPECT_EQ(session.OpenFolder(documents), (folder / "other").string());
+}
+
+TEST(CodeFolder, IsThePathUpToItsName)
+{
+    EXPECT_EQ(CodeFolder("/home/ana/loop.cpp"), "/home/ana");
+    EXPECT_EQ(CodeFolder("/loop.cpp"), "/");
+    EXPECT_EQ(CodeFolder("loop.cpp"), "");
+    EXPECT_EQ(PathInFolder("/home/ana", "loop.cpp"), "/home/ana/loop.cpp");
+    EXPECT_EQ(PathInFolder("/", "loop.cpp"), "/loop.cpp");
+    EXPECT_EQ(PathInFolder("", "loop.cpp"), "loop.cpp");
+#ifdef _WIN32
+    EXPECT_EQ(CodeFolder("C:\\Users\\ana\\loop.cpp"), "C:\\Users\\ana");
+    EXPECT_EQ(CodeFolder("C:\\loop.cpp"), "C:\\");
+    EXPECT_EQ(PathInFolder("C:\\Users\\ana", "loop.cpp"), "C:\\Users\\ana\\loop.cpp");
+#endif
+}
+
 // Unsaved code of the student's own while an exercise is shown: saving it
 // before the work would go saves the student's code, never the exercise
 // over it.

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace tarvelo {
 
@@ -40,15 +41,23 @@ public:
     }
 };
 
+// Where dialogs start before a file is opened or saved: not the folder the
+// program was started from, which may be one a student cannot write.
+std::string documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents)
+        .toStdString();
+}
+
 } // namespace
 
 CodeFileDialogs &codeFileDialogs()
 {
     static CodeFileDialogs dialogs{
-        [](QWidget *parent) {
-            return QFileDialog::getOpenFileName(parent,
-                                                withoutAccessKey(Translate(trace_text::openCode)),
-                                                QDir::homePath(), filter());
+        [](QWidget *parent, const QString &folder) {
+            return QFileDialog::getOpenFileName(
+                parent, withoutAccessKey(Translate(trace_text::openCode)), folder, filter());
         },
         [](QWidget *parent, const QString &suggested) {
             return QFileDialog::getSaveFileName(
@@ -96,7 +105,8 @@ void FileMenu::openCode()
 {
     if (!mayDropChanges())
         return;
-    const QString path = codeFileDialogs().open(&window_);
+    const QString path = codeFileDialogs().open(
+        &window_, QString::fromStdString(browser_.Session().OpenFolder(documentsFolder())));
     if (path.isEmpty())
         return;
     if (const std::optional<std::string> problem = browser_.OpenCode(path.toStdString())) {
@@ -122,12 +132,9 @@ bool FileMenu::saveCodeAs()
 {
     if (browser_.Session().ShownExercise() == nullptr)
         return false;
-    const OwnCode *own = browser_.Session().Own();
     const bool ownShown = browser_.Session().ShownExercise() == StudentCode;
-    QString suggested = own != nullptr && ownShown && !own->Path().empty()
-        ? QString::fromStdString(own->Path())
-        : QDir::home().filePath(QStringLiteral("loop.cpp"));
-    const QString path = codeFileDialogs().save(&window_, suggested);
+    const QString path = codeFileDialogs().save(
+        &window_, QString::fromStdString(browser_.Session().SuggestedSavePath(documentsFolder())));
     if (path.isEmpty())
         return false;
     const bool wasOwn = ownShown;

@@ -21,8 +21,9 @@ namespace tarvelo {
 // C++ source. A test puts its own in their place. Each gives the path
 // chosen, or an empty one for Cancel.
 struct CodeFileDialogs {
-    std::function<QString(QWidget *parent)> open;
-    // `suggested`: the file saved last, or a name in the user's folder.
+    // `folder`: where Open starts (CodeSession::OpenFolder).
+    std::function<QString(QWidget *parent, const QString &folder)> open;
+    // `suggested`: the path Save as offers (CodeSession::SuggestedSavePath).
     std::function<QString(QWidget *parent, const QString &suggested)> save;
 };
 CodeFileDialogs &codeFileDialogs();

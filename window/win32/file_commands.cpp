@@ -12,15 +12,6 @@ namespace tarvelo::win32 {
 
 namespace {
 
-// Where a dialog starts: the file of the student's code, or for code never
-// saved a name after its procedure.
-std::string suggestedPath(const OwnCode *own)
-{
-    if (!own)
-        return {};
-    return own->Path().empty() ? own->Name() + ".cpp" : own->Path();
-}
-
 } // namespace
 
 void FileCommands::showMessage(std::string_view text) const
@@ -58,9 +49,8 @@ bool FileCommands::Open()
 {
     if (!MayDiscard())
         return false;
-    const OwnCode *own = browser_.Session().Own();
-    const std::optional<std::string> path
-        = seams_.choose(window_, FileDialog::open, own ? own->Path() : std::string());
+    const std::optional<std::string> path = seams_.choose(
+        window_, FileDialog::open, browser_.Session().OpenFolder(DocumentsFolder()));
     if (!path)
         return false;
     if (const std::optional<std::string> problem = browser_.OpenCode(*path)) {
@@ -83,8 +73,8 @@ bool FileCommands::Save()
 
 bool FileCommands::SaveAs()
 {
-    const std::optional<std::string> path
-        = seams_.choose(window_, FileDialog::saveAs, suggestedPath(browser_.Session().Own()));
+    const std::optional<std::string> path = seams_.choose(
+        window_, FileDialog::saveAs, browser_.Session().SuggestedSavePath(DocumentsFolder()));
     if (!path)
         return false;
     if (const std::optional<std::string> problem = browser_.SaveCodeAs(*path, seams_.replace)) {

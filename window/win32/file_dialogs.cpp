@@ -1,5 +1,6 @@
 #include "file_dialogs.h"
 
+#include "code_file.h"
 #include "form_layout.h"
 #include "trace_text.h"
 #include "wide_text.h"
@@ -25,9 +26,7 @@ std::wstring codeFilter()
     return filter;
 }
 
-// The user's Documents, where a dialog for code never saved starts: the
-// folder the program was started in (Program Files, from the Start menu)
-// takes no file of a student's. Loaded when first needed, as comdlg32 is.
+// Loaded when first needed, as comdlg32 is.
 std::wstring documentsFolder()
 {
     using GetFolder = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPWSTR);
@@ -49,6 +48,11 @@ constexpr int dontSaveId = 101;
 
 } // namespace
 
+std::string DocumentsFolder()
+{
+    return Narrow(documentsFolder());
+}
+
 std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
                                                   std::string_view suggested)
 {
@@ -64,9 +68,12 @@ std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
 
     // Long paths too: a Windows path may be up to 32,767 characters.
     std::vector<wchar_t> file(32768, L'\0');
-    const std::wstring start = Widen(suggested);
-    if (start.size() < file.size())
-        std::copy(start.begin(), start.end(), file.begin());
+    const std::wstring folder
+        = Widen(dialog == FileDialog::open ? std::string(suggested) : CodeFolder(suggested));
+    const std::wstring name
+        = dialog == FileDialog::open ? std::wstring() : Widen(CodeFileName(suggested));
+    if (name.size() < file.size())
+        std::copy(name.begin(), name.end(), file.begin());
     OPENFILENAMEW choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = owner;
@@ -75,11 +82,8 @@ std::optional<std::string> ChooseWithSystemDialog(HWND owner, FileDialog dialog,
     choice.nFilterIndex = 1;
     choice.lpstrFile = file.data();
     choice.nMaxFile = DWORD(file.size());
-    // A name alone (code never saved) is offered in Documents.
-    const std::wstring documents
-        = start.find_first_of(L"\\/:") == std::wstring::npos ? documentsFolder() : L"";
-    if (!documents.empty())
-        choice.lpstrInitialDir = documents.c_str();
+    if (!folder.empty())
+        choice.lpstrInitialDir = folder.c_str();
     // Without a hook or a template, Windows shows its current Explorer-style dialog.
     choice.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (dialog == FileDialog::open)

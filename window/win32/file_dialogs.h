@@ -19,9 +19,13 @@ namespace tarvelo::win32 {
 enum class FileDialog { open, saveAs };
 
 // The file the user chose, as a UTF-8 path; nothing when they cancelled.
-// `suggested` is the path or name the dialog starts from (may be empty).
+// `suggested` is where the dialog starts: Open's folder, or the path Save As
+// offers (CodeSession::OpenFolder and SuggestedSavePath).
 using ChooseCodeFile = std::function<std::optional<std::string>(HWND owner, FileDialog dialog,
                                                                 std::string_view suggested)>;
+
+// The user's Documents folder as UTF-8, "" where Windows has none.
+std::string DocumentsFolder();
 
 // The common Open and Save As dialogs for C++ files (*.cpp), comdlg32
 // loaded when first needed, so that the program does not import it.

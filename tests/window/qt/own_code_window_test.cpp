@@ -19,9 +19,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     QString opened; // what the Open dialog gives
     QString savedAs; // what the Save as dialog gives
+    QString startedIn; // the folder or path the last dialog started from
     int dialogs = 0;
 };
 
@@ -155,12 +158,14 @@ void OwnCodeWindowTest::init()
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     dialogs = 0;
-    tarvelo::codeFileDialogs().open = [this](QWidget *) {
+    tarvelo::codeFileDialogs().open = [this](QWidget *, const QString &folder) {
         ++dialogs;
+        startedIn = folder;
         return opened;
     };
-    tarvelo::codeFileDialogs().save = [this](QWidget *, const QString &) {
+    tarvelo::codeFileDialogs().save = [this](QWidget *, const QString &suggested) {
         ++dialogs;
+        startedIn = suggested;
         return savedAs;
     };
     window = std::make_unique<Form1>();
@@ -397,6 +402,11 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     savedAs = folder->filePath(QStringLiteral("loop.cpp"));
     key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(dialogs, 1);
+    // Never saved, it is offered in Documents, named after its procedure.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(startedIn,
+             QDir(QDir(documents).exists() ? documents : QDir::homePath())
+                 .filePath(QStringLiteral("Counting.cpp")));
     QCOMPARE(read(savedAs), countingLoop);
     QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp)"));
     // Changed and saved with Ctrl+S, into the same file without a dialog.
@@ -413,6 +423,8 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     QCOMPARE(exercises->count(), 6);
     opened = savedAs;
     key(Qt::Key_O, Qt::ControlModifier);
+    // Open starts in the folder of the file saved last.
+    QCOMPARE(startedIn, folder->path());
     QCOMPARE(code()->toPlainText(), countingLoop + "// mine\n");
     QCOMPARE(heading(), QStringLiteral("No run of Counting (loop.cpp) traced yet"));
     run();

@@ -448,12 +448,14 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
     const fs::path large = folder.path() / "large.cpp";
     write(large, "// " + std::string(1024 * 1024, 'x') + "\n");
     std::string chosen; // what the file dialog gives next
+    std::string startedIn; // the folder or path the last dialog started from
     drive([&](Driver &driver) {
         TraceWindow &trace = openTraceWindow(*form, driver);
         HWND edit = trace.control(TraceWindow::code);
         HWND heading = trace.control(TraceWindow::heading);
         driver.onWindowThread([&] {
-            trace.SetFileSeams({[&](HWND, FileDialog, std::string_view) {
+            trace.SetFileSeams({[&](HWND, FileDialog, std::string_view suggested) {
+                                    startedIn = suggested;
                                     return std::optional<std::string>(chosen);
                                 },
                                 ReplaceWithMoveFile});
@@ -498,6 +500,9 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
         chosen = utf8(saved);
         driver.keyWith(VK_CONTROL, 'S'); // never saved: Save is Save as
         driver.waitFor("the file to be saved", [&] { return fs::exists(saved); });
+        // Never saved, it is offered in Documents, named after its procedure.
+        EXPECT_EQ(startedIn, PathInFolder(DocumentsFolder(), "MyLoop.cpp"));
+        EXPECT_NE(DocumentsFolder(), "");
         EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed));
         driver.waitFor("the heading to name the file, saved", [&] {
             const std::string text = driver.text(heading);
@@ -510,6 +515,8 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
         waitForText(driver, edit, WidenLines(BlankOwnCode()));
         driver.keyWith(VK_CONTROL, 'O');
         waitForText(driver, edit, WidenLines(WithLfLineEnds(contentsOf(saved))));
+        // Open starts in the folder of the file saved last.
+        EXPECT_EQ(startedIn, utf8(saved.parent_path()));
         const std::wstring opened = driver.wideText(edit);
         run();
 
