@@ -275,6 +275,14 @@ void TraceBrowser::Predict(std::uint32_t seed)
     showPredictionState();
 }
 
+void TraceBrowser::PressPredict(std::uint32_t seed)
+{
+    if (prediction_)
+        StopPredicting();
+    else
+        Predict(seed);
+}
+
 void TraceBrowser::StopPredicting()
 {
     if (!prediction_)

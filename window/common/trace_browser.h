@@ -206,6 +206,12 @@ public:
     const Prediction *Predicting() const { return prediction_.get(); }
     // Back to the trace as it was.
     void StopPredicting();
+    // Predict is a toggle in both windows: down while predicting, and pressed
+    // again it puts the table away. It can be pressed while predicting or
+    // while it could start.
+    bool PredictDown() const { return prediction_ != nullptr; }
+    bool CanPressPredict() const { return prediction_ != nullptr || CanPredict(); }
+    void PressPredict(std::uint32_t seed);
     // The Answers field's text, taken (State() says what to do next) or
     // refused (State() says why).
     Redraw GiveAnswers(std::string_view typed);

@@ -1007,17 +1007,13 @@ void TraceWindow::restore()
     redraw(browser_.Restore());
 }
 
-void TraceWindow::predict(bool predicting)
+void TraceWindow::predict(bool down)
 {
-    if (predicting == (browser_.Predicting() != nullptr))
+    if (down == browser_.PredictDown())
         return;
-    if (predicting) {
-        if (editCode_->isChecked())
-            editCode_->setChecked(false);
-        browser_.Predict(std::random_device()());
-    } else {
-        browser_.StopPredicting();
-    }
+    if (down && editCode_->isChecked())
+        editCode_->setChecked(false);
+    browser_.PressPredict(std::random_device()());
     refresh();
     showPredicting(true);
 }
@@ -1027,9 +1023,9 @@ void TraceWindow::showPredicting(bool focus)
     const bool predicting = browser_.Predicting() != nullptr;
     {
         const QSignalBlocker blocker(predict_);
-        predict_->setChecked(predicting);
+        predict_->setChecked(browser_.PredictDown());
     }
-    predict_->setEnabled(predicting || browser_.CanPredict());
+    predict_->setEnabled(browser_.CanPressPredict());
     // Once, when it starts or ends: the student's table stays as written
     // while the trace window is filled again for other reasons.
     const bool switching = predicting != (tables_->currentWidget() == prediction_);
@@ -1061,7 +1057,7 @@ void TraceWindow::showEditButtons()
     restore_->setEnabled(browser_.CanRestore());
     run_->setEnabled(!running_ && browser_.Session().ShownExercise() != nullptr);
     // Code that cannot run has no loop to predict.
-    predict_->setEnabled(browser_.Predicting() != nullptr || browser_.CanPredict());
+    predict_->setEnabled(browser_.CanPressPredict());
 }
 
 } // namespace tarvelo

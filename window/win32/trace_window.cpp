@@ -384,7 +384,7 @@ void TraceWindow::createControl(Id id)
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
         break;
     case predict:
-        add(L"BUTTON", prediction_text::predict, button);
+        add(L"BUTTON", prediction_text::predict, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
         break;
     default: // the prediction page's, made by PredictionView
         break;
@@ -708,7 +708,7 @@ void TraceWindow::command(int id, int notification)
         break;
     case predict:
         if (notification == BN_CLICKED)
-            startPredicting();
+            pressPredict();
         break;
     case showTrace:
         if (notification == BN_CLICKED)
@@ -1201,15 +1201,22 @@ void TraceWindow::syncPage()
     }
     if (prediction_)
         prediction_->Sync();
-    EnableWindow(control(predict), browser_.CanPredict());
+    EnableWindow(control(predict), browser_.CanPressPredict());
+    Send(control(predict), BM_SETCHECK, browser_.PredictDown() ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void TraceWindow::startPredicting()
+void TraceWindow::pressPredict()
 {
     // What is being typed into the code view is the session's already.
-    if (browser_.EditingCode())
+    if (!browser_.PredictDown() && browser_.EditingCode())
         setEditing(false);
-    browser_.Predict(std::random_device{}());
+    browser_.PressPredict(std::random_device{}());
+    if (!browser_.PredictDown()) {
+        // Back to the trace as it was, the keyboard on its steps.
+        fill();
+        SetFocus(control(steps));
+        return;
+    }
     syncPage();
     showHeading();
     showStep(); // the state line, the loop and the code predicted

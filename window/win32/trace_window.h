@@ -158,7 +158,8 @@ private:
     void syncPage();
     // Predict: the chosen loop of the exercise shown, blank, on the
     // prediction page, the keyboard in the answers.
-    void startPredicting();
+    // Predict pressed: starts predicting, or puts the table away.
+    void pressPredict();
     // Show the trace: the prediction's silent run, or the trace as it was.
     void showPredictedTrace();
 

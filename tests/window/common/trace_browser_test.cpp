@@ -389,6 +389,26 @@ TEST(TraceBrowser, ShowsThePredictedRunAtTheRowChosen)
     }
 }
 
+// Predict is a toggle: down while predicting, and pressed again the table
+// goes and the trace is as it was.
+TEST(TraceBrowser, PredictPressedAgainPutsTheTableAway)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    EXPECT_FALSE(browser.CanPressPredict()); // nothing shown yet
+    browser.ChooseExercise(0);
+    ASSERT_TRUE(browser.CanPressPredict());
+    EXPECT_FALSE(browser.PredictDown());
+    browser.PressPredict(3);
+    EXPECT_TRUE(browser.PredictDown());
+    EXPECT_TRUE(browser.CanPressPredict());
+    ASSERT_NE(browser.Predicting(), nullptr);
+    browser.PressPredict(3);
+    EXPECT_FALSE(browser.PredictDown());
+    EXPECT_EQ(browser.Predicting(), nullptr);
+    EXPECT_EQ(browser.Heading(), "No run of PrimeExercise (prime_exercise.cpp) traced yet");
+}
+
 // Changed code is predicted as it runs now; another exercise or loop chosen
 // is predicted anew; a traced run ends predicting.
 TEST(TraceBrowser, PredictsWhatTheCodeViewHolds)

@@ -205,6 +205,8 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.waitFor("Predict to put the keyboard in the answers",
                        [&] { return trace.Predicting() && driver.focus() == answers; });
         PredictionPage blank = page(driver);
+        // A toggle, as Edit code is: down while predicting.
+        EXPECT_EQ(Send(trace.control(TraceWindow::predict), BM_GETCHECK), BST_CHECKED);
         EXPECT_EQ(blank.heading, "Predict the trace table of PrimeExercise (prime_exercise.cpp)");
         EXPECT_EQ(blank.state, prediction_text::noAnswers);
         EXPECT_EQ(blank.columns, Lines({"Pass", "n", "d", "n % d != 0", "Printed"}));
@@ -341,6 +343,29 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
         driver.waitForFocus(trace.control(TraceWindow::steps));
         EXPECT_FALSE(IsWindowVisible(table));
         EXPECT_EQ(trace.browser().Row(), 0);
+    });
+}
+
+// Predict pressed again puts the table away, back to the trace as it was,
+// rather than starting a blank one over what the student wrote.
+TEST_F(Win32Prediction, PredictPressedAgainPutsTheTableAway)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HWND predict = trace.control(TraceWindow::predict);
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(trace.control(TraceWindow::exercise));
+        driver.key(VK_DOWN);
+        driver.waitFor("Prime to be chosen", [&] { return IsWindowEnabled(predict) != FALSE; });
+        driver.keyWith(VK_MENU, 'I');
+        driver.waitFor("predicting", [&] { return trace.Predicting(); });
+        driver.keyWith(VK_MENU, 'I');
+        driver.waitFor("the table put away", [&] { return !trace.Predicting(); });
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        EXPECT_EQ(Send(predict, BM_GETCHECK), BST_UNCHECKED);
+        EXPECT_TRUE(IsWindowEnabled(predict));
+        EXPECT_FALSE(IsWindowVisible(trace.control(TraceWindow::predicted)));
+        EXPECT_EQ(page(driver).heading, "No run of PrimeExercise (prime_exercise.cpp) traced yet");
     });
 }
 
