@@ -13,19 +13,22 @@ msi_version() {
   echo "$((10#$major)).$((10#${minor:-0})).$((10#${patch:-0}))"
 }
 
-# make_msi FOLDER ICON VERSION OUT: the MSI of the tarvelo.exe, LICENSE and
-# README.txt in FOLDER (the zip's files), with ICON for Apps & features and
-# the Start menu, and the MSI product VERSION (x.y.z).
+# make_msi FOLDER ICON VERSION OUT: the MSI of the tarvelo.exe, LICENSE,
+# README.txt and examples/*.cpp in FOLDER (the zip's files), with ICON for
+# Apps & features and the Start menu, and the MSI product VERSION (x.y.z).
 make_msi() {
   local folder=$1 icon=$2 version=$3 out=$4
   local root work
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   work=$(mktemp -d)
   # wixl finds the files it packs by relative names only.
-  ln -s "$(realpath "$folder")"/{tarvelo.exe,LICENSE,README.txt} "$work/"
+  ln -s "$(realpath "$folder")"/{tarvelo.exe,LICENSE,README.txt,examples} "$work/"
   ln -s "$(realpath "$icon")" "$work/tarvelo.ico"
+  # wixl takes no wildcards: the examples' components are written here, from
+  # what FOLDER holds, so that the MSI installs the zip's examples.
+  _msi_examples "$work/examples" >"$work/examples.wxs" || { rm -rf "$work"; return 1; }
   (cd "$work" && wixl --arch x64 --define Version="$version" --output package.msi \
-    "$root/window/win32/package/tarvelo.wxs") || { rm -rf "$work"; return 1; }
+    "$root/window/win32/package/tarvelo.wxs" examples.wxs) || { rm -rf "$work"; return 1; }
   # wixl ignores UpgradeVersion's IncludeMaximum. Without it an earlier build
   # of the same version would stay beside this one, as a second copy in Apps
   # & features, rather than be replaced: set it in the Upgrade table
@@ -41,4 +44,36 @@ make_msi() {
   fi
   mv "$work/package.msi" "$out"
   rm -rf "$work"
+}
+
+# _msi_examples FOLDER: a wixl fragment of a component for each .cpp in
+# FOLDER, installed into the .wxs's EXAMPLES folder, as the ComponentGroup
+# Examples. Their GUIDs ("*") come from their paths, so a build's are its
+# predecessor's.
+_msi_examples() {
+  local example name names=()
+  for example in "$1"/*.cpp; do
+    name=${example##*/}
+    # A name that is also an identifier, and so needs no escaping in XML.
+    if ! [[ -f $example && $name =~ ^[A-Za-z0-9_]+\.cpp$ ]]; then
+      echo "make_msi: no example, or one named as a component cannot be: $example" >&2
+      return 1
+    fi
+    names+=("$name")
+  done
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">'
+  echo '  <Fragment>'
+  echo '    <DirectoryRef Id="EXAMPLES">'
+  for name in "${names[@]}"; do
+    echo "      <Component Id=\"example.$name\" Guid=\"*\" Win64=\"yes\">"
+    echo "        <File Id=\"example.$name\" Name=\"$name\" Source=\"examples/$name\" KeyPath=\"yes\"/>"
+    echo '      </Component>'
+  done
+  echo '    </DirectoryRef>'
+  echo '    <ComponentGroup Id="Examples">'
+  for name in "${names[@]}"; do echo "      <ComponentRef Id=\"example.$name\"/>"; done
+  echo '    </ComponentGroup>'
+  echo '  </Fragment>'
+  echo '</Wix>'
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The MSI as school IT uses it, under Wine, in a throwaway prefix of its own:
 # a silent install over an older version (one copy left, the newer), the
-# files, the Start menu shortcut and the Apps & features entry, the program
-# started from Program Files and from the shortcut; a rebuild of the same version replacing it; an
-# older version refused; a silent removal that leaves nothing of it.
+# files and the examples, the Start menu shortcut and the Apps & features
+# entry, the program started from Program Files and from the shortcut; a
+# rebuild of the same version replacing it; an older version refused; a
+# silent removal that leaves nothing of it.
 #
 #   tests/window/win32/msi_test.sh [MSI]   (default: script/package-windows's)
 #
@@ -123,8 +124,19 @@ check "$(cmp -s "$drive_c/windows/Installer/$code/tarvelo.ico" build/windows/win
   echo $?)" "its icon: the program's, in C:\\windows\\Installer\\$code"
 check "$(cmp -s "$folder/tarvelo.exe" build/windows/window/win32/tarvelo.exe; echo $?)" \
   "Program Files\\Tarvelo\\tarvelo.exe, the one built"
-check "$([ "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "LICENSE README.txt tarvelo.exe " ]; echo $?)" \
-  "Program Files\\Tarvelo holds: $(cd "$folder" && ls | sort | tr '\n' ' ')"
+holds=$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')
+check "$([ "$holds" = "LICENSE README.txt examples tarvelo.exe " ]; echo $?)" \
+  "Program Files\\Tarvelo holds: $holds"
+installed_examples=$(ls "$folder/examples" 2>/dev/null | paste -sd ' ' || true)
+check "$([ "$installed_examples" = "$(cd examples && ls -- *.cpp | paste -sd ' ')" ]; echo $?)" \
+  "Program Files\\Tarvelo\\examples holds examples/*.cpp: $installed_examples"
+# Each as written, with Windows line ends: every line ends in CR LF.
+for example in examples/*.cpp; do
+  installed="$folder/$example"
+  check "$([ -f "$installed" ] && ! grep -qv $'\r$' "$installed" \
+    && cmp -s <(sed 's/\r$//' "$installed") "$example"; echo $?)" \
+    "Program Files\\Tarvelo\\${example/\//\\}, with CR LF"
+done
 shortcut=$(shortcuts)
 check "$([ "$(printf '%s' "$shortcut" | grep -c .)" = 1 ]; echo $?)" \
   "a Start menu shortcut: ${shortcut#"$drive_c/"}"
