@@ -13,21 +13,31 @@ msi_version() {
   echo "$((10#$major)).$((10#${minor:-0})).$((10#${patch:-0}))"
 }
 
-# make_msi FOLDER ICON VERSION OUT: the MSI of the tarvelo.exe, LICENSE,
-# README.txt and examples/*.cpp in FOLDER (the zip's files), with ICON for
-# Apps & features and the Start menu, and the MSI product VERSION (x.y.z).
+# make_msi FOLDER BUILD VERSION OUT: the MSI of the tarvelo.exe, LICENSE,
+# README.txt and examples/*.cpp in FOLDER (the zip's files), with what the
+# windows build made for it in BUILD (build/windows/window/win32):
+# tarvelo.ico, for Apps & features and the Start menu, and msi.defines, what
+# the package says of the program; and the MSI product VERSION (x.y.z).
 make_msi() {
-  local folder=$1 icon=$2 version=$3 out=$4
-  local root work
+  local folder=$1 build=$2 version=$3 out=$4
+  local root work line
+  local defines=()
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  if [ ! -s "$build/msi.defines" ]; then
+    echo "make_msi: no $build/msi.defines (configure the windows build)" >&2
+    return 1
+  fi
+  while IFS= read -r line; do
+    [ -n "$line" ] && defines+=(--define "$line")
+  done <"$build/msi.defines"
   work=$(mktemp -d)
   # wixl finds the files it packs by relative names only.
   ln -s "$(realpath "$folder")"/{tarvelo.exe,LICENSE,README.txt,examples} "$work/"
-  ln -s "$(realpath "$icon")" "$work/tarvelo.ico"
+  ln -s "$(realpath "$build/tarvelo.ico")" "$work/tarvelo.ico"
   # wixl takes no wildcards: the examples' components are written here, from
   # what FOLDER holds, so that the MSI installs the zip's examples.
   _msi_examples "$work/examples" >"$work/examples.wxs" || { rm -rf "$work"; return 1; }
-  (cd "$work" && wixl --arch x64 --define Version="$version" --output package.msi \
+  (cd "$work" && wixl --arch x64 --define Version="$version" "${defines[@]}" --output package.msi \
     "$root/window/win32/package/tarvelo.wxs" examples.wxs) || { rm -rf "$work"; return 1; }
   # wixl ignores UpgradeVersion's IncludeMaximum. Without it an earlier build
   # of the same version would stay beside this one, as a second copy in Apps
