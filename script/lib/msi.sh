@@ -20,11 +20,12 @@ msi_version() {
 # the package says of the program; and the MSI product VERSION (x.y.z).
 make_msi() {
   local folder=$1 build=$2 version=$3 out=$4
-  local root work line
+  local root work line file_version
   local defines=()
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-  if [ ! -s "$build/msi.defines" ]; then
-    echo "make_msi: no $build/msi.defines (configure the windows build)" >&2
+  file_version=$(sed -n 's/^FileVersion=//p' "$build/msi.defines" 2>/dev/null)
+  if [ -z "$file_version" ]; then
+    echo "make_msi: no file version in $build/msi.defines (configure the windows build)" >&2
     return 1
   fi
   while IFS= read -r line; do
@@ -46,9 +47,25 @@ make_msi() {
   msiinfo export "$work/package.msi" Upgrade >"$work/Upgrade.idt"
   awk -F '\t' -v OFS='\t' '$7 ~ /^OLDER_TARVELO_FOUND\r?$/ { $5 = 768 } { print }' \
     "$work/Upgrade.idt" >"$work/Upgrade.new" && mv "$work/Upgrade.new" "$work/Upgrade.idt"
-  (cd "$work" && msibuild package.msi -i Upgrade.idt)
+  # Nor does wixl give a file a version (it has no DefaultVersion). Without
+  # one Windows Installer takes tarvelo.exe for a data file, which a repair
+  # or an upgrade replaces or keeps by its dates rather than its version: set
+  # the one its version resource carries, and that resource's language
+  # (0x409 in tarvelo.rc.in).
+  msiinfo export "$work/package.msi" File >"$work/File.idt"
+  awk -F '\t' -v OFS='\t' -v version="$file_version" \
+    'NR > 3 && $1 == "tarvelo.exe" { $5 = version; $6 = 1033 } { print }' \
+    "$work/File.idt" >"$work/File.new" && mv "$work/File.new" "$work/File.idt"
+  (cd "$work" && msibuild package.msi -i Upgrade.idt && msibuild package.msi -i File.idt) \
+    || { rm -rf "$work"; return 1; }
   if ! msiinfo export "$work/package.msi" Upgrade | grep -q $'\t768\t.*OLDER_TARVELO_FOUND'; then
     echo "make_msi: the upgrade of the same version is not in the Upgrade table" >&2
+    rm -rf "$work"
+    return 1
+  fi
+  if ! msiinfo export "$work/package.msi" File | awk -F '\t' -v version="$file_version" \
+    '$1 == "tarvelo.exe" && $5 == version && $6 == 1033 { found = 1 } END { exit !found }'; then
+    echo "make_msi: tarvelo.exe has not the version $file_version in the File table" >&2
     rm -rf "$work"
     return 1
   fi

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The MSI as school IT uses it, under Wine, in a throwaway prefix of its own:
-# what its tables say of the program, against the project's CMakeLists.txt;
-# a silent install over an older version (one copy left, the newer), the
-# files and the examples, the Start menu shortcut and the Apps & features
-# entry with its support fields, the program started from Program Files and from the shortcut; a
-# rebuild of the same version replacing it; an older version refused; a
-# silent removal that leaves nothing of it.
+# what its tables say of the program, against the project's CMakeLists.txt
+# and the .exe's own version resource; a silent install over an older
+# version (one copy left, the newer), the files and the examples, the Start
+# menu shortcut and the Apps & features entry with its support fields, the
+# program started from Program Files and from the shortcut; a rebuild of the
+# same version replacing it; an older version refused; a silent removal that
+# leaves nothing of it.
 #
 #   tests/window/win32/msi_test.sh [MSI]   (default: script/package-windows's)
 #
@@ -111,6 +112,10 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" build/windows/CMakeCache.txt; }
 publisher=$(cached TARVELO_PUBLISHER)
 description=$(cached CMAKE_PROJECT_DESCRIPTION)
 homepage=$(cached CMAKE_PROJECT_HOMEPAGE_URL)
+# What tarvelo.exe says of itself, in its version resource: NAME VALUE lines.
+resource=$(wrestool -x --raw --type=16 build/windows/window/win32/tarvelo.exe \
+  | python3 tests/window/win32/version_resource.py) || resource=
+resource_value() { awk -v name="$1" '$1 == name { sub(/^[^ ]+ /, ""); print }' <<<"$resource"; }
 # The column COLUMN of the row KEY of the package's TABLE.
 table_value() {
   msiinfo export "$msi" "$1" | tr -d '\r' \
@@ -126,6 +131,17 @@ for field in Manufacturer:publisher ARPCOMMENTS:description ARPURLINFOABOUT:home
   expected=${field#*:}
   check "$([ "$value" = "${!expected}" ]; echo $?)" "Property ${field%:*}: $value"
 done
+company=$(resource_value CompanyName)
+check "$([ "$company" = "$publisher" ]; echo $?)" "the publisher is the .exe's CompanyName: $company"
+file_version=$(resource_value FILEVERSION)
+msi_file_version=$(table_value File tarvelo.exe 5)
+check "$([ -n "$file_version" ] && [ "$msi_file_version" = "$file_version" ]; echo $?)" \
+  "File tarvelo.exe: version $msi_file_version, the .exe's FILEVERSION ${file_version:-(none)}"
+msi_language=$(table_value File tarvelo.exe 6)
+check "$([ -n "$msi_language" ] && [ "$msi_language" = "$(resource_value LANGUAGE)" ]; echo $?)" \
+  "and language $msi_language, its version resource's"
+check "$([ "${file_version%.*}" = "$current" ]; echo $?)" \
+  "the product version $current, the file version's first three numbers"
 
 echo "== an older version, $older, then this one, $current"
 check "$(msiexec /i "$(windows_path "$work/older.msi")" older.log)" "msiexec /i older.msi /qn"
