@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The MSI as school IT uses it, under Wine, in a throwaway prefix of its own:
-# a silent install over an older version (one copy left, the newer), the
-# files, the Start menu shortcut and the Apps & features entry, the program
-# started from Program Files and from the shortcut; a rebuild of the same version replacing it; an
-# older version refused; a silent removal that leaves nothing of it.
+# what its tables say of the program, against the project's CMakeLists.txt
+# and the .exe's own version resource; a silent install over an older
+# version (one copy left, the newer), the files and the examples, the Start
+# menu shortcut and the Apps & features entry with its support fields, the
+# program started from Program Files and from the shortcut; a rebuild of the
+# same version replacing it; an older version refused; a silent removal that
+# leaves nothing of it.
 #
 #   tests/window/win32/msi_test.sh [MSI]   (default: script/package-windows's)
 #
@@ -33,8 +36,8 @@ if [ "${1-}" != --inside ]; then
     echo "msi_test: $older is not older than $current" >&2
     exit 1
   fi
-  make_msi "$work/files/Tarvelo" build/windows/window/win32/tarvelo.ico "$older" "$work/older.msi"
-  make_msi "$work/files/Tarvelo" build/windows/window/win32/tarvelo.ico "$current" "$work/rebuilt.msi"
+  make_msi "$work/files/Tarvelo" build/windows/window/win32 "$older" "$work/older.msi"
+  make_msi "$work/files/Tarvelo" build/windows/window/win32 "$current" "$work/rebuilt.msi"
 
   base=$root/build/wine-msi-base
   TARVELO_WINEPREFIX=$base script/wine-prefix
@@ -104,6 +107,42 @@ shortcuts() {
     -iname 'Tarvelo*.lnk' 2>/dev/null || true
 }
 
+# What the project says of itself, in the top-level CMakeLists.txt.
+cached() { sed -n "s/^$1:[A-Z]*=//p" build/windows/CMakeCache.txt; }
+publisher=$(cached TARVELO_PUBLISHER)
+description=$(cached CMAKE_PROJECT_DESCRIPTION)
+homepage=$(cached CMAKE_PROJECT_HOMEPAGE_URL)
+# What tarvelo.exe says of itself, in its version resource: NAME VALUE lines.
+resource=$(wrestool -x --raw --type=16 build/windows/window/win32/tarvelo.exe \
+  | python3 tests/window/win32/version_resource.py) || resource=
+resource_value() { awk -v name="$1" '$1 == name { sub(/^[^ ]+ /, ""); print }' <<<"$resource"; }
+# The column COLUMN of the row KEY of the package's TABLE.
+table_value() {
+  msiinfo export "$msi" "$1" | tr -d '\r' \
+    | awk -F '\t' -v key="$2" -v column="$3" 'NR > 3 && $1 == key { print $column }'
+}
+
+echo "== what the package says of Tarvelo"
+check "$([ -n "$publisher" ] && [ -n "$description" ] && [ -n "$homepage" ]; echo $?)" \
+  "CMakeLists.txt names its publisher, description and home page"
+for field in Manufacturer:publisher ARPCOMMENTS:description ARPURLINFOABOUT:homepage \
+  ARPHELPLINK:homepage; do
+  value=$(table_value Property "${field%:*}" 2)
+  expected=${field#*:}
+  check "$([ "$value" = "${!expected}" ]; echo $?)" "Property ${field%:*}: $value"
+done
+company=$(resource_value CompanyName)
+check "$([ "$company" = "$publisher" ]; echo $?)" "the publisher is the .exe's CompanyName: $company"
+file_version=$(resource_value FILEVERSION)
+msi_file_version=$(table_value File tarvelo.exe 5)
+check "$([ -n "$file_version" ] && [ "$msi_file_version" = "$file_version" ]; echo $?)" \
+  "File tarvelo.exe: version $msi_file_version, the .exe's FILEVERSION ${file_version:-(none)}"
+msi_language=$(table_value File tarvelo.exe 6)
+check "$([ -n "$msi_language" ] && [ "$msi_language" = "$(resource_value LANGUAGE)" ]; echo $?)" \
+  "and language $msi_language, its version resource's"
+check "$([ "${file_version%.*}" = "$current" ]; echo $?)" \
+  "the product version $current, the file version's first three numbers"
+
 echo "== an older version, $older, then this one, $current"
 check "$(msiexec /i "$(windows_path "$work/older.msi")" older.log)" "msiexec /i older.msi /qn"
 read -r older_code older_version _ <<<"$(entries)"
@@ -111,20 +150,37 @@ check "$([ "$(entries | wc -l)" = 1 ] && [ "$older_version" = "$older" ]; echo $
   "one entry, $older_version"
 check "$(msiexec /i "$(windows_path "$msi")" install.log)" "msiexec /i $(basename "$msi") /qn"
 echo "  $(entries)"
-read -r code version publisher <<<"$(entries)"
+read -r code version entry_publisher <<<"$(entries)"
 check "$([ "$(entries | wc -l)" = 1 ] && [ "$code" != "$older_code" ]; echo $?)" \
   "one entry in Apps & features, the older one gone"
 check "$([ "$version" = "$current" ]; echo $?)" "its version: $version"
-check "$([ "$publisher" = "The Tarvelo developers" ]; echo $?)" "its publisher: $publisher"
+check "$([ "$entry_publisher" = "$publisher" ]; echo $?)" "its publisher: $entry_publisher"
 location=$(entry_value "$code" InstallLocation)
 check "$([ "$location" = 'C:\Program Files\Tarvelo\' ]; echo $?)" "its location: $location"
+# Apps & features' support information.
+for field in Comments:description URLInfoAbout:homepage HelpLink:homepage; do
+  value=$(entry_value "$code" "${field%:*}")
+  expected=${field#*:}
+  check "$([ "$value" = "${!expected}" ]; echo $?)" "its ${field%:*}: $value"
+done
 # The icon of Apps & features (ProductIcon) and of the shortcut.
 check "$(cmp -s "$drive_c/windows/Installer/$code/tarvelo.ico" build/windows/window/win32/tarvelo.ico
   echo $?)" "its icon: the program's, in C:\\windows\\Installer\\$code"
 check "$(cmp -s "$folder/tarvelo.exe" build/windows/window/win32/tarvelo.exe; echo $?)" \
   "Program Files\\Tarvelo\\tarvelo.exe, the one built"
-check "$([ "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "LICENSE README.txt tarvelo.exe " ]; echo $?)" \
-  "Program Files\\Tarvelo holds: $(cd "$folder" && ls | sort | tr '\n' ' ')"
+holds=$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')
+check "$([ "$holds" = "LICENSE README.txt examples tarvelo.exe " ]; echo $?)" \
+  "Program Files\\Tarvelo holds: $holds"
+installed_examples=$(ls "$folder/examples" 2>/dev/null | paste -sd ' ' || true)
+check "$([ "$installed_examples" = "$(cd examples && ls -- *.cpp | paste -sd ' ')" ]; echo $?)" \
+  "Program Files\\Tarvelo\\examples holds examples/*.cpp: $installed_examples"
+# Each as written, with Windows line ends: every line ends in CR LF.
+for example in examples/*.cpp; do
+  installed="$folder/$example"
+  check "$([ -f "$installed" ] && ! grep -qv $'\r$' "$installed" \
+    && cmp -s <(sed 's/\r$//' "$installed") "$example"; echo $?)" \
+    "Program Files\\Tarvelo\\${example/\//\\}, with CR LF"
+done
 shortcut=$(shortcuts)
 check "$([ "$(printf '%s' "$shortcut" | grep -c .)" = 1 ]; echo $?)" \
   "a Start menu shortcut: ${shortcut#"$drive_c/"}"
