@@ -9,6 +9,7 @@
 #include "translation.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace tarvelo::text_size {
@@ -85,5 +86,39 @@ inline constexpr std::string_view smallerCommand = N_("&Smaller text");
 inline constexpr std::string_view smallerKey = "Ctrl+-";
 inline constexpr std::string_view normalCommand = N_("&Normal size");
 inline constexpr std::string_view normalKey = "Ctrl+0";
+
+// Every key each command takes, with Ctrl, in both windows: the menu names
+// the first. The main row's + is the = key, with or without Shift, as on
+// most keyboards; the keypad's keys count as the main row's.
+enum class Command { bigger, smaller, normal };
+enum class Key { plus, keypadPlus, minus, keypadMinus, zero, keypadZero };
+struct KeyBinding {
+    Command command;
+    Key key;
+    bool shift = false;
+};
+inline constexpr std::array<KeyBinding, 7> keyBindings{{
+    {Command::bigger, Key::plus, true},
+    {Command::bigger, Key::plus, false},
+    {Command::bigger, Key::keypadPlus},
+    {Command::smaller, Key::minus},
+    {Command::smaller, Key::keypadMinus},
+    {Command::normal, Key::zero},
+    {Command::normal, Key::keypadZero},
+}};
+
+// The step a command leads to from `step`.
+constexpr int StepAfter(Command command, int step)
+{
+    switch (command) {
+    case Command::bigger:
+        return Bigger(step);
+    case Command::smaller:
+        return Smaller(step);
+    case Command::normal:
+        break;
+    }
+    return normalStep;
+}
 
 } // namespace tarvelo::text_size

@@ -14,32 +14,50 @@ namespace tarvelo {
 
 namespace {
 
-QKeySequence keyOf(std::string_view key)
+QList<QKeySequence> keysOf(text_size::Command command)
 {
-    return QKeySequence(QString::fromUtf8(key.data(), qsizetype(key.size())));
+    QList<QKeySequence> keys;
+    for (const text_size::KeyBinding &binding : text_size::keyBindings)
+        if (binding.command == command)
+            keys.append(TextSizeKey(binding));
+    return keys;
 }
 
 } // namespace
 
+QKeySequence TextSizeKey(const text_size::KeyBinding &binding)
+{
+    // Shift with + is the key Qt reports as Key_Plus.
+    static constexpr std::pair<text_size::Key, QKeyCombination> keys[]{
+        {text_size::Key::plus, Qt::ControlModifier | Qt::Key_Equal},
+        {text_size::Key::keypadPlus, (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Plus},
+        {text_size::Key::minus, Qt::ControlModifier | Qt::Key_Minus},
+        {text_size::Key::keypadMinus, (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_Minus},
+        {text_size::Key::zero, Qt::ControlModifier | Qt::Key_0},
+        {text_size::Key::keypadZero, (Qt::ControlModifier | Qt::KeypadModifier) | Qt::Key_0},
+    };
+    if (binding.key == text_size::Key::plus && binding.shift)
+        return QKeySequence(Qt::CTRL | Qt::Key_Plus);
+    for (const auto &[key, combination] : keys)
+        if (key == binding.key)
+            return QKeySequence(combination);
+    return {};
+}
+
 void AddTextSizeCommands(QMenu &view, std::function<int()> step, std::function<void(int)> setStep)
 {
-    const auto add = [&](std::string_view caption, QList<QKeySequence> keys, const char *name,
-                         int (*next)(int)) {
+    const auto add = [&](std::string_view caption, text_size::Command command, const char *name) {
         QAction *action = WithText(view.addAction(QString()), "text", caption);
         action->setObjectName(QString::fromLatin1(name));
-        action->setShortcuts(keys);
+        action->setShortcuts(keysOf(command));
         action->setShortcutContext(Qt::WindowShortcut);
-        QObject::connect(action, &QAction::triggered, &view,
-                         [step, setStep, next] { setStep(next(step())); });
+        QObject::connect(action, &QAction::triggered, &view, [step, setStep, command] {
+            setStep(text_size::StepAfter(command, step()));
+        });
     };
-    // Ctrl+= as well, the same key without Shift on most keyboards.
-    add(text_size::biggerCommand,
-        {keyOf(text_size::biggerKey), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, "actionBiggerText",
-        text_size::Bigger);
-    add(text_size::smallerCommand, {keyOf(text_size::smallerKey)}, "actionSmallerText",
-        text_size::Smaller);
-    add(text_size::normalCommand, {keyOf(text_size::normalKey)}, "actionNormalSize",
-        [](int) { return text_size::normalStep; });
+    add(text_size::biggerCommand, text_size::Command::bigger, "actionBiggerText");
+    add(text_size::smallerCommand, text_size::Command::smaller, "actionSmallerText");
+    add(text_size::normalCommand, text_size::Command::normal, "actionNormalSize");
 }
 
 QFont ZoomedFont(const QFont &normal, int step)

@@ -3,7 +3,10 @@
 // student reads, drawn at the program's one step (text_size.h).
 #pragma once
 
+#include "text_size.h"
+
 #include <QFont>
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +18,9 @@ class QMenu;
 class QTableView;
 
 namespace tarvelo {
+
+// The key of one of text_size::keyBindings.
+QKeySequence TextSizeKey(const text_size::KeyBinding &binding);
 
 // Adds the three commands to `view`. Each gives `setStep`
 // the step that follows `step()`; their keys work anywhere in the menu's

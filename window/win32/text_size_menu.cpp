@@ -21,32 +21,65 @@ void AppendTextSizeCommands(HMENU menu)
     }
 }
 
-std::array<ACCEL, 7> TextSizeKeys()
+namespace {
+
+constexpr TextSizeCommand commandId(text_size::Command command)
 {
-    constexpr BYTE control = FVIRTKEY | FCONTROL;
-    return {{
-        {control, VK_OEM_PLUS, WORD(biggerText)},
-        {control | FSHIFT, VK_OEM_PLUS, WORD(biggerText)},
-        {control, VK_ADD, WORD(biggerText)},
-        {control, VK_OEM_MINUS, WORD(smallerText)},
-        {control, VK_SUBTRACT, WORD(smallerText)},
-        {control, '0', WORD(normalSize)},
-        {control, VK_NUMPAD0, WORD(normalSize)},
-    }};
+    switch (command) {
+    case text_size::Command::bigger:
+        return biggerText;
+    case text_size::Command::smaller:
+        return smallerText;
+    case text_size::Command::normal:
+        break;
+    }
+    return normalSize;
+}
+
+constexpr WORD virtualKey(text_size::Key key)
+{
+    switch (key) {
+    case text_size::Key::plus:
+        return VK_OEM_PLUS;
+    case text_size::Key::keypadPlus:
+        return VK_ADD;
+    case text_size::Key::minus:
+        return VK_OEM_MINUS;
+    case text_size::Key::keypadMinus:
+        return VK_SUBTRACT;
+    case text_size::Key::zero:
+        return '0';
+    case text_size::Key::keypadZero:
+        break;
+    }
+    return VK_NUMPAD0;
+}
+
+} // namespace
+
+std::array<ACCEL, text_size::keyBindings.size()> TextSizeKeys()
+{
+    std::array<ACCEL, text_size::keyBindings.size()> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const text_size::KeyBinding &binding = text_size::keyBindings[i];
+        keys[i] = {BYTE(FVIRTKEY | FCONTROL | (binding.shift ? FSHIFT : 0)),
+                   virtualKey(binding.key), WORD(commandId(binding.command))};
+    }
+    return keys;
+}
+
+WORD TextSizeKey(text_size::Key key)
+{
+    return virtualKey(key);
 }
 
 int StepAfter(int command, int step)
 {
-    switch (command) {
-    case biggerText:
-        return text_size::Bigger(step);
-    case smallerText:
-        return text_size::Smaller(step);
-    case normalSize:
-        return text_size::normalStep;
-    default:
-        return step;
-    }
+    for (const text_size::Command each :
+         {text_size::Command::bigger, text_size::Command::smaller, text_size::Command::normal})
+        if (command == commandId(each))
+            return text_size::StepAfter(each, step);
+    return step;
 }
 
 } // namespace tarvelo::win32

@@ -2,6 +2,8 @@
 // with their keys: one text size for the whole program (text_size.h).
 #pragma once
 
+#include "text_size.h"
+
 #include <windows.h>
 
 #include <array>
@@ -14,9 +16,9 @@ enum TextSizeCommand : int { biggerText = 311, smallerText, normalSize };
 // The three commands at the end of `menu`, after a separator where the menu
 // has items already.
 void AppendTextSizeCommands(HMENU menu);
-// Ctrl++ (and Ctrl+=, the same key without Shift, and the keypad's +),
-// Ctrl+- (either minus) and Ctrl+0 (either 0), as accelerator rows.
-std::array<ACCEL, 7> TextSizeKeys();
+// text_size::keyBindings as accelerator rows, and the virtual key of each.
+std::array<ACCEL, text_size::keyBindings.size()> TextSizeKeys();
+WORD TextSizeKey(text_size::Key key);
 // The step `command` leads to from `step`; `step` for any other id.
 int StepAfter(int command, int step);
 

@@ -62,6 +62,7 @@ private slots:
     void aLoopThatNeverEndsIsStoppedWithinASecond();
     void aMessageOfAChangedExerciseKeepsClearOfTheTrace();
     void textSizeCommandsInBothViewMenus();
+    void textSizeKeysInBothWindows();
     void textGrowsInBothWindowsWhichShareTheScreen();
     void aTraceOpenedAfterTheTextGrewHasItsSize();
 
@@ -835,13 +836,56 @@ void TraceWindowTest::textSizeCommandsInBothViewMenus()
         bars << menu->text();
     QCOMPARE(bars, QStringList({"&File", "&View"}));
 
-    const QStringList commands{"&Bigger text\tCtrl++ Ctrl+=", "&Smaller text\tCtrl+-",
-                               "&Normal size\tCtrl+0"};
+    const QStringList commands{"&Bigger text\tCtrl++ Ctrl+=", "&Smaller text\tCtrl+- Ctrl+Num+-",
+                               "&Normal size\tCtrl+0 Ctrl+Num+0"};
     auto *mainView
         = qobject_cast<QWidget *>(window->findChild<QAction *>("actionLoopTrace")->parent());
     QCOMPARE(menuTexts(mainView),
              QStringList({"&Loop trace\tF2", "-"}) + commands + QStringList({"-", "L&anguage\t"}));
     QCOMPARE(menuTexts(inTrace<QMenu>("viewMenu")), commands);
+}
+
+// Every key of each command, as the keyboard sends it, in either window.
+void TraceWindowTest::textSizeKeysInBothWindows()
+{
+    openTrace();
+    // The panel's font has its size in pixels, the code's in points.
+    const qreal normal = code()->font().pointSizeF();
+    const auto zoomSeen = [&] { return code()->font().pointSizeF() / normal; };
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        qreal zoom; // from 1.44, two steps up
+    };
+    const std::vector<Press> presses{
+        {Qt::Key_Plus, Qt::ControlModifier, 1.728},
+        {Qt::Key_Equal, Qt::ControlModifier, 1.728},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.728},
+        {Qt::Key_Minus, Qt::ControlModifier, 1.2},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 1.2},
+        {Qt::Key_0, Qt::ControlModifier, 1.0},
+        {Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 1.0},
+    };
+    QAction *bigger = window->findChild<QAction *>("actionBiggerText");
+    for (QWidget *where : {static_cast<QWidget *>(window->findChild<QPushButton *>("cmdEj2")),
+                           static_cast<QWidget *>(inTrace<QListView>("steps"))}) {
+        for (const Press &press : presses) {
+            window->findChild<QAction *>("actionNormalSize")->trigger();
+            bigger->trigger();
+            bigger->trigger();
+            QVERIFY2(qAbs(zoomSeen() - 1.44) < 0.02, qPrintable(QString::number(zoomSeen())));
+            where->activateWindow();
+            where->setFocus();
+            QTest::keyClick(where, press.key, press.modifiers);
+            QVERIFY2(qAbs(zoomSeen() - press.zoom) < 0.02,
+                     qPrintable(QStringLiteral("%1 %2 in %3: %4")
+                                    .arg(QKeySequence(press.key | press.modifiers).toString())
+                                    .arg(int(press.modifiers))
+                                    .arg(where->objectName())
+                                    .arg(zoomSeen())));
+        }
+    }
+    window->findChild<QAction *>("actionNormalSize")->trigger();
 }
 
 void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()

@@ -973,6 +973,53 @@ TEST_F(Win32Trace, OffersTheTextSizesInBothViewMenus)
     });
 }
 
+// Every key of each command, as the keyboard sends it, in either window.
+TEST_F(Win32Trace, TextSizeKeysInBothWindows)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        const auto waitForStep = [&](int step, const std::string &what) {
+            driver.waitFor(what + ": text step " + std::to_string(step), [&] {
+                int now = -1;
+                driver.onWindowThread([&] { now = form->TextStep(); });
+                return now == step;
+            });
+        };
+        struct Press {
+            std::vector<WORD> modifiers;
+            WORD key;
+            int step; // from step 2
+        };
+        const std::vector<Press> presses{
+            {{VK_CONTROL}, VK_OEM_PLUS, 3},    {{VK_CONTROL, VK_SHIFT}, VK_OEM_PLUS, 3},
+            {{VK_CONTROL}, VK_ADD, 3},         {{VK_CONTROL}, VK_OEM_MINUS, 1},
+            {{VK_CONTROL}, VK_SUBTRACT, 1},    {{VK_CONTROL}, '0', 0},
+            {{VK_CONTROL}, VK_NUMPAD0, 0},
+        };
+        // The main window's keys after a run, then the trace's, reached with F2.
+        runPrimeOfNine(driver);
+        for (HWND where : {driver.control("cmdEj1"), trace.control(TraceWindow::steps)}) {
+            if (where == trace.control(TraceWindow::steps))
+                driver.key(VK_F2);
+            driver.waitForFocus(where);
+            for (const Press &press : presses) {
+                const std::string what = "key " + std::to_string(press.key) + " in "
+                    + std::to_string(GetDlgCtrlID(where));
+                driver.keyWith(VK_CONTROL, '0');
+                waitForStep(0, what);
+                driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+                driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+                waitForStep(2, what);
+                driver.keyWith(press.modifiers, press.key);
+                waitForStep(press.step, what);
+            }
+            EXPECT_EQ(driver.focus(), where);
+        }
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(0, "the end");
+    });
+}
+
 // On a projector's laptop, 1366 x 768: three times Bigger text from the main
 // window makes the trace's code, steps and table and the results panel about
 // 1.728 times as large, with both windows on the screen side by side; the

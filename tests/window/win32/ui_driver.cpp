@@ -108,6 +108,11 @@ void Driver::key(WORD virtualKey, bool shift, bool extended) const
 
 void Driver::keyWith(WORD modifier, WORD virtualKey, bool extended) const
 {
+    keyWith(std::vector<WORD>{modifier}, virtualKey, extended);
+}
+
+void Driver::keyWith(const std::vector<WORD> &modifiers, WORD virtualKey, bool extended) const
+{
     std::vector<INPUT> inputs;
     const auto add = [&](WORD vk, DWORD flags) {
         INPUT input{};
@@ -118,12 +123,14 @@ void Driver::keyWith(WORD modifier, WORD virtualKey, bool extended) const
         inputs.push_back(input);
     };
     const DWORD extendedFlag = extended ? KEYEVENTF_EXTENDEDKEY : 0;
-    if (modifier)
-        add(modifier, 0);
+    for (const WORD modifier : modifiers)
+        if (modifier)
+            add(modifier, 0);
     add(virtualKey, extendedFlag);
     add(virtualKey, extendedFlag | KEYEVENTF_KEYUP);
-    if (modifier)
-        add(modifier, KEYEVENTF_KEYUP);
+    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier)
+        if (*modifier)
+            add(*modifier, KEYEVENTF_KEYUP);
     SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

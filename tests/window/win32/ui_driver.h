@@ -59,6 +59,7 @@ public:
     void key(WORD virtualKey, bool shift = false, bool extended = false) const;
     // A key pressed while `modifier` (VK_MENU for Alt, VK_CONTROL) is held.
     void keyWith(WORD modifier, WORD virtualKey, bool extended = false) const;
+    void keyWith(const std::vector<WORD> &modifiers, WORD virtualKey, bool extended = false) const;
     // Text typed on the keyboard into the focus, one character after another.
     void type(std::wstring_view text) const;
 
