@@ -123,6 +123,14 @@ int Parser::call(const Token &function)
             = converted(argument, Type::integer, line, std::string(Translate("TenToThe's power")));
         return add(std::move(n));
     }
+    // The procedure calling itself: there is one procedure, and a loop
+    // repeats its work.
+    if (f == procedure_)
+        // TRANSLATORS: {0} is the procedure's name in quotes, such as 'MyLoop'.
+        fail(line,
+             FormatText(Translate("{0} calls itself, and Tarvelo's C++ has no recursion: "
+                                  "repeat the work with a loop instead."),
+                        {shown(function)}));
     // A function of the student's own, defined beside the procedure.
     for (std::size_t i = 1; i + 1 < tokens_.size(); ++i)
         if (tokens_[i].spelling == f && tokens_[i].kind == Token::Kind::word
