@@ -1,5 +1,6 @@
 #include "code_file.h"
 
+#include "plain_text.h"
 #include "translation.h"
 
 #include <algorithm>
@@ -238,34 +239,6 @@ int removeFile(const FilePath &path)
 
 // ---- The bytes of a code file ------------------------------------------------------
 
-// The length of the well-formed UTF-8 sequence at the start of `bytes` (Unicode's
-// table 3-7: no overlong forms, no surrogates, nothing beyond U+10FFFF), or 0.
-std::size_t sequenceLength(std::string_view bytes)
-{
-    const auto at = [&](std::size_t i) {
-        return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
-    };
-    const auto within = [&](std::size_t i, unsigned low, unsigned high) {
-        return at(i) >= low && at(i) <= high;
-    };
-    const unsigned lead = at(0);
-    if (lead <= 0x7F)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return within(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-        return within(1, low, high) && within(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-        return within(1, low, high) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
 // The line that byte `offset` stands on, as an editor numbers them.
 int lineAt(std::string_view bytes, std::size_t offset)
 {
@@ -306,7 +279,7 @@ OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
         return refuse(FormatText(Translate("line {0} holds a NUL byte, so it is not a text file"),
                                  {std::to_string(lineAt(bytes, nul))}));
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = sequenceLength(bytes.substr(i));
+        const std::size_t length = WellFormedLength(bytes.substr(i));
         if (length == 0)
             return refuse(FormatText(
                 Translate("line {0} is not UTF-8 text; save the file as UTF-8 and open it again"),
@@ -415,7 +388,7 @@ std::optional<FilePath> PathFromUtf8(std::string_view path)
     FilePath units;
     units.reserve(path.size());
     for (std::size_t i = 0; i < path.size();) {
-        const std::size_t length = sequenceLength(path.substr(i));
+        const std::size_t length = WellFormedLength(path.substr(i));
         if (length == 0)
             return std::nullopt;
         const auto byte = [&](std::size_t k) {
