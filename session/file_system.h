@@ -1,7 +1,9 @@
-// The few calls on files that Windows and the rest make differently, all of
-// them in file_system.cpp, so that code_file.cpp holds only the rules of
-// opening and saving. The C runtime's calls alone: no windows.h, and not
-// std::filesystem, whose library would add about 850 KiB to tarvelo.exe.
+// The few calls on files that Windows and the rest make differently, so that
+// code_file.cpp holds only the rules of opening and saving. Each platform's
+// calls are in file_system.cpp; here, only what a path is, its separators and
+// how the platform's text files end their lines. The C runtime's calls alone:
+// no windows.h, and not std::filesystem, whose library would add about
+// 850 KiB to tarvelo.exe.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +19,6 @@
 namespace tarvelo {
 
 // A path as the file system spells it: UTF-16 on Windows, bytes elsewhere.
-// Not std::filesystem::path, whose library would double the size of the
-// Windows program for the few calls a save makes.
 #ifdef _WIN32
 using FilePath = std::wstring;
 #else
