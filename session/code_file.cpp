@@ -1,214 +1,36 @@
 #include "code_file.h"
 
+#include "file_system.h"
+#include "plain_text.h"
 #include "translation.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstddef>
-#include <cstdint>
+#include <ctime>
 #include <exception>
 #include <random>
 #include <string>
 
-// The C runtime's file descriptors on both platforms: unlike streams they say
-// why a call failed (errno), and they can flush a file to the disk. On Windows
-// the runtime's wide-character calls take the path as the file system spells it.
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#include <stdio.h>
-#else
-#include <dirent.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-#endif
-
-#include <ctime>
-
 namespace tarvelo {
 
+using file_system::FileStatus;
+using file_system::FileType;
+
 namespace {
-
-// ---- The file descriptors ----------------------------------------------------------
-
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            Close();
-    }
-
-    bool Valid() const { return fd_ >= 0; }
-
-    // Up to `size` bytes into `buffer`; the number read, 0 at the end, -1 on an error.
-    long Read(char *buffer, std::size_t size)
-    {
-        while (true) {
-#ifdef _WIN32
-            const long got = _read(fd_, buffer, static_cast<unsigned>(size));
-#else
-            const long got = static_cast<long>(::read(fd_, buffer, size));
-#endif
-            if (got >= 0 || errno != EINTR)
-                return got;
-        }
-    }
-
-    std::error_code WriteAll(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const std::size_t chunk = std::min<std::size_t>(bytes.size(), 1 << 20);
-#ifdef _WIN32
-            const long wrote = _write(fd_, bytes.data(), static_cast<unsigned>(chunk));
-#else
-            const long wrote = static_cast<long>(::write(fd_, bytes.data(), chunk));
-#endif
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote < 0)
-                return lastError();
-            if (wrote == 0) // a file system that takes no more says so this way too
-                return std::make_error_code(std::errc::no_space_on_device);
-            bytes.remove_prefix(static_cast<std::size_t>(wrote));
-        }
-        return {};
-    }
-
-    // Until the disk has it, a crash could leave the renamed file empty.
-    std::error_code Flush()
-    {
-#ifdef _WIN32
-        return _commit(fd_) == 0 ? std::error_code() : lastError();
-#else
-        return ::fsync(fd_) == 0 ? std::error_code() : lastError();
-#endif
-    }
-
-    // Some file systems report a failed write only here.
-    std::error_code Close()
-    {
-#ifdef _WIN32
-        const int closed = _close(fd_);
-#else
-        const int closed = ::close(fd_);
-#endif
-        fd_ = -1;
-        return closed == 0 ? std::error_code() : lastError();
-    }
-
-private:
-    int fd_;
-};
-
-int openForReading(const FilePath &path)
-{
-#ifdef _WIN32
-    return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-#endif
-}
-
-// A file that did not exist before, or -1 (errno EEXIST when one did).
-int createNew(const FilePath &path)
-{
-#ifdef _WIN32
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    // Readable by its owner alone until it is the file saved: a temporary
-    // file left by a crash shows nobody else the student's code.
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-#endif
-}
-
-// So that the rename itself survives a crash. Windows has no such call: the
-// front end's replace writes through.
-void flushFolder([[maybe_unused]] const FilePath &folder)
-{
-#ifndef _WIN32
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#endif
-}
 
 bool is(const std::error_code &error, std::errc condition)
 {
     return error == condition;
 }
 
-// ---- What a path names ---------------------------------------------------------------
-
-enum class FileType { none, regular, folder, other };
-
-struct FileStatus {
-    FileType type = FileType::none;
-    std::uint64_t size = 0;
-    unsigned mode = 0; // who may read and write it, where the platform says
-    std::error_code error; // why it could not be looked at, but for not being there
-    long long owner = -1; // its user and group, where the platform has them
-    long long group = -1;
-    std::time_t changed = 0; // when it was last written
-};
-
-FileStatus statusOf(const FilePath &path)
-{
-#ifdef _WIN32
-    struct _stat64 info;
-    const int failed = _wstat64(path.c_str(), &info);
-#else
-    struct stat info;
-    const int failed = ::stat(path.c_str(), &info);
-#endif
-    if (failed != 0) {
-        const std::error_code error = lastError();
-        if (is(error, std::errc::no_such_file_or_directory))
-            return {};
-        return {FileType::none, 0, 0, error};
-    }
-    const FileType type = (info.st_mode & S_IFMT) == S_IFREG ? FileType::regular
-        : (info.st_mode & S_IFMT) == S_IFDIR                 ? FileType::folder
-                                                             : FileType::other;
-    FileStatus status{type,
-                      static_cast<std::uint64_t>(info.st_size),
-                      static_cast<unsigned>(info.st_mode & 07777),
-                      {}};
-#ifndef _WIN32
-    status.owner = info.st_uid;
-    status.group = info.st_gid;
-#endif
-    status.changed = info.st_mtime;
-    return status;
-}
-
-bool isSeparator(FilePath::value_type c)
-{
-#ifdef _WIN32
-    return c == L'/' || c == L'\\';
-#else
-    return c == '/';
-#endif
-}
+// ---- Paths -------------------------------------------------------------------------
 
 // The folder a path's file is in, "." for a bare name; and a name in it.
 FilePath folderOf(const FilePath &path)
 {
     std::size_t end = path.size();
-    while (end > 0 && !isSeparator(path[end - 1]))
+    while (end > 0 && !file_system::IsSeparator(path[end - 1]))
         --end;
     if (end == 0)
         return FilePath(1, '.');
@@ -220,51 +42,14 @@ FilePath folderOf(const FilePath &path)
 FilePath inFolder(const FilePath &folder, std::string_view name)
 {
     FilePath path = folder;
-    if (!path.empty() && !isSeparator(path.back()))
+    if (!path.empty() && !file_system::IsSeparator(path.back()))
         path += FilePath::value_type('/');
     for (const char c : name) // ASCII alone
         path += static_cast<FilePath::value_type>(c);
     return path;
 }
 
-int removeFile(const FilePath &path)
-{
-#ifdef _WIN32
-    return _wremove(path.c_str());
-#else
-    return ::unlink(path.c_str());
-#endif
-}
-
 // ---- The bytes of a code file ------------------------------------------------------
-
-// The length of the well-formed UTF-8 sequence at the start of `bytes` (Unicode's
-// table 3-7: no overlong forms, no surrogates, nothing beyond U+10FFFF), or 0.
-std::size_t sequenceLength(std::string_view bytes)
-{
-    const auto at = [&](std::size_t i) {
-        return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
-    };
-    const auto within = [&](std::size_t i, unsigned low, unsigned high) {
-        return at(i) >= low && at(i) <= high;
-    };
-    const unsigned lead = at(0);
-    if (lead <= 0x7F)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return within(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-        return within(1, low, high) && within(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-        return within(1, low, high) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The line that byte `offset` stands on, as an editor numbers them.
 int lineAt(std::string_view bytes, std::size_t offset)
@@ -306,7 +91,7 @@ OpenedCode codeFromBytes(std::string_view bytes, const std::string &name)
         return refuse(FormatText(Translate("line {0} holds a NUL byte, so it is not a text file"),
                                  {std::to_string(lineAt(bytes, nul))}));
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = sequenceLength(bytes.substr(i));
+        const std::size_t length = WellFormedLength(bytes.substr(i));
         if (length == 0)
             return refuse(FormatText(
                 Translate("line {0} is not UTF-8 text; save the file as UTF-8 and open it again"),
@@ -336,12 +121,8 @@ std::string savingReason(const std::error_code &error)
         return std::string(Translate("its folder is read-only; save in another folder"));
     if (is(error, std::errc::read_only_file_system))
         return std::string(Translate("the disk is read-only; save in another folder"));
-    bool full = is(error, std::errc::no_space_on_device) || is(error, std::errc::file_too_large);
-#ifdef EDQUOT
-    full = full
-        || error.default_error_condition() == std::error_condition(EDQUOT, std::generic_category());
-#endif
-    if (full)
+    if (is(error, std::errc::no_space_on_device) || is(error, std::errc::file_too_large)
+        || file_system::OverQuota(error))
         return std::string(
             Translate("the disk is full; make room on it or save in another folder"));
     if (is(error, std::errc::no_such_file_or_directory) || is(error, std::errc::not_a_directory))
@@ -379,89 +160,31 @@ void removeStaleTemporaryFiles(const FilePath &folder)
                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     };
     const auto removeIfOld = [&](const FilePath &path) {
-        const FileStatus status = statusOf(path);
+        const FileStatus status = file_system::StatusOf(path);
         if (status.type == FileType::regular && now - status.changed > 60)
-            removeFile(path);
+            file_system::RemoveFile(path);
     };
-#ifdef _WIN32
-    _wfinddata64_t found;
-    const intptr_t search = _wfindfirst64(inFolder(folder, ".tarvelo-*.tmp").c_str(), &found);
-    if (search == -1)
-        return;
-    do {
-        std::string name;
-        for (const wchar_t c : std::wstring_view(found.name))
-            name += c < 0x80 ? char(c) : '?';
+    for (const std::string &name : file_system::NamesIn(folder, ".tarvelo-", ".tmp"))
         if (stale(name))
             removeIfOld(inFolder(folder, name));
-    } while (_wfindnext64(search, &found) == 0);
-    _findclose(search);
-#else
-    DIR *entries = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (entries == nullptr)
-        return;
-    while (const dirent *entry = ::readdir(entries))
-        if (stale(entry->d_name))
-            removeIfOld(inFolder(folder, entry->d_name));
-    ::closedir(entries);
-#endif
 }
 
 } // namespace
 
 std::optional<FilePath> PathFromUtf8(std::string_view path)
 {
-#ifdef _WIN32
-    FilePath units;
-    units.reserve(path.size());
-    for (std::size_t i = 0; i < path.size();) {
-        const std::size_t length = sequenceLength(path.substr(i));
-        if (length == 0)
-            return std::nullopt;
-        const auto byte = [&](std::size_t k) {
-            return static_cast<unsigned char>(path[i + k]);
-        };
-        char32_t code = length == 1 ? byte(0)
-            : length == 2           ? byte(0) & 0x1Fu
-            : length == 3           ? byte(0) & 0x0Fu
-                                    : byte(0) & 0x07u;
-        for (std::size_t k = 1; k < length; ++k)
-            code = (code << 6) | (byte(k) & 0x3Fu);
-        if (code >= 0x10000) { // a surrogate pair
-            units += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
-            units += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            units += static_cast<wchar_t>(code);
-        }
-        i += length;
-    }
-    return units;
-#else
-    return FilePath(path);
-#endif
+    return file_system::PathFromUtf8(path);
 }
-
-namespace {
-
-#ifdef _WIN32
-constexpr std::string_view folderSeparators = "/\\";
-constexpr char folderSeparator = '\\';
-#else
-constexpr std::string_view folderSeparators = "/";
-constexpr char folderSeparator = '/';
-#endif
-
-} // namespace
 
 std::string CodeFileName(std::string_view path)
 {
-    const std::size_t folderEnd = path.find_last_of(folderSeparators);
+    const std::size_t folderEnd = path.find_last_of(file_system::folderSeparators);
     return std::string(folderEnd == std::string_view::npos ? path : path.substr(folderEnd + 1));
 }
 
 std::string CodeFolder(std::string_view path)
 {
-    const std::size_t folderEnd = path.find_last_of(folderSeparators);
+    const std::size_t folderEnd = path.find_last_of(file_system::folderSeparators);
     if (folderEnd == std::string_view::npos)
         return {};
     // The root keeps its separator: "/" for "/loop.cpp", "C:\\" for "C:\\loop.cpp".
@@ -472,8 +195,8 @@ std::string CodeFolder(std::string_view path)
 std::string PathInFolder(std::string_view folder, std::string_view name)
 {
     std::string path(folder);
-    if (!path.empty() && folderSeparators.find(path.back()) == std::string_view::npos)
-        path += folderSeparator;
+    if (!path.empty() && file_system::folderSeparators.find(path.back()) == std::string_view::npos)
+        path += file_system::folderSeparator;
     return path += name;
 }
 
@@ -501,7 +224,7 @@ OpenedCode OpenCodeFile(std::string_view pathText)
     const std::optional<FilePath> path = PathFromUtf8(pathText);
     if (!path)
         return refuse(Translate("there is no such file"));
-    const FileStatus status = statusOf(*path);
+    const FileStatus status = file_system::StatusOf(*path);
     if (status.error)
         return refuse(openingReason(status.error));
     if (status.type == FileType::none)
@@ -514,19 +237,20 @@ OpenedCode OpenCodeFile(std::string_view pathText)
     if (status.size > largestCodeFile)
         return refuse(tooLarge);
 
-    Descriptor file(openForReading(*path));
-    if (!file.Valid())
-        return refuse(openingReason(lastError()));
+    std::error_code error;
+    file_system::Descriptor file = file_system::OpenForReading(*path, error);
+    if (error)
+        return refuse(openingReason(error));
     // Until one byte more than may open, whatever its size was a moment ago.
     std::string bytes;
     char chunk[64 * 1024];
     while (bytes.size() <= largestCodeFile) {
-        const long got = file.Read(chunk, sizeof chunk);
-        if (got < 0)
-            return refuse(openingReason(lastError()));
+        const std::size_t got = file.Read(chunk, sizeof chunk, error);
+        if (error)
+            return refuse(openingReason(error));
         if (got == 0)
             break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        bytes.append(chunk, got);
     }
     if (bytes.size() > largestCodeFile)
         return refuse(tooLarge);
@@ -535,25 +259,7 @@ OpenedCode OpenCodeFile(std::string_view pathText)
 
 std::error_code RenameOver(const FilePath &temporary, const FilePath &file)
 {
-#ifdef _WIN32
-    if (_wrename(temporary.c_str(), file.c_str()) == 0)
-        return {};
-    if (statusOf(file).type != FileType::regular)
-        return lastError();
-    // At every moment the old file or the new one is whole under a name.
-    const FilePath aside = temporary + L".old";
-    if (_wrename(file.c_str(), aside.c_str()) != 0)
-        return lastError();
-    if (_wrename(temporary.c_str(), file.c_str()) != 0) {
-        const std::error_code error = lastError();
-        _wrename(aside.c_str(), file.c_str());
-        return error;
-    }
-    _wremove(aside.c_str());
-    return {};
-#else
-    return ::rename(temporary.c_str(), file.c_str()) == 0 ? std::error_code() : lastError();
-#endif
+    return file_system::Rename(temporary, file);
 }
 
 std::optional<std::string> ForbiddenFileName(std::string_view fileName)
@@ -620,18 +326,12 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
     std::optional<FilePath> path = PathFromUtf8(pathText);
     if (!path)
         return refuse(std::string(Translate("its name is not valid text; choose another name")));
-#ifndef _WIN32
     // A link stays a link: the file it points at is the one saved.
-    if (struct stat link; ::lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char *target = ::realpath(path->c_str(), nullptr);
-        if (target == nullptr)
-            return refuse(std::string(
-                Translate("it is a link to a file that is not there; choose another name")));
-        *path = target;
-        ::free(target);
-    }
-#endif
-    const FileStatus old = statusOf(*path);
+    path = file_system::LinkTarget(*path);
+    if (!path)
+        return refuse(std::string(
+            Translate("it is a link to a file that is not there; choose another name")));
+    const FileStatus old = file_system::StatusOf(*path);
     if (old.type == FileType::folder)
         return refuse(savingReason(std::make_error_code(std::errc::is_a_directory)));
     // A pipe, a device: saving must not put a file in its place.
@@ -645,29 +345,30 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
     const FilePath folder = folderOf(*path);
     removeStaleTemporaryFiles(folder);
     FilePath temporary;
-    std::optional<Descriptor> file;
+    file_system::Descriptor file;
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = inFolder(folder, ".tarvelo-" + hexadecimal(random()) + ".tmp");
-        file.emplace(createNew(temporary));
-        if (file->Valid())
+        std::error_code error;
+        file = file_system::CreateNew(temporary, error);
+        if (file.Valid())
             break;
-        if (errno != EEXIST)
-            return refuse(savingReason(lastError()));
+        if (!is(error, std::errc::file_exists))
+            return refuse(savingReason(error));
     }
-    if (!file->Valid())
+    if (!file.Valid())
         return refuse(savingReason(std::make_error_code(std::errc::file_exists)));
 
     const auto abandon = [&](const std::error_code &why) {
-        file.reset();
-        removeFile(temporary);
+        file = {};
+        file_system::RemoveFile(temporary);
         return refuse(savingReason(why));
     };
-    if (const auto failed = file->WriteAll(InForm(text, form)))
+    if (const auto failed = file.WriteAll(InForm(text, form)))
         return abandon(failed);
-    if (const auto failed = file->Flush())
+    if (const auto failed = file.Flush())
         return abandon(failed);
-    if (const auto failed = file->Close())
+    if (const auto failed = file.Close())
         return abandon(failed);
 
     std::error_code replaced;
@@ -678,38 +379,26 @@ std::optional<std::string> SaveCodeFile(std::string_view pathText, std::string_v
     } catch (const std::exception &) {
         replaced = std::make_error_code(std::errc::io_error);
     }
-#ifndef _WIN32
     // A folder such as /tmp (sticky) lets only a file's owner replace it.
-    struct stat folderInfo {};
     if (replaced && old.type == FileType::regular
         && (is(replaced, std::errc::permission_denied)
             || is(replaced, std::errc::operation_not_permitted))
-        && ::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) == 0
-        && (folderInfo.st_mode & S_ISVTX) != 0 && old.owner != ::geteuid()) {
-        file.reset();
-        removeFile(temporary);
+        && file_system::OnlyItsOwnerMayReplace(folder, old)) {
+        file_system::RemoveFile(temporary);
         return refuse(std::string(
             Translate("the file is another user's, and only they may replace it in this folder; "
                       "save your code under another name")));
     }
-#endif
     if (replaced)
         return abandon(replaced);
-#ifndef _WIN32
     // Once in its place, the file saved takes its old owner, group and mode
-    // where the user may keep them (root gives it back to its owner), or the
-    // mode any new file of the user's gets; until then it is the user's alone.
-    if (old.type == FileType::regular) {
-        if (::chown(path->c_str(), uid_t(old.owner), gid_t(old.group)) != 0)
-            (void)::chown(path->c_str(), uid_t(-1), gid_t(old.group));
-        ::chmod(path->c_str(), old.mode);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(path->c_str(), 0666 & ~mask);
-    }
-#endif
-    flushFolder(folder);
+    // where the user may keep them, or the mode any new file of the user's
+    // gets; until then it is the user's alone.
+    if (old.type == FileType::regular)
+        file_system::KeepOwnerAndMode(*path, old);
+    else
+        file_system::GiveUsualMode(*path);
+    file_system::FlushFolder(folder);
     return std::nullopt;
 }
 

@@ -6,6 +6,8 @@
 // run is the caller's question, as it is for an edit.
 #pragma once
 
+#include "file_system.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,15 +20,6 @@ namespace tarvelo {
 // The largest file that opens: far beyond any loop a student writes, small
 // enough that a wrong file (a picture, a program) is refused at once.
 inline constexpr std::uintmax_t largestCodeFile = 256 * 1024;
-
-// A path as the file system spells it: UTF-16 on Windows, bytes elsewhere.
-// Not std::filesystem::path, whose library would double the size of the
-// Windows program for the few calls a save makes.
-#ifdef _WIN32
-using FilePath = std::wstring;
-#else
-using FilePath = std::string;
-#endif
 
 // A UTF-8 path as the file system's own, so that a name such as
 // "schleife-ä.cpp" is the same file on Windows too; nothing for bytes that
@@ -48,11 +41,7 @@ std::string WithLfLineEnds(std::string_view text);
 // begins with a byte order mark. A file opened keeps its own through Save; a
 // new one has the platform's line ends (CR LF on Windows) and no mark.
 struct CodeFileForm {
-#ifdef _WIN32
-    bool crLf = true;
-#else
-    bool crLf = false;
-#endif
+    bool crLf = file_system::crLfLineEnds;
     bool byteOrderMark = false;
     bool operator==(const CodeFileForm &) const = default;
 };
