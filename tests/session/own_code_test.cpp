@@ -122,10 +122,11 @@ TEST(CodeFolder, IsThePathUpToItsName)
     EXPECT_EQ(CodeFolder("/home/ana/loop.cpp"), "/home/ana");
     EXPECT_EQ(CodeFolder("/loop.cpp"), "/");
     EXPECT_EQ(CodeFolder("loop.cpp"), "");
-    EXPECT_EQ(PathInFolder("/home/ana", "loop.cpp"), "/home/ana/loop.cpp");
-    EXPECT_EQ(PathInFolder("/", "loop.cpp"), "/loop.cpp");
     EXPECT_EQ(PathInFolder("", "loop.cpp"), "loop.cpp");
-#ifdef _WIN32
+    EXPECT_EQ(PathInFolder("/", "loop.cpp"), "/loop.cpp");
+#ifndef _WIN32
+    EXPECT_EQ(PathInFolder("/home/ana", "loop.cpp"), "/home/ana/loop.cpp");
+#else
     EXPECT_EQ(CodeFolder("C:\\Users\\ana\\loop.cpp"), "C:\\Users\\ana");
     EXPECT_EQ(CodeFolder("C:\\loop.cpp"), "C:\\");
     EXPECT_EQ(PathInFolder("C:\\Users\\ana", "loop.cpp"), "C:\\Users\\ana\\loop.cpp");
