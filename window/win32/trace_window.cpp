@@ -687,6 +687,11 @@ void TraceWindow::command(int id, int notification)
 {
     if (prediction_ && prediction_->Command(id, notification))
         return;
+    // The main window keeps the text size for both, on either page.
+    if (id == biggerText || id == smallerText || id == normalSize) {
+        Send(owner_, WM_COMMAND, WPARAM(id));
+        return;
+    }
     // The watched trace's buttons and keys do nothing while it is hidden,
     // but Ctrl+C, which copies what is selected in a field.
     if (predicting_ && !TraceGeometry::Shown(Id(id), true) && id != IDOK && id != IDCANCEL
@@ -713,12 +718,6 @@ void TraceWindow::command(int id, int notification)
     case saveCodeAs:
     case runCode:
         fileCommand(id);
-        break;
-    // The main window keeps the text size for both.
-    case biggerText:
-    case smallerText:
-    case normalSize:
-        Send(owner_, WM_COMMAND, WPARAM(id));
         break;
     case steps:
         if (notification == LBN_SELCHANGE) {
