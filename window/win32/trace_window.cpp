@@ -660,6 +660,10 @@ void TraceWindow::layOut()
 {
     const TraceGeometry geometry = LayOutTrace(metrics());
     leastWidth_ = geometry.leastWidth;
+    // All moved at once and none drawn until all are in place: moved one by
+    // one, each would draw itself over places the others have not left yet,
+    // and what they left behind would stay on the screen.
+    HDWP moves = BeginDeferWindowPos(TraceGeometry::count);
     for (int id = heading; id < heading + TraceGeometry::count; ++id) {
         if (id == variablesLabel || id == tableLabel)
             continue;
@@ -668,12 +672,23 @@ void TraceWindow::layOut()
             : id == exercise           ? geometry.exerciseDropped
                                        : place.bottom - place.top;
         HWND child = control(Id(id));
-        MoveWindow(child, place.left, place.top, place.right - place.left, height, TRUE);
+        constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS;
+        if (moves)
+            moves = DeferWindowPos(moves, child, nullptr, place.left, place.top,
+                                   place.right - place.left, height, flags);
+        if (!moves)
+            SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, height,
+                         flags);
+    }
+    if (moves)
+        EndDeferWindowPos(moves);
+    for (int id = heading; id < heading + TraceGeometry::count; ++id) {
         // The page not shown is hidden, so that its access keys do not count.
+        HWND child = control(Id(id));
         const bool shown = TraceGeometry::Shown(Id(id), predicting_)
             && (id != codeLines || browser_.EditingCode());
         const bool visible = (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) != 0;
-        if (shown != visible)
+        if (id != variablesLabel && id != tableLabel && shown != visible)
             ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
     }
     showStepScrollBars();
@@ -681,6 +696,7 @@ void TraceWindow::layOut()
         table_->FitLastColumn();
     if (prediction_ && predicting_)
         prediction_->FitColumns();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TraceWindow::command(int id, int notification)
@@ -892,8 +908,6 @@ void TraceWindow::fitHeadingAndState()
         MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&now), 2);
         if (!EqualRect(&now, &geometry[id])) {
             layOut();
-            // What the moved texts leave behind is drawn anew.
-            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             return;
         }
     }

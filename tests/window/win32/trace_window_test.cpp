@@ -145,6 +145,106 @@ std::string clipboardText()
     return text;
 }
 
+// The pixels of a window's client area as the screen shows them.
+struct Shown {
+    SIZE size{};
+    std::vector<DWORD> pixels;
+    friend bool operator==(const Shown &a, const Shown &b)
+    {
+        return a.size.cx == b.size.cx && a.size.cy == b.size.cy && a.pixels == b.pixels;
+    }
+};
+
+Shown shownOnScreen(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+    Shown shown;
+    shown.size = {client.right - client.left, client.bottom - client.top};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shown.size.cx;
+    info.bmiHeader.biHeight = -shown.size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shown.size.cx, shown.size.cy, screen, client.left, client.top, SRCCOPY);
+    GdiFlush();
+    const auto *first = static_cast<const DWORD *>(bits);
+    shown.pixels.assign(first, first + std::size_t(shown.size.cx) * std::size_t(shown.size.cy));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return shown;
+}
+
+// Whether the window or a control of it has something left to draw.
+bool paintsPending(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE))
+        return true;
+    bool pending = false;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM found) {
+            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE))
+                *reinterpret_cast<bool *>(found) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&pending));
+    return pending;
+}
+
+// What the screen shows of the window once it has drawn what it was asked
+// to and the picture no longer changes.
+Shown settled(const Driver &driver, HWND window)
+{
+    Shown last;
+    driver.waitFor("the window to draw itself", [&] {
+        if (paintsPending(window))
+            return false;
+        Sleep(150);
+        Shown now = shownOnScreen(window);
+        const bool same = now == last;
+        last = std::move(now);
+        return same && !paintsPending(window);
+    });
+    return last;
+}
+
+// The window on the screen is what it draws when all of it is drawn anew:
+// nothing of what it showed before is left behind.
+void expectDrawnAsNew(const Driver &driver, HWND window)
+{
+    const Shown before = settled(driver, window);
+    driver.onWindowThread([&] {
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    });
+    const Shown anew = settled(driver, window);
+    ASSERT_EQ(before.size.cx, anew.size.cx);
+    ASSERT_EQ(before.size.cy, anew.size.cy);
+    // Where the picture differs, as a rectangle of the client area.
+    RECT differs{LONG_MAX, LONG_MAX, -1, -1};
+    std::size_t count = 0;
+    for (LONG y = 0; y < anew.size.cy; ++y)
+        for (LONG x = 0; x < anew.size.cx; ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(anew.size.cx) + std::size_t(x);
+            if (before.pixels[at] == anew.pixels[at])
+                continue;
+            ++count;
+            differs = {std::min(differs.left, x), std::min(differs.top, y),
+                       std::max(differs.right, x + 1), std::max(differs.bottom, y + 1)};
+        }
+    EXPECT_EQ(count, 0u) << count << " pixels were left from before, within " << differs;
+}
+
 class Win32Trace : public Win32Window {
 protected:
     // F2 from the main window; once the trace window is up with the keyboard
@@ -1169,6 +1269,83 @@ TEST_F(Win32Trace, APromptMovesWithTheWindowsAsTheTextGrows)
         EXPECT_TRUE(IsWindow(box.hwnd));
         driver.answer(box, "0");
         driver.waitUntilIdle("cmdEj2");
+    });
+}
+
+// Made smaller and larger again, step by step as a frame is dragged, the
+// window shows each control once, where it now is: nothing of where the
+// controls were is left on the screen, as the watched trace, while the code
+// is edited and while a predicted cell is written.
+TEST_F(Win32Trace, IsDrawnRightAsItIsResized)
+{
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        runPrimeOfNine(driver);
+        TraceWindow &trace = openTrace(driver); // F2 again: the keyboard in its steps
+        HWND window = trace.hwnd();
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const SIZE normal{frame.right - frame.left, frame.bottom - frame.top};
+        const auto dragTo = [&](SIZE size) {
+            RECT now{};
+            GetWindowRect(window, &now);
+            const SIZE from{now.right - now.left, now.bottom - now.top};
+            for (int i = 1; i <= 8; ++i) {
+                driver.onWindowThread([&] {
+                    SetWindowPos(window, nullptr, 0, 0, from.cx + (size.cx - from.cx) * i / 8,
+                                 from.cy + (size.cy - from.cy) * i / 8,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                });
+                Sleep(20);
+            }
+        };
+        for (bool editing : {false, true}) {
+            SCOPED_TRACE(editing ? "editing" : "watching");
+            if (editing) {
+                driver.keyWith(VK_MENU, 'E');
+                driver.waitFor("the code to be editable", [&] {
+                    return !(GetWindowLongPtrW(trace.control(TraceWindow::code), GWL_STYLE)
+                             & ES_READONLY);
+                });
+            }
+            dragTo({normal.cx - 200, normal.cy - 250});
+            driver.onWindowThread([&] { expectLaidOut(window, editing); });
+            expectDrawnAsNew(driver, window);
+            dragTo(normal);
+            expectDrawnAsNew(driver, window);
+        }
+
+        // Predicting, a cell being written in the last column.
+        driver.keyWith(VK_MENU, 'I');
+        HWND answers = trace.control(TraceWindow::answers);
+        driver.waitFor("Predict", [&] { return trace.Predicting() && driver.focus() == answers; });
+        driver.type(L"9");
+        driver.key(VK_RETURN);
+        driver.waitForFocus(trace.control(TraceWindow::predicted));
+        for (int i = 0; i < 3; ++i)
+            driver.key(VK_RIGHT);
+        driver.type(L"x");
+        HWND cell = trace.predictionView().editor();
+        driver.waitFor("the cell to be written", [&] { return IsWindowVisible(cell) != FALSE; });
+        // The field stays over its cell, as wide as the column now is.
+        const auto expectOverItsCell = [&] {
+            driver.onWindowThread([&] {
+                HWND table = trace.control(TraceWindow::predicted);
+                RECT place{};
+                place.top = trace.predictionView().Column();
+                place.left = LVIR_BOUNDS;
+                SendMessageW(table, LVM_GETSUBITEMRECT, WPARAM(trace.predictionView().Row()),
+                             reinterpret_cast<LPARAM>(&place));
+                EXPECT_EQ(clientRectOf(cell), place);
+            });
+        };
+        dragTo({normal.cx - 200, normal.cy - 250});
+        expectDrawnAsNew(driver, window);
+        expectOverItsCell();
+        dragTo(normal);
+        expectDrawnAsNew(driver, window);
+        expectOverItsCell();
+        EXPECT_EQ(driver.wideText(cell), L"x");
     });
 }
 
