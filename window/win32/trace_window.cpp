@@ -193,7 +193,6 @@ void TraceWindow::createControls()
     createControl(exerciseLabel);
     createControl(exercise);
     createControl(predict);
-    fillExercises();
     prediction_ = std::make_unique<PredictionView>(
         hwnd_, annotations_, browser_,
         [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
@@ -886,6 +885,9 @@ void TraceWindow::fillTrace()
 void TraceWindow::showHeading()
 {
     SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    // The names follow the heading: the student's own code comes and is
+    // renamed with its procedure.
+    fillExercises();
     fitHeadingAndState();
 }
 
@@ -1192,10 +1194,22 @@ void TraceWindow::copyText()
 void TraceWindow::fillExercises()
 {
     HWND box = control(exercise);
-    Send(box, CB_RESETCONTENT);
-    for (const std::string &name : browser_.ExerciseNames())
-        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
-    Send(box, CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
+    const std::vector<std::string> names = browser_.ExerciseNames();
+    bool same = Send(box, CB_GETCOUNT) == LRESULT(names.size());
+    for (std::size_t i = 0; same && i < names.size(); ++i) {
+        std::wstring item(std::size_t(Send(box, CB_GETLBTEXTLEN, i)) + 1, L'\0');
+        item.resize(std::size_t(Send(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        same = item == Widen(names[i]);
+    }
+    if (!same) {
+        Send(box, CB_RESETCONTENT);
+        for (const std::string &name : names)
+            Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+        // As wide as its longest name now is.
+        layOut();
+    }
+    if (Send(box, CB_GETCURSEL) != LRESULT(browser_.ChosenExercise()))
+        Send(box, CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
 }
 
 void TraceWindow::syncPage()

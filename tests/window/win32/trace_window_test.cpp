@@ -24,6 +24,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -182,6 +183,16 @@ Shown shownOnScreen(HWND window)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return shown;
+}
+
+// How many pixels of a control, as the screen shows it, are as dark as the
+// text written in it: none where it shows no writing.
+std::size_t writingIn(HWND control)
+{
+    const Shown shown = shownOnScreen(control);
+    return std::size_t(std::count_if(shown.pixels.begin(), shown.pixels.end(), [](DWORD pixel) {
+        return (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3 < 96;
+    }));
 }
 
 // Whether the window or a control of it has something left to draw.
@@ -1346,6 +1357,121 @@ TEST_F(Win32Trace, IsDrawnRightAsItIsResized)
         expectDrawnAsNew(driver, window);
         expectOverItsCell();
         EXPECT_EQ(driver.wideText(cell), L"x");
+    });
+}
+
+// The names in the Exercise list, as the window shows them.
+Lines exerciseItems(const Driver &driver, const TraceWindow &trace)
+{
+    Lines items;
+    HWND box = trace.control(TraceWindow::exercise);
+    driver.onWindowThread([&] {
+        for (LRESULT i = 0; i < SendMessageW(box, CB_GETCOUNT, 0, 0); ++i) {
+            std::wstring item(std::size_t(SendMessageW(box, CB_GETLBTEXTLEN, WPARAM(i), 0)) + 1,
+                              L'\0');
+            item.resize(std::size_t(
+                SendMessageW(box, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item.data()))));
+            items.push_back(Narrow(item));
+        }
+    });
+    return items;
+}
+
+// The Exercise list holds what the browser offers, the student's own code
+// too once there is some, named as its procedure is now; choosing another
+// exercise after a run leaves nothing of the run's table on the screen.
+TEST_F(Win32Trace, ExerciseListOffersTheExercisesAndTheStudentsOwnCode)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HWND box = trace.control(TraceWindow::exercise);
+        const auto offered = [&] {
+            std::vector<std::string> names;
+            driver.onWindowThread([&] { names = trace.browser().ExerciseNames(); });
+            return names;
+        };
+        const Lines exercises{"PrimeExercise", "SquareExercise", "EvenSumExercise", "TableExercise",
+                              "DigitsExercise"};
+        EXPECT_EQ(offered(), exercises);
+        EXPECT_EQ(exerciseItems(driver, trace), exercises);
+
+        runPrimeOfNine(driver);
+        driver.click("cmdEj2");
+        driver.answer(driver.nextBox(), "3");
+        driver.answer(driver.nextBox(), "0");
+        driver.waitUntilIdle("cmdEj2");
+        EXPECT_EQ(view(driver).columns, Lines({"Pass", "x", "x != 0", "Printed"}));
+        EXPECT_EQ(driver.text(box), "SquareExercise");
+        HWND table = trace.control(TraceWindow::table);
+        settled(driver, trace.hwnd()); // as the student reads it
+        EXPECT_GT(writingIn(table), 0u);
+
+        // Another exercise chosen: its code, no trace, and no table.
+        openTrace(driver);
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(box);
+        driver.key(VK_DOWN);
+        driver.waitFor("EvenSumExercise to be shown", [&] {
+            return view(driver).heading
+                == "No run of EvenSumExercise (even_sum_exercise.cpp) traced yet";
+        });
+        EXPECT_EQ(driver.text(box), "EvenSumExercise");
+        EXPECT_TRUE(view(driver).columns.empty());
+        EXPECT_TRUE(view(driver).rows.empty());
+        settled(driver, trace.hwnd());
+        EXPECT_EQ(writingIn(table), 0u) << "the table shows the columns of the last run";
+        expectDrawnAsNew(driver, trace.hwnd());
+
+        // New: the student's code at the end of the list, chosen.
+        HWND edit = trace.control(TraceWindow::code);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        Lines withOwn = exercises;
+        withOwn.push_back("MyLoop (your code)");
+        EXPECT_EQ(offered(), withOwn);
+        EXPECT_EQ(exerciseItems(driver, trace), withOwn);
+        EXPECT_EQ(driver.text(box), "MyLoop (your code)");
+
+        // Its procedure renamed: the list follows, and is wide enough for it.
+        driver.onWindowThread([&] {
+            const std::wstring text = TextOf(edit);
+            const std::size_t at = text.find(L"MyLoop");
+            ASSERT_NE(at, std::wstring::npos);
+            SendMessageW(edit, EM_SETSEL, at, LPARAM(at + 6));
+        });
+        driver.type(L"CountingToThreeHundred");
+        withOwn.back() = "CountingToThreeHundred (your code)";
+        driver.waitFor("the list to follow the procedure's name",
+                       [&] { return exerciseItems(driver, trace) == withOwn; });
+        EXPECT_EQ(offered(), withOwn);
+        EXPECT_EQ(driver.text(box), withOwn.back());
+        driver.onWindowThread([&] {
+            const std::wstring name = Widen(withOwn.back());
+            const HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            ASSERT_TRUE(GetComboBoxInfo(box, &parts));
+            EXPECT_LE(TextSize(box, font, name.c_str()).cx, parts.rcItem.right - parts.rcItem.left)
+                << "the name is cut off";
+            expectLaidOut(trace.hwnd(), true);
+        });
+
+        // Prime chosen, then the student's code again.
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(box);
+        driver.key(VK_HOME);
+        driver.waitFor("PrimeExercise to be shown", [&] {
+            return view(driver).heading
+                == "No run of PrimeExercise (prime_exercise.cpp) traced yet";
+        });
+        driver.key(VK_END);
+        driver.waitFor("the student's code to be shown", [&] {
+            return view(driver).heading
+                == "No run of CountingToThreeHundred (not saved) traced yet";
+        });
+        EXPECT_EQ(driver.text(box), withOwn.back());
+        EXPECT_NE(driver.text(edit).find("void CountingToThreeHundred(Dialogue &dialogue)"),
+                  std::string::npos);
     });
 }
 
