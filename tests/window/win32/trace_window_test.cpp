@@ -1475,4 +1475,92 @@ TEST_F(Win32Trace, ExerciseListOffersTheExercisesAndTheStudentsOwnCode)
     });
 }
 
+// Normal size puts both windows back where the student had them when the
+// text first grew, each at the size it had: the trace dragged aside and made
+// smaller, the main window moved, as on the laptop of a class; the main
+// window alone too. A trace first shown while the text was large has no such
+// place: it goes beside the main window, as when it first opens.
+TEST_F(Win32Trace, NormalSizePutsTheWindowsBackWhereTheyWere)
+{
+    const RECT screen{0, 0, 1366, 768};
+    form->SetWorkArea(ToScreenRect(screen));
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        const auto frames = [&] {
+            std::pair<RECT, RECT> seen;
+            driver.onWindowThread([&] {
+                seen = {VisibleFrame(form->hwnd()), VisibleFrame(trace.hwnd())};
+            });
+            return seen;
+        };
+        const auto waitForStep = [&](int step) {
+            driver.waitFor("text step " + std::to_string(step), [&] {
+                int now = -1;
+                driver.onWindowThread([&] { now = form->TextStep(); });
+                return now == step;
+            });
+        };
+        driver.onWindowThread([&] {
+            SetVisibleFrame(form->hwnd(), {40, 30, 0, 0}, SWP_NOSIZE);
+            const RECT main = VisibleFrame(form->hwnd());
+            SetVisibleFrame(trace.hwnd(), {int(main.right) + 30, 60, 760, 560});
+        });
+        const auto [main, beside] = frames();
+
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(3);
+        const auto [grownMain, grownBeside] = frames();
+        EXPECT_NE(grownMain, main);
+        EXPECT_NE(grownBeside, beside);
+        driver.keyWith(VK_CONTROL, VK_OEM_MINUS);
+        waitForStep(2);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        EXPECT_EQ(frames().first, main);
+        EXPECT_EQ(frames().second, beside);
+
+        // Alone in the bottom-right corner, pushed up and left as it grows.
+        driver.key(VK_F2);
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        driver.key(VK_ESCAPE);
+        driver.waitFor("the trace to be hidden", [&] { return !trace.Shown(); });
+        driver.onWindowThread([&] {
+            ScreenRect corner = ToScreenRect(VisibleFrame(form->hwnd()));
+            corner.left = screen.right - corner.width;
+            corner.top = screen.bottom - corner.height;
+            SetVisibleFrame(form->hwnd(), corner, SWP_NOSIZE);
+        });
+        const RECT cornered = frames().first;
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(3);
+        EXPECT_LT(frames().first.left, cornered.left);
+        EXPECT_LT(frames().first.top, cornered.top);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        EXPECT_EQ(frames().first, cornered);
+
+        // Grown with the trace hidden, which is then shown: it goes beside
+        // the main window, at the normal size.
+        driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(1);
+        openTrace(driver);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        const auto [mainAgain, placed] = frames();
+        EXPECT_EQ(mainAgain.right - mainAgain.left, main.right - main.left);
+        EXPECT_EQ(mainAgain.bottom - mainAgain.top, main.bottom - main.top);
+        for (const RECT &frame : {mainAgain, placed}) {
+            RECT inside{};
+            IntersectRect(&inside, &frame, &screen);
+            EXPECT_EQ(inside, frame) << "not on the screen";
+        }
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &mainAgain, &placed))
+            << "main " << mainAgain << ", trace " << placed;
+    });
+}
+
 } // namespace
