@@ -40,6 +40,31 @@ constexpr int leastHeight = 400;
 // The longest code that may be typed, far beyond an exercise's.
 constexpr WPARAM longestCode = 1 << 20;
 
+// Posted to take the keyboard back from the main window after a dialog.
+constexpr UINT takeKeyboardBack = WM_APP + 1;
+// How long after a dialog closes the system may still hand the keyboard to
+// the main window on its own, in milliseconds.
+constexpr ULONGLONG dialogAftermath = 1000;
+
+// Whether `message` is the student doing something: a key or a button
+// pressed, not one let go.
+bool isUserAction(const MSG &message)
+{
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The messages of a modal box's own loop come here first (WH_MSGFILTER), so
 // that the trace window keeps its keyboard while a prompt waits.
 thread_local TraceWindow *filtering = nullptr;
@@ -521,6 +546,9 @@ void TraceWindow::ShowStep(int step)
 
 bool TraceWindow::HandleMessage(MSG &message)
 {
+    // The student's own move from here on decides where the keyboard goes.
+    if (isUserAction(message))
+        keyboardBackUntil_ = 0;
     return HandleDialogKeys(hwnd_, keys_, message);
 }
 
@@ -567,12 +595,23 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE)
+        if (LOWORD(wParam) == WA_INACTIVE) {
             KeepFocusedControl(hwnd_, focus_);
-        else
+            // A window manager may give the main window the keyboard as a
+            // dialog of this one closes (openbox under Wine does): taken
+            // back, once the main window has it.
+            if (reinterpret_cast<HWND>(lParam) == owner_ && GetTickCount64() < keyboardBackUntil_)
+                PostMessageW(hwnd_, takeKeyboardBack, 0, 0);
+        } else
             SetFocus(focus_ && IsChild(hwnd_, focus_) && IsWindowVisible(focus_)
                          ? focus_
                          : control(predicting_ ? answers : steps));
+        return 0;
+    case takeKeyboardBack:
+        if (GetTickCount64() < keyboardBackUntil_ && Shown() && GetActiveWindow() == owner_) {
+            keyboardBackUntil_ = 0;
+            SetActiveWindow(hwnd_);
+        }
         return 0;
     case WM_CTLCOLORSTATIC: {
         // The code and the variables are text to read.
@@ -809,6 +848,7 @@ void TraceWindow::command(int id, int notification)
 
 void TraceWindow::fileCommand(int id)
 {
+    HWND focused = GetFocus();
     bool shownAnew = false;
     switch (id) {
     case newCode:
@@ -833,8 +873,17 @@ void TraceWindow::fileCommand(int id)
     if (shownAnew) {
         // The student's own code, to edit at once.
         setEditing(true);
-        SetFocus(control(code));
+        focused = control(code);
     }
+    // The keyboard back where it was, here, whichever window the system
+    // made active as the dialogs closed, now or soon after.
+    if (focused && IsChild(hwnd_, focused) && IsWindowVisible(focused))
+        focus_ = focused;
+    keyboardBackUntil_ = GetTickCount64() + dialogAftermath;
+    if (GetActiveWindow() != hwnd_)
+        SetActiveWindow(hwnd_);
+    else if (focus_ && IsChild(hwnd_, focus_) && IsWindowVisible(focus_))
+        SetFocus(focus_);
 }
 
 void TraceWindow::fill()
