@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace tarvelo::text_size {
 
@@ -78,6 +80,43 @@ constexpr ScreenSize RoomBeside(ScreenSize work, ScreenSize around, ScreenSize n
         return {share(room.width, normal.width, beside.width), room.height - boxGap - box.height};
     return {room.width - boxGap - box.width, share(room.height, normal.height, beside.height)};
 }
+
+// Where Normal size puts the main window and the window beside it (the loop
+// trace): back where the student had them as the text left its normal size,
+// the main window at its place (its size is the normal one again) and the
+// other at its frame. The other goes back only where it was shown then and is
+// shown still; else the front end places it beside the main window as when it
+// first opens. Kept as the text leaves the normal size, given back once as it
+// returns to it.
+class NormalPlaces {
+public:
+    struct Frames {
+        std::optional<ScreenRect> window;
+        std::optional<ScreenRect> beside;
+    };
+
+    // Before the text goes from step `from` to `to`, with the windows'
+    // frames as they are (`beside`: none while it is hidden). Where they go
+    // back to as `to` is the normal step; nothing otherwise.
+    Frames Change(int from, int to, ScreenRect window, std::optional<ScreenRect> beside)
+    {
+        if (from == to)
+            return {};
+        if (from == normalStep) {
+            kept_ = {window, beside};
+            return {};
+        }
+        if (to != normalStep)
+            return {};
+        Frames back = std::exchange(kept_, {});
+        if (!beside)
+            back.beside.reset();
+        return back;
+    }
+
+private:
+    Frames kept_;
+};
 
 // The View menu's commands, with "&" before each access key, and their keys.
 inline constexpr std::string_view biggerCommand = N_("&Bigger text");

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -438,13 +439,22 @@ void Form1::setTextStep(int step)
 {
     if (!hwnd_ || step == textStep_)
         return;
+    const bool traceShown = trace_ && trace_->Shown();
+    const text_size::NormalPlaces::Frames back = normalPlaces_.Change(
+        textStep_, step, ToScreenRect(VisibleFrame(hwnd_)),
+        traceShown ? std::optional(ToScreenRect(VisibleFrame(trace_->hwnd()))) : std::nullopt);
     textStep_ = step;
     applyDpi(dpi_, false);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (trace_)
         trace_->SetTextStep(step);
     const ScreenRect work = workArea();
-    if (trace_ && trace_->Shown()) {
+    // Normal size: each window back where it was before the text grew.
+    if (back.window)
+        SetVisibleFrame(hwnd_, *back.window, SWP_NOSIZE);
+    if (traceShown && back.beside) {
+        SetVisibleFrame(trace_->hwnd(), *back.beside);
+    } else if (traceShown) {
         trace_->Place(work);
     } else {
         // Alone, it stays on the work area as it grows.

@@ -10,6 +10,7 @@
 #include "font.h"
 #include "form_layout.h"
 #include "results_panel.h"
+#include "text_size.h"
 #include "trace_window.h"
 #include "win32_dialogue.h"
 
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<TraceWindow> trace_;
     HACCEL keys_ = nullptr;
     int textStep_ = 0;
+    text_size::NormalPlaces normalPlaces_;
     std::optional<ScreenRect> workArea_;
     Font buttonFont_;
     Font panelFont_;

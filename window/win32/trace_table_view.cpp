@@ -36,7 +36,15 @@ void TraceTableView::Fill(HFONT font, UINT dpi)
     Send(list_, WM_SETREDRAW, FALSE);
     Send(list_, LVM_SETITEMCOUNT, 0);
     while (Send(list_, LVM_DELETECOLUMN, 0)) {}
-    if (const TraceTable *table = shown()) {
+    const TraceTable *table = shown();
+    // No table, no header: a header without columns is not drawn again
+    // (Wine), and would go on showing the columns of the table before.
+    const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
+    const LONG_PTR wanted
+        = table ? style & ~LONG_PTR(LVS_NOCOLUMNHEADER) : style | LONG_PTR(LVS_NOCOLUMNHEADER);
+    if (wanted != style)
+        SetWindowLongPtrW(list_, GWL_STYLE, wanted);
+    if (table) {
         const std::vector<std::string> columns = trace_text::Columns(*table);
         const auto widthOf = [&](const std::string &text) {
             return int(TextSize(list_, font, Widen(text).c_str()).cx);
@@ -63,7 +71,8 @@ void TraceTableView::Fill(HFONT font, UINT dpi)
         FitLastColumn();
     }
     Send(list_, WM_SETREDRAW, TRUE);
-    InvalidateRect(list_, nullptr, TRUE);
+    // The header with it, which is a window of its own.
+    RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TraceTableView::FitLastColumn()

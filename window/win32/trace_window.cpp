@@ -40,6 +40,31 @@ constexpr int leastHeight = 400;
 // The longest code that may be typed, far beyond an exercise's.
 constexpr WPARAM longestCode = 1 << 20;
 
+// Posted to take the keyboard back from the main window after a dialog.
+constexpr UINT takeKeyboardBack = WM_APP + 1;
+// How long after a dialog closes the system may still hand the keyboard to
+// the main window on its own, in milliseconds.
+constexpr ULONGLONG dialogAftermath = 1000;
+
+// Whether `message` is the student doing something: a key or a button
+// pressed, not one let go.
+bool isUserAction(const MSG &message)
+{
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The messages of a modal box's own loop come here first (WH_MSGFILTER), so
 // that the trace window keeps its keyboard while a prompt waits.
 thread_local TraceWindow *filtering = nullptr;
@@ -193,7 +218,6 @@ void TraceWindow::createControls()
     createControl(exerciseLabel);
     createControl(exercise);
     createControl(predict);
-    fillExercises();
     prediction_ = std::make_unique<PredictionView>(
         hwnd_, annotations_, browser_,
         [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
@@ -529,6 +553,9 @@ void TraceWindow::ShowStep(int step)
 
 bool TraceWindow::HandleMessage(MSG &message)
 {
+    // The student's own move from here on decides where the keyboard goes.
+    if (isUserAction(message))
+        keyboardBackUntil_ = 0;
     return HandleDialogKeys(hwnd_, keys_, message);
 }
 
@@ -575,12 +602,23 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE)
+        if (LOWORD(wParam) == WA_INACTIVE) {
             KeepFocusedControl(hwnd_, focus_);
-        else
+            // A window manager may give the main window the keyboard as a
+            // dialog of this one closes (openbox under Wine does): taken
+            // back, once the main window has it.
+            if (reinterpret_cast<HWND>(lParam) == owner_ && GetTickCount64() < keyboardBackUntil_)
+                PostMessageW(hwnd_, takeKeyboardBack, 0, 0);
+        } else
             SetFocus(focus_ && IsChild(hwnd_, focus_) && IsWindowVisible(focus_)
                          ? focus_
                          : control(predicting_ ? answers : steps));
+        return 0;
+    case takeKeyboardBack:
+        if (GetTickCount64() < keyboardBackUntil_ && Shown() && GetActiveWindow() == owner_) {
+            keyboardBackUntil_ = 0;
+            SetActiveWindow(hwnd_);
+        }
         return 0;
     case WM_CTLCOLORSTATIC: {
         // The code and the variables are text to read.
@@ -667,6 +705,10 @@ void TraceWindow::layOut()
 {
     const TraceGeometry geometry = LayOutTrace(metrics());
     leastWidth_ = geometry.leastWidth;
+    // All moved at once and none drawn until all are in place: moved one by
+    // one, each would draw itself over places the others have not left yet,
+    // and what they left behind would stay on the screen.
+    HDWP moves = BeginDeferWindowPos(TraceGeometry::count);
     for (int id = heading; id < heading + TraceGeometry::count; ++id) {
         if (id == variablesLabel || id == tableLabel)
             continue;
@@ -675,12 +717,23 @@ void TraceWindow::layOut()
             : id == exercise           ? geometry.exerciseDropped
                                        : place.bottom - place.top;
         HWND child = control(Id(id));
-        MoveWindow(child, place.left, place.top, place.right - place.left, height, TRUE);
+        constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS;
+        if (moves)
+            moves = DeferWindowPos(moves, child, nullptr, place.left, place.top,
+                                   place.right - place.left, height, flags);
+        if (!moves)
+            SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, height,
+                         flags);
+    }
+    if (moves)
+        EndDeferWindowPos(moves);
+    for (int id = heading; id < heading + TraceGeometry::count; ++id) {
         // The page not shown is hidden, so that its access keys do not count.
+        HWND child = control(Id(id));
         const bool shown = TraceGeometry::Shown(Id(id), predicting_)
             && (id != codeLines || browser_.EditingCode());
         const bool visible = (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) != 0;
-        if (shown != visible)
+        if (id != variablesLabel && id != tableLabel && shown != visible)
             ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
     }
     showStepScrollBars();
@@ -688,12 +741,18 @@ void TraceWindow::layOut()
         table_->FitLastColumn();
     if (prediction_ && predicting_)
         prediction_->FitColumns();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TraceWindow::command(int id, int notification)
 {
     if (prediction_ && prediction_->Command(id, notification))
         return;
+    // The main window keeps the text size for both, on either page.
+    if (id == biggerText || id == smallerText || id == normalSize) {
+        Send(owner_, WM_COMMAND, WPARAM(id));
+        return;
+    }
     // The watched trace's buttons and keys do nothing while it is hidden,
     // but Ctrl+C, which copies what is selected in a field.
     if (predicting_ && !TraceGeometry::Shown(Id(id), true) && id != IDOK && id != IDCANCEL
@@ -720,12 +779,6 @@ void TraceWindow::command(int id, int notification)
     case saveCodeAs:
     case runCode:
         fileCommand(id);
-        break;
-    // The main window keeps the text size for both.
-    case biggerText:
-    case smallerText:
-    case normalSize:
-        Send(owner_, WM_COMMAND, WPARAM(id));
         break;
     case steps:
         if (notification == LBN_SELCHANGE) {
@@ -802,6 +855,7 @@ void TraceWindow::command(int id, int notification)
 
 void TraceWindow::fileCommand(int id)
 {
+    HWND focused = GetFocus();
     bool shownAnew = false;
     switch (id) {
     case newCode:
@@ -826,8 +880,17 @@ void TraceWindow::fileCommand(int id)
     if (shownAnew) {
         // The student's own code, to edit at once.
         setEditing(true);
-        SetFocus(control(code));
+        focused = control(code);
     }
+    // The keyboard back where it was, here, whichever window the system
+    // made active as the dialogs closed, now or soon after.
+    if (focused && IsChild(hwnd_, focused) && IsWindowVisible(focused))
+        focus_ = focused;
+    keyboardBackUntil_ = GetTickCount64() + dialogAftermath;
+    if (GetActiveWindow() != hwnd_)
+        SetActiveWindow(hwnd_);
+    else if (focus_ && IsChild(hwnd_, focus_) && IsWindowVisible(focus_))
+        SetFocus(focus_);
 }
 
 void TraceWindow::fill()
@@ -878,6 +941,9 @@ void TraceWindow::fillTrace()
 void TraceWindow::showHeading()
 {
     SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
+    // The names follow the heading: the student's own code comes and is
+    // renamed with its procedure.
+    fillExercises();
     fitHeadingAndState();
 }
 
@@ -900,8 +966,6 @@ void TraceWindow::fitHeadingAndState()
         MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&now), 2);
         if (!EqualRect(&now, &geometry[id])) {
             layOut();
-            // What the moved texts leave behind is drawn anew.
-            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             return;
         }
     }
@@ -1186,10 +1250,22 @@ void TraceWindow::copyText()
 void TraceWindow::fillExercises()
 {
     HWND box = control(exercise);
-    Send(box, CB_RESETCONTENT);
-    for (const std::string &name : browser_.ExerciseNames())
-        Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
-    Send(box, CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
+    const std::vector<std::string> names = browser_.ExerciseNames();
+    bool same = Send(box, CB_GETCOUNT) == LRESULT(names.size());
+    for (std::size_t i = 0; same && i < names.size(); ++i) {
+        std::wstring item(std::size_t(Send(box, CB_GETLBTEXTLEN, i)) + 1, L'\0');
+        item.resize(std::size_t(Send(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        same = item == Widen(names[i]);
+    }
+    if (!same) {
+        Send(box, CB_RESETCONTENT);
+        for (const std::string &name : names)
+            Send(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+        // As wide as its longest name now is.
+        layOut();
+    }
+    if (Send(box, CB_GETCURSEL) != LRESULT(browser_.ChosenExercise()))
+        Send(box, CB_SETCURSEL, WPARAM(browser_.ChosenExercise()));
 }
 
 void TraceWindow::syncPage()

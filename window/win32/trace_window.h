@@ -192,6 +192,10 @@ private:
     int leastWidth_ = 0; // of the client area: the row of buttons
     // The control that gets focus when the window is activated again.
     HWND focus_ = nullptr;
+    // Until when (GetTickCount64) the keyboard comes back here, should the
+    // system give it to the main window as a File menu dialog closes; 0 once
+    // the student has pressed a key or a button.
+    ULONGLONG keyboardBackUntil_ = 0;
     int tableShown_ = -1; // the table the list view was filled for
     int markedLine_ = -1;
     bool settingCode_ = false; // the text is the browser's, not typed

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -103,6 +104,42 @@ TEST(TextSize, TheMainWindowGrowsWithItsTextWhereItHasRoom)
         normal, 3, text_size::RoomBeside({400, 400}, around, normal, least, box));
     EXPECT_EQ(tiny.width, normal.width);
     EXPECT_EQ(tiny.height, normal.height);
+}
+
+// Normal size gives back where the windows were as the text left it, once;
+// the window beside only where it was shown then and is still.
+TEST(TextSize, NormalSizePutsTheWindowsBackWhereTheyWere)
+{
+    constexpr ScreenRect main{40, 30, 466, 209};
+    constexpr ScreenRect trace{536, 60, 760, 560};
+    constexpr ScreenRect moved{0, 0, 600, 300};
+    constexpr ScreenRect movedTrace{600, 0, 766, 768};
+    using Frames = text_size::NormalPlaces::Frames;
+    const auto expectFrames = [](const Frames &frames, std::optional<ScreenRect> window,
+                                 std::optional<ScreenRect> beside) {
+        EXPECT_EQ(frames.window, window);
+        EXPECT_EQ(frames.beside, beside);
+    };
+
+    text_size::NormalPlaces places;
+    // Not grown from the normal size yet: nothing to give back.
+    expectFrames(places.Change(2, 0, moved, movedTrace), std::nullopt, std::nullopt);
+    // Smaller at the normal size changes nothing, and keeps nothing.
+    expectFrames(places.Change(0, 0, moved, movedTrace), std::nullopt, std::nullopt);
+
+    // Up two steps and down two: where the two were before the first.
+    expectFrames(places.Change(0, 1, main, trace), std::nullopt, std::nullopt);
+    expectFrames(places.Change(1, 2, moved, movedTrace), std::nullopt, std::nullopt);
+    expectFrames(places.Change(2, 1, moved, movedTrace), std::nullopt, std::nullopt);
+    expectFrames(places.Change(1, 0, moved, movedTrace), main, trace);
+    // Once.
+    expectFrames(places.Change(1, 0, moved, movedTrace), std::nullopt, std::nullopt);
+
+    // The window beside hidden as the text goes back, or as it grew.
+    places.Change(0, 3, main, trace);
+    expectFrames(places.Change(3, 0, moved, std::nullopt), main, std::nullopt);
+    places.Change(0, 1, main, std::nullopt);
+    expectFrames(places.Change(1, 0, moved, movedTrace), main, std::nullopt);
 }
 
 } // namespace

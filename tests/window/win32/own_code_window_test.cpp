@@ -20,6 +20,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -602,6 +603,128 @@ TEST_F(Win32Window, EndProgramInTheStudentsCodeAsksAboutUnsavedCode)
         question = openBox(driver);
         driver.click(buttonOf(driver, question, "Don't Save"));
         driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
+    });
+}
+
+// ---- The keyboard back in the trace window after its dialogs -----------------
+
+// Open, Save as and the question before unsaved changes go, through the
+// system's own dialogs, each followed by what a window manager may do as a
+// dialog closes (openbox does under Wine without its desktop): give the
+// keyboard to the program's main window. It comes back to the trace window,
+// to the control that had it (the code, to edit, after Open and Save as), and
+// F5 runs the code there, as its state line says.
+TEST_F(Win32Window, TheKeyboardComesBackToTheTraceWindowAfterItsFileDialogs)
+{
+    TemporaryFolder folder;
+    const fs::path saved = folder.path() / "loop.cpp";
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTraceWindow(*form, driver);
+        HWND edit = trace.control(TraceWindow::code);
+        HWND steps = trace.control(TraceWindow::steps);
+        HWND state = trace.control(TraceWindow::state);
+        const auto name = [&](HWND control) {
+            return control == edit ? std::string("the code")
+                : control == steps ? std::string("the steps")
+                                   : driver.nameOf(control);
+        };
+        // The dialog of the system, once it has the keyboard, closed by
+        // `close`; then, unless another dialog follows, the window manager
+        // gives the main window the keyboard, once the program is done with
+        // the dialog's answer.
+        const auto throughDialog
+            = [&](std::string_view title, const std::function<void()> &close, bool last = true) {
+                  HWND dialog = nullptr;
+                  driver.waitFor("the dialog \"" + std::string(title) + "\" to open", [&] {
+                      const std::vector<HWND> boxes = driver.openBoxes();
+                      dialog = boxes.size() == 1 ? boxes.front() : nullptr;
+                      return dialog && driver.text(dialog) == title
+                          && GetAncestor(driver.focus(), GA_ROOT) == dialog;
+                  });
+                  close();
+                  driver.waitFor("the dialog to close", [&] { return !IsWindow(dialog); });
+                  if (last)
+                      driver.onWindowThread([&] { SetForegroundWindow(form->hwnd()); });
+              };
+        const auto chooseFile = [&](const fs::path &path) {
+            return [&driver, path] {
+                driver.keyWith(VK_CONTROL, 'A');
+                driver.type(path.wstring());
+                driver.key(VK_RETURN);
+            };
+        };
+        const auto keyboardBackOn = [&](HWND control) {
+            try {
+                driver.waitFor("the keyboard back on " + name(control),
+                               [&] { return driver.focus() == control; });
+            } catch (const Timeout &) {
+            }
+            EXPECT_EQ(name(driver.focus()), name(control));
+        };
+        // F5 traces the code shown, which has changed since its last run.
+        const auto runWithF5 = [&] {
+            driver.waitFor("the code changed since its run",
+                           [&] { return trace.trace() == nullptr; });
+            EXPECT_NE(driver.text(state).find("F5"), std::string::npos) << driver.text(state);
+            driver.key(VK_F5);
+            try {
+                driver.waitFor("F5 to run the code", [&] { return trace.trace() != nullptr; });
+            } catch (const Timeout &) {
+            }
+            EXPECT_NE(trace.trace(), nullptr) << "F5 ran nothing";
+            EXPECT_EQ(driver.panelLines(), countingLines);
+        };
+        const auto typeAtTheEnd = [&](std::wstring_view text) {
+            driver.keyWith(VK_CONTROL, VK_END, true);
+            driver.type(text);
+            driver.waitFor("the change", [&] { return driver.wideText(edit).ends_with(text); });
+        };
+
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver, countingLoop);
+        driver.waitFor("the loop typed",
+                       [&] { return driver.wideText(edit).ends_with(L"\"Done\");\r\n}"); });
+
+        // Save as.
+        pressSaveAs();
+        throughDialog("Save As", chooseFile(saved));
+        keyboardBackOn(edit);
+        EXPECT_TRUE(fs::exists(saved));
+        runWithF5();
+
+        // A change, then New: the question, Cancel.
+        typeAtTheEnd(L"// more");
+        driver.keyWith(VK_CONTROL, 'N');
+        throughDialog("Tarvelo", [&] { driver.key(VK_ESCAPE); });
+        keyboardBackOn(edit);
+        runWithF5();
+
+        // Open, from the steps: the question, Don't Save, then the file.
+        typeAtTheEnd(L"// gone");
+        driver.onWindowThread([&] { SetFocus(steps); });
+        driver.waitForFocus(steps);
+        driver.keyWith(VK_CONTROL, 'O');
+        throughDialog(
+            "Tarvelo",
+            [&] {
+                HWND question = driver.openBoxes().front();
+                driver.click(buttonOf(driver, question, "Don't Save"));
+            },
+            false);
+        throughDialog("Open", chooseFile(saved));
+        keyboardBackOn(edit);
+        EXPECT_TRUE(driver.wideText(edit).ends_with(L"\"Done\");\r\n}\r\n"));
+        runWithF5();
+
+        // Open given up, from the steps: back on the steps.
+        driver.onWindowThread([&] { SetFocus(steps); });
+        driver.waitForFocus(steps);
+        driver.keyWith(VK_CONTROL, 'O');
+        throughDialog("Open", [&] { driver.key(VK_ESCAPE); });
+        keyboardBackOn(steps);
     });
 }
 

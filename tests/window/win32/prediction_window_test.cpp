@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "prediction.h"
 #include "prediction_view.h"
+#include "text_size.h"
 #include "trace_window.h"
 #include "ui_driver.h"
 #include "wide_text.h"
@@ -21,6 +22,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tarvelo;
@@ -426,6 +428,67 @@ TEST_F(Win32Prediction, LaysOutACheckedTableAtEachDpi)
                     }
             });
         }
+    });
+}
+
+// Text size on the prediction page, as on the watched trace: Bigger text from
+// the View menu and by its key, Smaller text and Normal size by theirs, the
+// table to fill in and the code growing and shrinking with it, and the
+// keyboard left in the answers.
+TEST_F(Win32Prediction, ChangesTheTextSizeWhilePredicting)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HWND answers = trace.control(TraceWindow::answers);
+        HWND table = trace.control(TraceWindow::predicted);
+        HWND code = trace.control(TraceWindow::code);
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(trace.control(TraceWindow::exercise));
+        driver.key(VK_DOWN);
+        driver.keyWith(VK_MENU, 'I');
+        driver.waitFor("Predict to put the keyboard in the answers",
+                       [&] { return trace.Predicting() && driver.focus() == answers; });
+        const auto step = [&] {
+            int now = -1;
+            driver.onWindowThread([&] { now = form->TextStep(); });
+            return now;
+        };
+        const auto waitForStep = [&](int wanted) {
+            try {
+                driver.waitFor("text step " + std::to_string(wanted),
+                               [&] { return step() == wanted; });
+            } catch (const Timeout &) {
+            }
+            EXPECT_EQ(step(), wanted);
+        };
+        const auto heights = [&] {
+            std::pair<LONG, LONG> seen;
+            driver.onWindowThread([&] { seen = {fontHeight(table), fontHeight(code)}; });
+            return seen;
+        };
+        const auto [normalTable, normalCode] = heights();
+
+        // View > Bigger text, with the keyboard: F10, across to View, down to it.
+        driver.key(VK_F10);
+        driver.key(VK_RIGHT);
+        driver.key(VK_DOWN);
+        driver.key('B');
+        waitForStep(1);
+        driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(2);
+        const auto [biggerTable, biggerCode] = heights();
+        EXPECT_NEAR(double(biggerTable) / double(normalTable), 1.44, 0.15);
+        EXPECT_NEAR(double(biggerCode) / double(normalCode), 1.44, 0.15);
+        EXPECT_TRUE(trace.Predicting());
+        driver.waitForFocus(answers);
+
+        driver.keyWith(VK_CONTROL, VK_OEM_MINUS);
+        waitForStep(1);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        EXPECT_EQ(heights(), std::make_pair(normalTable, normalCode));
+        EXPECT_TRUE(trace.Predicting());
+        EXPECT_EQ(driver.focus(), answers);
     });
 }
 

@@ -24,6 +24,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -143,6 +144,116 @@ std::string clipboardText()
     }
     CloseClipboard();
     return text;
+}
+
+// The pixels of a window's client area as the screen shows them.
+struct Shown {
+    SIZE size{};
+    std::vector<DWORD> pixels;
+    friend bool operator==(const Shown &a, const Shown &b)
+    {
+        return a.size.cx == b.size.cx && a.size.cy == b.size.cy && a.pixels == b.pixels;
+    }
+};
+
+Shown shownOnScreen(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+    Shown shown;
+    shown.size = {client.right - client.left, client.bottom - client.top};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shown.size.cx;
+    info.bmiHeader.biHeight = -shown.size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shown.size.cx, shown.size.cy, screen, client.left, client.top, SRCCOPY);
+    GdiFlush();
+    const auto *first = static_cast<const DWORD *>(bits);
+    shown.pixels.assign(first, first + std::size_t(shown.size.cx) * std::size_t(shown.size.cy));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return shown;
+}
+
+// How many pixels of a control, as the screen shows it, are as dark as the
+// text written in it: none where it shows no writing.
+std::size_t writingIn(HWND control)
+{
+    const Shown shown = shownOnScreen(control);
+    return std::size_t(std::count_if(shown.pixels.begin(), shown.pixels.end(), [](DWORD pixel) {
+        return (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3 < 96;
+    }));
+}
+
+// Whether the window or a control of it has something left to draw.
+bool paintsPending(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE))
+        return true;
+    bool pending = false;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM found) {
+            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE))
+                *reinterpret_cast<bool *>(found) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&pending));
+    return pending;
+}
+
+// What the screen shows of the window once it has drawn what it was asked
+// to and the picture no longer changes.
+Shown settled(const Driver &driver, HWND window)
+{
+    Shown last;
+    driver.waitFor("the window to draw itself", [&] {
+        if (paintsPending(window))
+            return false;
+        Sleep(150);
+        Shown now = shownOnScreen(window);
+        const bool same = now == last;
+        last = std::move(now);
+        return same && !paintsPending(window);
+    });
+    return last;
+}
+
+// The window on the screen is what it draws when all of it is drawn anew:
+// nothing of what it showed before is left behind.
+void expectDrawnAsNew(const Driver &driver, HWND window)
+{
+    const Shown before = settled(driver, window);
+    driver.onWindowThread([&] {
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    });
+    const Shown anew = settled(driver, window);
+    ASSERT_EQ(before.size.cx, anew.size.cx);
+    ASSERT_EQ(before.size.cy, anew.size.cy);
+    // Where the picture differs, as a rectangle of the client area.
+    RECT differs{LONG_MAX, LONG_MAX, -1, -1};
+    std::size_t count = 0;
+    for (LONG y = 0; y < anew.size.cy; ++y)
+        for (LONG x = 0; x < anew.size.cx; ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(anew.size.cx) + std::size_t(x);
+            if (before.pixels[at] == anew.pixels[at])
+                continue;
+            ++count;
+            differs = {std::min(differs.left, x), std::min(differs.top, y),
+                       std::max(differs.right, x + 1), std::max(differs.bottom, y + 1)};
+        }
+    EXPECT_EQ(count, 0u) << count << " pixels were left from before, within " << differs;
 }
 
 class Win32Trace : public Win32Window {
@@ -1216,6 +1327,286 @@ TEST_F(Win32Trace, APromptMovesWithTheWindowsAsTheTextGrows)
         EXPECT_TRUE(IsWindow(box.hwnd));
         driver.answer(box, "0");
         driver.waitUntilIdle("cmdEj2");
+    });
+}
+
+// Made smaller and larger again, step by step as a frame is dragged, the
+// window shows each control once, where it now is: nothing of where the
+// controls were is left on the screen, as the watched trace, while the code
+// is edited and while a predicted cell is written.
+TEST_F(Win32Trace, IsDrawnRightAsItIsResized)
+{
+    drive([&](Driver &driver) {
+        openTrace(driver);
+        runPrimeOfNine(driver);
+        TraceWindow &trace = openTrace(driver); // F2 again: the keyboard in its steps
+        HWND window = trace.hwnd();
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const SIZE normal{frame.right - frame.left, frame.bottom - frame.top};
+        const auto dragTo = [&](SIZE size) {
+            RECT now{};
+            GetWindowRect(window, &now);
+            const SIZE from{now.right - now.left, now.bottom - now.top};
+            for (int i = 1; i <= 8; ++i) {
+                driver.onWindowThread([&] {
+                    SetWindowPos(window, nullptr, 0, 0, from.cx + (size.cx - from.cx) * i / 8,
+                                 from.cy + (size.cy - from.cy) * i / 8,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                });
+                Sleep(20);
+            }
+        };
+        for (bool editing : {false, true}) {
+            SCOPED_TRACE(editing ? "editing" : "watching");
+            if (editing) {
+                driver.keyWith(VK_MENU, 'E');
+                driver.waitFor("the code to be editable", [&] {
+                    return !(GetWindowLongPtrW(trace.control(TraceWindow::code), GWL_STYLE)
+                             & ES_READONLY);
+                });
+            }
+            dragTo({normal.cx - 200, normal.cy - 250});
+            driver.onWindowThread([&] { expectLaidOut(window, editing); });
+            expectDrawnAsNew(driver, window);
+            dragTo(normal);
+            expectDrawnAsNew(driver, window);
+        }
+
+        // Predicting, a cell being written in the last column.
+        driver.keyWith(VK_MENU, 'I');
+        HWND answers = trace.control(TraceWindow::answers);
+        driver.waitFor("Predict", [&] { return trace.Predicting() && driver.focus() == answers; });
+        driver.type(L"9");
+        driver.key(VK_RETURN);
+        driver.waitForFocus(trace.control(TraceWindow::predicted));
+        for (int i = 0; i < 3; ++i)
+            driver.key(VK_RIGHT);
+        driver.type(L"x");
+        HWND cell = trace.predictionView().editor();
+        driver.waitFor("the cell to be written", [&] { return IsWindowVisible(cell) != FALSE; });
+        // The field stays over its cell, as wide as the column now is.
+        const auto expectOverItsCell = [&] {
+            driver.onWindowThread([&] {
+                HWND table = trace.control(TraceWindow::predicted);
+                RECT place{};
+                place.top = trace.predictionView().Column();
+                place.left = LVIR_BOUNDS;
+                SendMessageW(table, LVM_GETSUBITEMRECT, WPARAM(trace.predictionView().Row()),
+                             reinterpret_cast<LPARAM>(&place));
+                EXPECT_EQ(clientRectOf(cell), place);
+            });
+        };
+        dragTo({normal.cx - 200, normal.cy - 250});
+        expectDrawnAsNew(driver, window);
+        expectOverItsCell();
+        dragTo(normal);
+        expectDrawnAsNew(driver, window);
+        expectOverItsCell();
+        EXPECT_EQ(driver.wideText(cell), L"x");
+    });
+}
+
+// The names in the Exercise list, as the window shows them.
+Lines exerciseItems(const Driver &driver, const TraceWindow &trace)
+{
+    Lines items;
+    HWND box = trace.control(TraceWindow::exercise);
+    driver.onWindowThread([&] {
+        for (LRESULT i = 0; i < SendMessageW(box, CB_GETCOUNT, 0, 0); ++i) {
+            std::wstring item(std::size_t(SendMessageW(box, CB_GETLBTEXTLEN, WPARAM(i), 0)) + 1,
+                              L'\0');
+            item.resize(std::size_t(
+                SendMessageW(box, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item.data()))));
+            items.push_back(Narrow(item));
+        }
+    });
+    return items;
+}
+
+// The Exercise list holds what the browser offers, the student's own code
+// too once there is some, named as its procedure is now; choosing another
+// exercise after a run leaves nothing of the run's table on the screen.
+TEST_F(Win32Trace, ExerciseListOffersTheExercisesAndTheStudentsOwnCode)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        HWND box = trace.control(TraceWindow::exercise);
+        const auto offered = [&] {
+            std::vector<std::string> names;
+            driver.onWindowThread([&] { names = trace.browser().ExerciseNames(); });
+            return names;
+        };
+        const Lines exercises{"PrimeExercise", "SquareExercise", "EvenSumExercise", "TableExercise",
+                              "DigitsExercise"};
+        EXPECT_EQ(offered(), exercises);
+        EXPECT_EQ(exerciseItems(driver, trace), exercises);
+
+        runPrimeOfNine(driver);
+        driver.click("cmdEj2");
+        driver.answer(driver.nextBox(), "3");
+        driver.answer(driver.nextBox(), "0");
+        driver.waitUntilIdle("cmdEj2");
+        EXPECT_EQ(view(driver).columns, Lines({"Pass", "x", "x != 0", "Printed"}));
+        EXPECT_EQ(driver.text(box), "SquareExercise");
+        HWND table = trace.control(TraceWindow::table);
+        settled(driver, trace.hwnd()); // as the student reads it
+        EXPECT_GT(writingIn(table), 0u);
+
+        // Another exercise chosen: its code, no trace, and no table.
+        openTrace(driver);
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(box);
+        driver.key(VK_DOWN);
+        driver.waitFor("EvenSumExercise to be shown", [&] {
+            return view(driver).heading
+                == "No run of EvenSumExercise (even_sum_exercise.cpp) traced yet";
+        });
+        EXPECT_EQ(driver.text(box), "EvenSumExercise");
+        EXPECT_TRUE(view(driver).columns.empty());
+        EXPECT_TRUE(view(driver).rows.empty());
+        settled(driver, trace.hwnd());
+        EXPECT_EQ(writingIn(table), 0u) << "the table shows the columns of the last run";
+        expectDrawnAsNew(driver, trace.hwnd());
+
+        // New: the student's code at the end of the list, chosen.
+        HWND edit = trace.control(TraceWindow::code);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        Lines withOwn = exercises;
+        withOwn.push_back("MyLoop (your code)");
+        EXPECT_EQ(offered(), withOwn);
+        EXPECT_EQ(exerciseItems(driver, trace), withOwn);
+        EXPECT_EQ(driver.text(box), "MyLoop (your code)");
+
+        // Its procedure renamed: the list follows, and is wide enough for it.
+        driver.onWindowThread([&] {
+            const std::wstring text = TextOf(edit);
+            const std::size_t at = text.find(L"MyLoop");
+            ASSERT_NE(at, std::wstring::npos);
+            SendMessageW(edit, EM_SETSEL, at, LPARAM(at + 6));
+        });
+        driver.type(L"CountingToThreeHundred");
+        withOwn.back() = "CountingToThreeHundred (your code)";
+        driver.waitFor("the list to follow the procedure's name",
+                       [&] { return exerciseItems(driver, trace) == withOwn; });
+        EXPECT_EQ(offered(), withOwn);
+        EXPECT_EQ(driver.text(box), withOwn.back());
+        driver.onWindowThread([&] {
+            const std::wstring name = Widen(withOwn.back());
+            const HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+            COMBOBOXINFO parts{};
+            parts.cbSize = sizeof parts;
+            ASSERT_TRUE(GetComboBoxInfo(box, &parts));
+            EXPECT_LE(TextSize(box, font, name.c_str()).cx, parts.rcItem.right - parts.rcItem.left)
+                << "the name is cut off";
+            expectLaidOut(trace.hwnd(), true);
+        });
+
+        // Prime chosen, then the student's code again.
+        driver.keyWith(VK_MENU, 'X');
+        driver.waitForFocus(box);
+        driver.key(VK_HOME);
+        driver.waitFor("PrimeExercise to be shown", [&] {
+            return view(driver).heading
+                == "No run of PrimeExercise (prime_exercise.cpp) traced yet";
+        });
+        driver.key(VK_END);
+        driver.waitFor("the student's code to be shown", [&] {
+            return view(driver).heading
+                == "No run of CountingToThreeHundred (not saved) traced yet";
+        });
+        EXPECT_EQ(driver.text(box), withOwn.back());
+        EXPECT_NE(driver.text(edit).find("void CountingToThreeHundred(Dialogue &dialogue)"),
+                  std::string::npos);
+    });
+}
+
+// Normal size puts both windows back where the student had them when the
+// text first grew, each at the size it had: the trace dragged aside and made
+// smaller, the main window moved, as on the laptop of a class; the main
+// window alone too. A trace first shown while the text was large has no such
+// place: it goes beside the main window, as when it first opens.
+TEST_F(Win32Trace, NormalSizePutsTheWindowsBackWhereTheyWere)
+{
+    const RECT screen{0, 0, 1366, 768};
+    form->SetWorkArea(ToScreenRect(screen));
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        const auto frames = [&] {
+            std::pair<RECT, RECT> seen;
+            driver.onWindowThread([&] {
+                seen = {VisibleFrame(form->hwnd()), VisibleFrame(trace.hwnd())};
+            });
+            return seen;
+        };
+        const auto waitForStep = [&](int step) {
+            driver.waitFor("text step " + std::to_string(step), [&] {
+                int now = -1;
+                driver.onWindowThread([&] { now = form->TextStep(); });
+                return now == step;
+            });
+        };
+        driver.onWindowThread([&] {
+            SetVisibleFrame(form->hwnd(), {40, 30, 0, 0}, SWP_NOSIZE);
+            const RECT main = VisibleFrame(form->hwnd());
+            SetVisibleFrame(trace.hwnd(), {int(main.right) + 30, 60, 760, 560});
+        });
+        const auto [main, beside] = frames();
+
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(3);
+        const auto [grownMain, grownBeside] = frames();
+        EXPECT_NE(grownMain, main);
+        EXPECT_NE(grownBeside, beside);
+        driver.keyWith(VK_CONTROL, VK_OEM_MINUS);
+        waitForStep(2);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        EXPECT_EQ(frames().first, main);
+        EXPECT_EQ(frames().second, beside);
+
+        // Alone in the bottom-right corner, pushed up and left as it grows.
+        driver.key(VK_F2);
+        driver.waitForFocus(trace.control(TraceWindow::steps));
+        driver.key(VK_ESCAPE);
+        driver.waitFor("the trace to be hidden", [&] { return !trace.Shown(); });
+        driver.onWindowThread([&] {
+            ScreenRect corner = ToScreenRect(VisibleFrame(form->hwnd()));
+            corner.left = screen.right - corner.width;
+            corner.top = screen.bottom - corner.height;
+            SetVisibleFrame(form->hwnd(), corner, SWP_NOSIZE);
+        });
+        const RECT cornered = frames().first;
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(3);
+        EXPECT_LT(frames().first.left, cornered.left);
+        EXPECT_LT(frames().first.top, cornered.top);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        EXPECT_EQ(frames().first, cornered);
+
+        // Grown with the trace hidden, which is then shown: it goes beside
+        // the main window, at the normal size.
+        driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        waitForStep(1);
+        openTrace(driver);
+        driver.keyWith(VK_CONTROL, '0');
+        waitForStep(text_size::normalStep);
+        const auto [mainAgain, placed] = frames();
+        EXPECT_EQ(mainAgain.right - mainAgain.left, main.right - main.left);
+        EXPECT_EQ(mainAgain.bottom - mainAgain.top, main.bottom - main.top);
+        for (const RECT &frame : {mainAgain, placed}) {
+            RECT inside{};
+            IntersectRect(&inside, &frame, &screen);
+            EXPECT_EQ(inside, frame) << "not on the screen";
+        }
+        RECT overlap{};
+        EXPECT_FALSE(IntersectRect(&overlap, &mainAgain, &placed))
+            << "main " << mainAgain << ", trace " << placed;
     });
 }
 
