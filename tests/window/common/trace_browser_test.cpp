@@ -409,6 +409,35 @@ TEST(TraceBrowser, PredictPressedAgainPutsTheTableAway)
     EXPECT_EQ(browser.Heading(), "No run of PrimeExercise (prime_exercise.cpp) traced yet");
 }
 
+// Editing, then Predict, then Predict again: the code cannot be edited while
+// the table is written, and editing comes back where the student left it,
+// with what was typed.
+TEST(TraceBrowser, PredictThenEditingGivesTheCodeBackToEdit)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    browser.ChooseExercise(0);
+    browser.SetEditingCode(true);
+    ASSERT_TRUE(browser.EditingCode());
+    std::string text = session.ShownText();
+    text.replace(text.find("Integer d = 2;"), 14, "Integer d = 3;");
+    browser.CodeChanged(text);
+
+    browser.PressPredict(5);
+    EXPECT_FALSE(browser.EditingCode());
+    EXPECT_FALSE(browser.CanEdit());
+    EXPECT_NE(browser.CodeViewText().find("Integer d = 3;"), std::string::npos);
+    browser.PressPredict(5);
+    EXPECT_TRUE(browser.EditingCode());
+    EXPECT_EQ(browser.CodeViewText(), text);
+
+    // Not editing before Predict: not editing after it.
+    browser.SetEditingCode(false);
+    browser.PressPredict(5);
+    browser.PressPredict(5);
+    EXPECT_FALSE(browser.EditingCode());
+}
+
 // Changed code is predicted as it runs now; another exercise or loop chosen
 // is predicted anew; a traced run ends predicting.
 TEST(TraceBrowser, PredictsWhatTheCodeViewHolds)
