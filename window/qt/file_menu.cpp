@@ -12,6 +12,8 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include <utility>
+
 namespace tarvelo {
 
 namespace {
@@ -58,8 +60,9 @@ CodeFileDialogs &codeFileDialogs()
     return dialogs;
 }
 
-FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
-    : QObject(&window), window_(window), browser_(browser), menuBar_(new QMenuBar(&window))
+FileMenu::FileMenu(QWidget &window, TraceBrowser &browser, std::function<void()> takeTyped)
+    : QObject(&window), window_(window), browser_(browser), takeTyped_(std::move(takeTyped)),
+      menuBar_(new QMenuBar(&window))
 {
     menuBar_->setObjectName(QStringLiteral("fileMenuBar"));
     auto *style = new WithoutAltNavigation;
@@ -86,6 +89,7 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
 
 void FileMenu::newCode()
 {
+    takeTyped_();
     if (!mayDropChanges())
         return;
     browser_.NewCode();
@@ -94,6 +98,7 @@ void FileMenu::newCode()
 
 void FileMenu::openCode()
 {
+    takeTyped_();
     if (!mayDropChanges())
         return;
     const QString path = codeFileDialogs().open(&window_);
@@ -108,6 +113,7 @@ void FileMenu::openCode()
 
 bool FileMenu::saveCode()
 {
+    takeTyped_();
     if (browser_.Session().SaveNeedsPath())
         return saveCodeAs();
     if (const std::optional<std::string> problem = browser_.SaveCode()) {
@@ -120,6 +126,7 @@ bool FileMenu::saveCode()
 
 bool FileMenu::saveCodeAs()
 {
+    takeTyped_();
     if (browser_.Session().ShownExercise() == nullptr)
         return false;
     const OwnCode *own = browser_.Session().Own();
@@ -144,6 +151,7 @@ bool FileMenu::saveCodeAs()
 
 bool FileMenu::mayDropChanges()
 {
+    takeTyped_();
     const CodeSession &session = browser_.Session();
     if (!session.OwnUnsaved())
         return true;

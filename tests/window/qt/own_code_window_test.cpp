@@ -383,8 +383,9 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
 
     typeCode(countingLoop);
     QCOMPARE(code()->toPlainText(), countingLoop);
-    QCOMPARE(exercises->currentText(), QStringLiteral("Counting (your code)"));
-    QCOMPARE(state(), QStringLiteral("Press Run (F5) to run your code, traced."));
+    // Checked once the typing pauses.
+    QTRY_COMPARE(exercises->currentText(), QStringLiteral("Counting (your code)"));
+    QTRY_COMPARE(state(), QStringLiteral("Press Run (F5) to run your code, traced."));
     run();
     QCOMPARE(panelLines(), (QStringList{"1", "2", "3"}));
     QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (not saved)"));
@@ -402,7 +403,7 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     // Changed and saved with Ctrl+S, into the same file without a dialog.
     QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(code(), QStringLiteral("// mine"));
-    QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp, not saved)"));
+    QTRY_COMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp, not saved)"));
     key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogs, 1);
     QCOMPARE(read(savedAs), countingLoop + "// mine\n");
