@@ -126,6 +126,17 @@ std::string codeViewText(HWND edit)
     return WithLf(Narrow(TextOf(edit)));
 }
 
+// Sets `window`'s text where it differs: a STATIC given its text again is
+// drawn again, which flickers, and the heading's and the state's fit would be
+// measured anew.
+bool setChangedText(HWND window, const std::wstring &text)
+{
+    if (TextOf(window) == text)
+        return false;
+    SetWindowTextW(window, text.c_str());
+    return true;
+}
+
 // A font's height (negative for the em, positive for the whole line) at the
 // text size `step`.
 LONG zoomed(LONG height, int step)
@@ -582,6 +593,12 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return ReadOnlyTextColours(wParam);
         break;
     }
+    case WM_TIMER:
+        if (wParam == typingTimer) {
+            TakeTypedCode();
+            return 0;
+        }
+        break;
     case WM_SIZE:
         layOut();
         return 0;
@@ -685,6 +702,9 @@ void TraceWindow::layOut()
 
 void TraceWindow::command(int id, int notification)
 {
+    // Whatever else the window is asked to do reads the code as typed.
+    if (id != code)
+        TakeTypedCode();
     if (prediction_ && prediction_->Command(id, notification))
         return;
     // The watched trace's buttons and keys do nothing while it is hidden,
@@ -772,9 +792,12 @@ void TraceWindow::command(int id, int notification)
             fileCommand(runCode);
         break;
     case code:
-        // Each change checked as it is typed: the state line says what is wrong.
-        if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_)
-            redraw(browser_.CodeChanged(codeViewText(control(code))));
+        // Checked once the keys stop for a moment, each one waiting anew: the
+        // state line then says what is wrong.
+        if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_) {
+            browser_.CodeTyped();
+            SetTimer(hwnd_, typingTimer, UINT(TraceBrowser::typingPauseMs), nullptr);
+        }
         break;
     case IDOK: {
         // Enter in the pass number goes there; on a row of the table, to its pass.
@@ -870,14 +893,23 @@ void TraceWindow::fillTrace()
 
 void TraceWindow::showHeading()
 {
-    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
-    fitHeadingAndState();
+    if (setChangedText(control(heading), Widen(browser_.Heading())))
+        fitHeadingAndState();
 }
 
 void TraceWindow::showState()
 {
-    SetWindowTextW(control(state), Widen(browser_.State()).c_str());
-    fitHeadingAndState();
+    if (setChangedText(control(state), Widen(browser_.State())))
+        fitHeadingAndState();
+}
+
+void TraceWindow::TakeTypedCode()
+{
+    if (!hwnd_)
+        return;
+    KillTimer(hwnd_, typingTimer);
+    if (browser_.TypedAhead())
+        redraw(browser_.CodeChanged(codeViewText(control(code))));
 }
 
 void TraceWindow::fitHeadingAndState()

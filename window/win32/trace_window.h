@@ -85,7 +85,15 @@ public:
     void OnRun(std::function<void()> run) { run_ = std::move(run); }
     // Whether the student's own code may go, as the program closes: asked
     // first where it has unsaved changes; false when the student cancels.
-    bool MayDiscardOwnCode() { return !files_ || files_->MayDiscard(); }
+    bool MayDiscardOwnCode()
+    {
+        TakeTypedCode();
+        return !files_ || files_->MayDiscard();
+    }
+    // Hands the browser what was typed in the code view and not checked yet
+    // (TraceBrowser::CodeTyped): first thing wherever the code is read, the
+    // main window's buttons too.
+    void TakeTypedCode();
 
     // The keyboard of a dialog box for this window's messages: Tab, access
     // keys, Enter, Escape, Alt+Left and Alt+Right, Ctrl+C. True when the
@@ -194,6 +202,8 @@ private:
     int tableShown_ = -1; // the table the list view was filled for
     int markedLine_ = -1;
     bool settingCode_ = false; // the text is the browser's, not typed
+    // Runs out once the student pauses typing, to check the code.
+    static constexpr UINT_PTR typingTimer = 1;
     int codeFirstLine_ = -1; // where the line numbers were drawn for
     int codeLineCount_ = -1;
     std::unique_ptr<PredictionView> prediction_;
