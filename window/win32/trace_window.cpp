@@ -518,6 +518,13 @@ SIZE TraceWindow::leastSize() const
     return {least.right - least.left, least.bottom - least.top};
 }
 
+bool TraceWindow::handling(const MSG &message) const
+{
+    return handling_ && handling_->hwnd == message.hwnd && handling_->message == message.message
+        && handling_->wParam == message.wParam && handling_->lParam == message.lParam
+        && handling_->time == message.time;
+}
+
 int TraceWindow::CurrentStep() const
 {
     return browser_.Step() ? int(*browser_.Step()) : -1;
@@ -533,13 +540,22 @@ void TraceWindow::ShowStep(int step)
 
 bool TraceWindow::HandleMessage(MSG &message)
 {
-    return HandleDialogKeys(hwnd_, keys_, message);
+    // A box opened meanwhile hands the filter messages of its own.
+    const std::optional<MSG> outer = std::exchange(handling_, message);
+    const bool handled = HandleDialogKeys(hwnd_, keys_, message);
+    handling_ = outer;
+    return handled;
 }
 
 LRESULT CALLBACK TraceWindow::filterMessage(int source, WPARAM wParam, LPARAM lParam)
 {
-    if (source == MSGF_DIALOGBOX && filtering
-        && filtering->HandleMessage(*reinterpret_cast<MSG *>(lParam)))
+    // IsDialogMessageW hands the filter the message it is handling for this
+    // window: left alone, Wine calls the filter within itself as deep as
+    // hooks go (25), and every message to the window, each key typed too,
+    // was handled 26 times over.
+    MSG &message = *reinterpret_cast<MSG *>(lParam);
+    if (source == MSGF_DIALOGBOX && filtering && !filtering->handling(message)
+        && filtering->HandleMessage(message))
         return TRUE;
     return CallNextHookEx(nullptr, source, wParam, lParam);
 }

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarvelo::win32 {
 
@@ -108,6 +109,7 @@ private:
     template<typename Window>
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK filterMessage(int source, WPARAM wParam, LPARAM lParam);
+    bool handling(const MSG &message) const;
     // The code's EDIT's messages, after it has handled them.
     static LRESULT CALLBACK followCode(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR window);
@@ -185,6 +187,8 @@ private:
     std::unique_ptr<TraceTableView> table_;
     HACCEL keys_ = nullptr;
     HHOOK filter_ = nullptr;
+    // The message HandleMessage is handling, which the filter leaves to it.
+    std::optional<MSG> handling_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     Font headingFont_;
