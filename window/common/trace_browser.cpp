@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace tarvelo {
 
@@ -268,6 +269,7 @@ void TraceBrowser::Predict(std::uint32_t seed)
     seeds_.seed(seed);
     editingBeforePrediction_ = editing_;
     editing_ = false;
+    typedFor_ = nullptr;
     // The loop chosen, whichever the step shown is in.
     prediction_ = predictionOf(session_.ShownExercise(), std::max(table_, 0));
     if (prediction_)
@@ -411,6 +413,8 @@ bool TraceBrowser::showPredictedTrace(std::optional<std::size_t> row)
 void TraceBrowser::SetEditingCode(bool editing)
 {
     editing_ = editing && CanEdit();
+    if (!editing_)
+        typedFor_ = nullptr;
 }
 
 bool TraceBrowser::CanRestore() const
@@ -440,6 +444,7 @@ bool TraceBrowser::afterCodeChange(bool traceWasShown)
 
 TraceBrowser::Redraw TraceBrowser::CodeChanged(std::string_view text)
 {
+    typedFor_ = nullptr;
     if (!CanEdit())
         return {};
     const bool traceWasShown = Trace() != nullptr;
@@ -453,8 +458,21 @@ TraceBrowser::Redraw TraceBrowser::CodeChanged(std::string_view text)
             .trace = trace};
 }
 
+void TraceBrowser::CodeTyped()
+{
+    if (editing_ && CanEdit())
+        typedFor_ = session_.ShownExercise();
+}
+
+bool TraceBrowser::TypedAhead() const
+{
+    return typedFor_ != nullptr && editing_ && typedFor_ == session_.ShownExercise();
+}
+
 TraceBrowser::Redraw TraceBrowser::Restore()
 {
+    // What was typed goes with the rest of the change.
+    typedFor_ = nullptr;
     if (!CanEdit())
         return {};
     const bool traceWasShown = Trace() != nullptr;
@@ -482,16 +500,20 @@ void TraceBrowser::NewCode()
 {
     // Shown in the code view to edit, the window hearing of it with the rest.
     editing_ = true;
+    typedFor_ = nullptr;
     session_.NewCode();
 }
 
 std::optional<std::string> TraceBrowser::OpenCode(std::string_view path)
 {
     const bool editing = editing_;
+    const Exercise typed = std::exchange(typedFor_, nullptr);
     editing_ = true;
     std::optional<std::string> problem = session_.OpenCode(path);
-    if (problem)
+    if (problem) {
         editing_ = editing;
+        typedFor_ = typed;
+    }
     return problem;
 }
 
@@ -545,7 +567,7 @@ std::string TraceBrowser::CodeViewText() const
 
 bool TraceBrowser::SourceMustBeReplaced(std::string_view shown) const
 {
-    return editing_ && WithLf(shown) != CodeText();
+    return editing_ && !TypedAhead() && WithLf(shown) != CodeText();
 }
 
 void TraceBrowser::traceChanged()
@@ -561,6 +583,7 @@ void TraceBrowser::traceChanged()
     if (const Exercise shown = session_.ShownExercise(); shown != lastShown_) {
         lastShown_ = shown;
         editing_ = shown == StudentCode;
+        typedFor_ = nullptr;
     }
     followLatestStep();
     showRunState();

@@ -248,6 +248,18 @@ public:
     std::string CodeText() const { return session_.ShownText(); }
     // The student's text, checked at once: State() says what is wrong.
     Redraw CodeChanged(std::string_view text);
+    // A key typed into the code view while editing. It only notes that the
+    // view's text is ahead of the session's: reading and checking the whole
+    // text at every key costs a long program tens of milliseconds. The front
+    // end hands the text to CodeChanged once the student has paused for
+    // typingPauseMs, and first thing whenever it is asked to do anything
+    // else (a run, a save, another exercise, closing), so that nothing reads
+    // the code as it was before the last keys.
+    static constexpr int typingPauseMs = 250;
+    void CodeTyped();
+    // Whether the code view holds text typed since CodeChanged last took it,
+    // for the exercise shown and still being edited.
+    bool TypedAhead() const;
     // Brings back the exercise shown as written.
     Redraw Restore();
 
@@ -282,7 +294,8 @@ public:
     std::string CodeViewText() const;
     // Whether the code view's source, as its control gives it back, must be
     // put there anew: while editing, when it holds another exercise's
-    // source, as after a run of another one, or the one before Restore.
+    // source, as after a run of another one, or the one before Restore;
+    // never while it holds text typed ahead, which is the student's.
     bool SourceMustBeReplaced(std::string_view shown) const;
 
 private:
@@ -310,6 +323,8 @@ private:
     bool choosing_ = false; // a prediction made for the exercise being chosen
     std::mt19937 seeds_;
     bool editing_ = false;
+    // The exercise whose code was typed ahead in the view; none once taken.
+    Exercise typedFor_ = nullptr;
     std::optional<std::size_t> step_;
     int table_ = -1;
     std::string state_ = trace_text::State(nullptr);

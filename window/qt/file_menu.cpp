@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace tarvelo {
 
 namespace {
@@ -67,8 +69,9 @@ CodeFileDialogs &codeFileDialogs()
     return dialogs;
 }
 
-FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
-    : QObject(&window), window_(window), browser_(browser), menuBar_(new QMenuBar(&window))
+FileMenu::FileMenu(QWidget &window, TraceBrowser &browser, std::function<void()> takeTyped)
+    : QObject(&window), window_(window), browser_(browser), takeTyped_(std::move(takeTyped)),
+      menuBar_(new QMenuBar(&window))
 {
     menuBar_->setObjectName(QStringLiteral("fileMenuBar"));
     auto *style = new WithoutAltNavigation;
@@ -95,6 +98,7 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser)
 
 void FileMenu::newCode()
 {
+    takeTyped_();
     if (!mayDropChanges())
         return;
     browser_.NewCode();
@@ -103,6 +107,7 @@ void FileMenu::newCode()
 
 void FileMenu::openCode()
 {
+    takeTyped_();
     if (!mayDropChanges())
         return;
     const QString path = codeFileDialogs().open(
@@ -118,6 +123,7 @@ void FileMenu::openCode()
 
 bool FileMenu::saveCode()
 {
+    takeTyped_();
     if (browser_.Session().SaveNeedsPath())
         return saveCodeAs();
     if (const std::optional<std::string> problem = browser_.SaveCode()) {
@@ -130,6 +136,7 @@ bool FileMenu::saveCode()
 
 bool FileMenu::saveCodeAs()
 {
+    takeTyped_();
     if (browser_.Session().ShownExercise() == nullptr)
         return false;
     const bool ownShown = browser_.Session().ShownExercise() == StudentCode;
@@ -151,6 +158,7 @@ bool FileMenu::saveCodeAs()
 
 bool FileMenu::mayDropChanges()
 {
+    takeTyped_();
     const CodeSession &session = browser_.Session();
     if (!session.OwnUnsaved())
         return true;

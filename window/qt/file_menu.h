@@ -33,7 +33,9 @@ class FileMenu final : public QObject {
 
 public:
     // The menu of `window`, whose browser's code it opens and saves.
-    FileMenu(QWidget &window, TraceBrowser &browser);
+    // `takeTyped` hands the browser what was typed in the code view and not
+    // checked yet: called first by each command.
+    FileMenu(QWidget &window, TraceBrowser &browser, std::function<void()> takeTyped);
 
     // A menu bar holding the File menu, for the window's layout.
     QMenuBar *menuBar() const { return menuBar_; }
@@ -59,6 +61,7 @@ private:
 
     QWidget &window_;
     TraceBrowser &browser_;
+    std::function<void()> takeTyped_;
     QMenuBar *menuBar_;
 };
 

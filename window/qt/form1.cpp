@@ -237,7 +237,9 @@ void Form1::run(Exercise exercise, QPushButton *button)
     dialogue.setExerciseName(
         QString::fromStdString(session.RunName(exercise)));
     // Recorded only while the trace window is shown, which draws the run up
-    // to each prompt while it waits.
+    // to each prompt while it waits; its code as last typed.
+    if (traceWindow != nullptr)
+        traceWindow->takeTypedCode();
     session.Run(exercise, dialogue, traceWindow != nullptr && traceWindow->isVisible());
     // The last lines were printed after the last prompt closed. Focus comes
     // back to the button only once this click has returned to the event

@@ -221,7 +221,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       predict_(WithText(new QPushButton(this), "text", prediction_text::predict)),
       prediction_(new PredictionView(&browser_, this)),
       run_(WithText(new QPushButton(this), "text", trace_text::run)),
-      files_(new FileMenu(*this, browser_))
+      files_(new FileMenu(*this, browser_, [this] { takeTypedCode(); }))
 {
     setObjectName(QStringLiteral("traceWindow"));
     ShowText(*this, "windowTitle", trace_text::windowTitle);
@@ -434,6 +434,9 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
         if (browser_.EditingCode())
             code_->setFocus();
     });
+    typingPause_.setSingleShot(true);
+    typingPause_.setInterval(TraceBrowser::typingPauseMs);
+    connect(&typingPause_, &QTimer::timeout, this, &TraceWindow::takeTypedCode);
     connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
     // Copy's key only in the steps: elsewhere it copies the text selected.
     for (const TraceBrowser::Shortcut &shortcut : TraceBrowser::shortcuts) {
@@ -459,8 +462,10 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
         showStep();
         showState();
     });
-    connect(exercises_, &QComboBox::currentIndexChanged, this,
-            [this](int exercise) { browser_.ChooseExercise(exercise); });
+    connect(exercises_, &QComboBox::currentIndexChanged, this, [this](int exercise) {
+        takeTypedCode();
+        browser_.ChooseExercise(exercise);
+    });
     connect(predict_, &QPushButton::toggled, this, &TraceWindow::predict);
     connect(prediction_, &PredictionView::stateChanged, this, &TraceWindow::showState);
     connect(prediction_, &PredictionView::traceAsked, this, &TraceWindow::showPredictedTrace);
@@ -896,6 +901,7 @@ void TraceWindow::goToPass()
 
 void TraceWindow::copy()
 {
+    takeTypedCode();
     const std::string text = browser_.TextToCopy();
     if (text.empty())
         return;
@@ -943,6 +949,8 @@ bool TraceWindow::mayDropChanges()
 
 void TraceWindow::run()
 {
+    // F5 right after a key runs the code with that key.
+    takeTypedCode();
     // The window stays usable while a prompt of the run waits: one run at a time.
     if (!runner_ || running_ || browser_.Session().ShownExercise() == nullptr)
         return;
@@ -966,6 +974,7 @@ void TraceWindow::run()
 
 void TraceWindow::edit(bool editing)
 {
+    takeTypedCode();
     browser_.SetEditingCode(editing);
     editing = browser_.EditingCode();
     showEditing();
@@ -999,16 +1008,28 @@ void TraceWindow::codeEdited()
 {
     if (fillingCode_ || !browser_.EditingCode())
         return;
-    redraw(browser_.CodeChanged(code_->toPlainText().toStdString()));
+    // Checked once the keys stop for a moment: each one waits anew.
+    browser_.CodeTyped();
+    typingPause_.start();
+}
+
+void TraceWindow::takeTypedCode()
+{
+    typingPause_.stop();
+    if (browser_.TypedAhead())
+        redraw(browser_.CodeChanged(code_->toPlainText().toStdString()));
 }
 
 void TraceWindow::restore()
 {
+    takeTypedCode();
     redraw(browser_.Restore());
 }
 
 void TraceWindow::predict(bool down)
 {
+    // The loop predicted is that of the code as typed.
+    takeTypedCode();
     if (down == browser_.PredictDown())
         return;
     if (down && editCode_->isChecked())

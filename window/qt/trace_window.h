@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -74,6 +75,10 @@ public:
     // panel and prompts, traced, and gives back the lines printed after the
     // last prompt, which a screen reader has not heard yet.
     void setRunner(std::function<QString()> run) { runner_ = std::move(run); }
+    // Hands the browser what was typed in the code view and not checked yet
+    // (TraceBrowser::CodeTyped): first thing wherever the code is read, the
+    // main window's buttons too.
+    void takeTypedCode();
 signals:
     // View > Bigger text, Smaller text or Normal size asks for `step`, for
     // the whole program.
@@ -181,6 +186,8 @@ private:
     int markedLine_ = -1;
     // While the view's text is put there, not typed.
     bool fillingCode_ = false;
+    // Runs out once the student pauses typing, to check the code.
+    QTimer typingPause_;
     int textStep_ = text_size::normalStep;
     ZoomedFonts fonts_;
     struct NormalPlace {

@@ -402,7 +402,9 @@ void Form1::run(std::size_t index)
     // A screen reader hears on each prompt whether the code runs as changed.
     dialogue_->SetExerciseName(session_.RunName(exercise));
     // Recorded only while the trace window is shown, which draws the run up
-    // to each prompt while it waits.
+    // to each prompt while it waits; its code as last typed.
+    if (trace_)
+        trace_->TakeTypedCode();
     session_.Run(exercise, *dialogue_, trace_ && trace_->Shown());
     running_ = nullptr;
     if (!hwnd_)

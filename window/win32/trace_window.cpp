@@ -151,6 +151,17 @@ std::string codeViewText(HWND edit)
     return WithLf(Narrow(TextOf(edit)));
 }
 
+// Sets `window`'s text where it differs: a STATIC given its text again is
+// drawn again, which flickers, and the heading's and the state's fit would be
+// measured anew.
+bool setChangedText(HWND window, const std::wstring &text)
+{
+    if (TextOf(window) == text)
+        return false;
+    SetWindowTextW(window, text.c_str());
+    return true;
+}
+
 // A font's height (negative for the em, positive for the whole line) at the
 // text size `step`.
 LONG zoomed(LONG height, int step)
@@ -538,6 +549,13 @@ SIZE TraceWindow::leastSize() const
     return {least.right - least.left, least.bottom - least.top};
 }
 
+bool TraceWindow::handling(const MSG &message) const
+{
+    return handling_ && handling_->hwnd == message.hwnd && handling_->message == message.message
+        && handling_->wParam == message.wParam && handling_->lParam == message.lParam
+        && handling_->time == message.time;
+}
+
 int TraceWindow::CurrentStep() const
 {
     return browser_.Step() ? int(*browser_.Step()) : -1;
@@ -556,13 +574,22 @@ bool TraceWindow::HandleMessage(MSG &message)
     // The student's own move from here on decides where the keyboard goes.
     if (isUserAction(message))
         keyboardBackUntil_ = 0;
-    return HandleDialogKeys(hwnd_, keys_, message);
+    // A box opened meanwhile hands the filter messages of its own.
+    const std::optional<MSG> outer = std::exchange(handling_, message);
+    const bool handled = HandleDialogKeys(hwnd_, keys_, message);
+    handling_ = outer;
+    return handled;
 }
 
 LRESULT CALLBACK TraceWindow::filterMessage(int source, WPARAM wParam, LPARAM lParam)
 {
-    if (source == MSGF_DIALOGBOX && filtering
-        && filtering->HandleMessage(*reinterpret_cast<MSG *>(lParam)))
+    // IsDialogMessageW hands the filter the message it is handling for this
+    // window: left alone, Wine calls the filter within itself as deep as
+    // hooks go (25), and every message to the window, each key typed too,
+    // was handled 26 times over.
+    MSG &message = *reinterpret_cast<MSG *>(lParam);
+    if (source == MSGF_DIALOGBOX && filtering && !filtering->handling(message)
+        && filtering->HandleMessage(message))
         return TRUE;
     return CallNextHookEx(nullptr, source, wParam, lParam);
 }
@@ -627,6 +654,12 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return ReadOnlyTextColours(wParam);
         break;
     }
+    case WM_TIMER:
+        if (wParam == typingTimer) {
+            TakeTypedCode();
+            return 0;
+        }
+        break;
     case WM_SIZE:
         layOut();
         return 0;
@@ -746,6 +779,9 @@ void TraceWindow::layOut()
 
 void TraceWindow::command(int id, int notification)
 {
+    // Whatever else the window is asked to do reads the code as typed.
+    if (id != code)
+        TakeTypedCode();
     if (prediction_ && prediction_->Command(id, notification))
         return;
     // The main window keeps the text size for both, on either page.
@@ -832,9 +868,12 @@ void TraceWindow::command(int id, int notification)
             fileCommand(runCode);
         break;
     case code:
-        // Each change checked as it is typed: the state line says what is wrong.
-        if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_)
-            redraw(browser_.CodeChanged(codeViewText(control(code))));
+        // Checked once the keys stop for a moment, each one waiting anew: the
+        // state line then says what is wrong.
+        if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_) {
+            browser_.CodeTyped();
+            SetTimer(hwnd_, typingTimer, UINT(TraceBrowser::typingPauseMs), nullptr);
+        }
         break;
     case IDOK: {
         // Enter in the pass number goes there; on a row of the table, to its pass.
@@ -940,17 +979,27 @@ void TraceWindow::fillTrace()
 
 void TraceWindow::showHeading()
 {
-    SetWindowTextW(control(heading), Widen(browser_.Heading()).c_str());
     // The names follow the heading: the student's own code comes and is
     // renamed with its procedure.
-    fillExercises();
-    fitHeadingAndState();
+    if (setChangedText(control(heading), Widen(browser_.Heading()))) {
+        fillExercises();
+        fitHeadingAndState();
+    }
 }
 
 void TraceWindow::showState()
 {
-    SetWindowTextW(control(state), Widen(browser_.State()).c_str());
-    fitHeadingAndState();
+    if (setChangedText(control(state), Widen(browser_.State())))
+        fitHeadingAndState();
+}
+
+void TraceWindow::TakeTypedCode()
+{
+    if (!hwnd_)
+        return;
+    KillTimer(hwnd_, typingTimer);
+    if (browser_.TypedAhead())
+        redraw(browser_.CodeChanged(codeViewText(control(code))));
 }
 
 void TraceWindow::fitHeadingAndState()

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarvelo::win32 {
 
@@ -85,7 +86,15 @@ public:
     void OnRun(std::function<void()> run) { run_ = std::move(run); }
     // Whether the student's own code may go, as the program closes: asked
     // first where it has unsaved changes; false when the student cancels.
-    bool MayDiscardOwnCode() { return !files_ || files_->MayDiscard(); }
+    bool MayDiscardOwnCode()
+    {
+        TakeTypedCode();
+        return !files_ || files_->MayDiscard();
+    }
+    // Hands the browser what was typed in the code view and not checked yet
+    // (TraceBrowser::CodeTyped): first thing wherever the code is read, the
+    // main window's buttons too.
+    void TakeTypedCode();
 
     // The keyboard of a dialog box for this window's messages: Tab, access
     // keys, Enter, Escape, Alt+Left and Alt+Right, Ctrl+C. True when the
@@ -100,6 +109,7 @@ private:
     template<typename Window>
     friend LRESULT CALLBACK RouteMessages(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK filterMessage(int source, WPARAM wParam, LPARAM lParam);
+    bool handling(const MSG &message) const;
     // The code's EDIT's messages, after it has handled them.
     static LRESULT CALLBACK followCode(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR window);
@@ -178,6 +188,8 @@ private:
     std::unique_ptr<TraceTableView> table_;
     HACCEL keys_ = nullptr;
     HHOOK filter_ = nullptr;
+    // The message HandleMessage is handling, which the filter leaves to it.
+    std::optional<MSG> handling_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     Font headingFont_;
@@ -199,6 +211,8 @@ private:
     int tableShown_ = -1; // the table the list view was filled for
     int markedLine_ = -1;
     bool settingCode_ = false; // the text is the browser's, not typed
+    // Runs out once the student pauses typing, to check the code.
+    static constexpr UINT_PTR typingTimer = 1;
     int codeFirstLine_ = -1; // where the line numbers were drawn for
     int codeLineCount_ = -1;
     std::unique_ptr<PredictionView> prediction_;

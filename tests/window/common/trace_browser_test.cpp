@@ -438,6 +438,66 @@ TEST(TraceBrowser, PredictThenEditingGivesTheCodeBackToEdit)
     EXPECT_FALSE(browser.EditingCode());
 }
 
+// A key typed only notes that the code view is ahead of the session, whose
+// check waits for CodeChanged; whatever shows other code in the view, or
+// throws the change away, lets it go.
+TEST(TraceBrowser, KeysTypedWaitForCodeChanged)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    browser.ChooseExercise(0);
+    browser.CodeTyped();
+    EXPECT_FALSE(browser.TypedAhead()); // not being edited
+    browser.SetEditingCode(true);
+    ASSERT_TRUE(browser.EditingCode());
+
+    const std::string original = browser.CodeText();
+    const std::string state = browser.State();
+    std::string text = original;
+    text.replace(text.find("while (n % d != 0) {"), 20, "while (n % d != 0 {");
+    browser.CodeTyped();
+    EXPECT_TRUE(browser.TypedAhead());
+    EXPECT_EQ(browser.State(), state);
+    EXPECT_FALSE(session.Changed(PrimeExercise));
+    // The view's text is the student's until it is taken.
+    EXPECT_FALSE(browser.SourceMustBeReplaced(text));
+    browser.CodeChanged(text);
+    EXPECT_FALSE(browser.TypedAhead());
+    EXPECT_EQ(browser.State(), "Line 30: a ')' is missing before '{'.");
+    EXPECT_TRUE(browser.SourceMustBeReplaced(original));
+
+    // Typed for another exercise than the one shown now, even once it is
+    // shown and edited again.
+    browser.CodeTyped();
+    ASSERT_TRUE(browser.TypedAhead());
+    browser.ChooseExercise(1);
+    EXPECT_FALSE(browser.TypedAhead());
+    browser.ChooseExercise(0);
+    browser.SetEditingCode(true);
+    ASSERT_TRUE(browser.EditingCode());
+    EXPECT_FALSE(browser.TypedAhead());
+
+    browser.CodeTyped();
+    browser.Restore();
+    EXPECT_FALSE(browser.TypedAhead());
+    browser.CodeTyped();
+    browser.SetEditingCode(false);
+    browser.SetEditingCode(true);
+    EXPECT_FALSE(browser.TypedAhead());
+    browser.CodeTyped();
+    browser.Predict(1);
+    browser.StopPredicting();
+    ASSERT_TRUE(browser.EditingCode());
+    EXPECT_FALSE(browser.TypedAhead());
+
+    // New puts a blank page in the view, which nobody typed.
+    browser.NewCode();
+    browser.CodeTyped();
+    EXPECT_TRUE(browser.TypedAhead());
+    browser.NewCode();
+    EXPECT_FALSE(browser.TypedAhead());
+}
+
 // Changed code is predicted as it runs now; another exercise or loop chosen
 // is predicted anew; a traced run ends predicting.
 TEST(TraceBrowser, PredictsWhatTheCodeViewHolds)

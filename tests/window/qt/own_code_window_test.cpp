@@ -117,6 +117,7 @@ private slots:
     void endProgramInALoopAsksOnceAndCancelEndsTheRun();
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
+    void theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAndPredict();
 
 private:
     void openTrace();
@@ -388,8 +389,9 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
 
     typeCode(countingLoop);
     QCOMPARE(code()->toPlainText(), countingLoop);
-    QCOMPARE(exercises->currentText(), QStringLiteral("Counting (your code)"));
-    QCOMPARE(state(), QStringLiteral("Press Run (F5) to run your code, traced."));
+    // Checked once the typing pauses.
+    QTRY_COMPARE(exercises->currentText(), QStringLiteral("Counting (your code)"));
+    QTRY_COMPARE(state(), QStringLiteral("Press Run (F5) to run your code, traced."));
     run();
     QCOMPARE(panelLines(), (QStringList{"1", "2", "3"}));
     QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (not saved)"));
@@ -412,7 +414,7 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
     // Changed and saved with Ctrl+S, into the same file without a dialog.
     QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(code(), QStringLiteral("// mine"));
-    QCOMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp, not saved)"));
+    QTRY_COMPARE(heading(), QStringLiteral("Loop trace of Counting (loop.cpp, not saved)"));
     key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dialogs, 1);
     QCOMPARE(read(savedAs), countingLoop + "// mine\n");
@@ -625,6 +627,75 @@ void OwnCodeWindowTest::unsavedChangesAreAskedAboutBeforeNewOpenAndClosing()
     // An exercise changed is not asked about: it is never saved unasked.
     inTrace<QComboBox>("exercises")->setCurrentIndex(0);
     QVERIFY(window->close());
+}
+
+// The code is checked once the typing pauses, not at each key; whatever the
+// student does sooner takes the keys typed first. Each command below comes
+// straight after a key, with no pause between them.
+void OwnCodeWindowTest::theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAndPredict()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    typeCode(countingLoop);
+    const QString runnable = QStringLiteral("Press Run (F5) to run your code, traced.");
+    QTRY_COMPARE(state(), runnable);
+
+    // A key that breaks the code: said once the typing pauses.
+    QTextCursor three = code()->document()->find(QStringLiteral("i <= 3"));
+    QVERIFY(!three.isNull());
+    three.setPosition(three.selectionEnd());
+    code()->setTextCursor(three);
+    QTest::keyClick(code(), Qt::Key_Backspace);
+    QCOMPARE(state(), runnable);
+    QTRY_VERIFY2(state().startsWith(QStringLiteral("Line 5: ")), qPrintable(state()));
+
+    // F5: the loop as typed just before, five passes.
+    QTest::keyClicks(code(), QStringLiteral("5"));
+    run();
+    QCOMPARE(panelLines(), (QStringList{"1", "2", "3", "4", "5"}));
+
+    // Ctrl+S, first as Save as: the file holds the last keys.
+    savedAs = folder->filePath(QStringLiteral("loop.cpp"));
+    QTest::keyClick(code(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(code(), QStringLiteral("// saved"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
+    QVERIFY2(read(savedAs).endsWith(QStringLiteral("}\n// saved\n")), qPrintable(read(savedAs)));
+    QTest::keyClicks(code(), QStringLiteral(" again"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
+    QVERIFY2(read(savedAs).endsWith(QStringLiteral("// saved again\n")), qPrintable(read(savedAs)));
+
+    // Closing: a key since the save is a change to ask about.
+    QTest::keyClicks(code(), QStringLiteral("!"));
+    {
+        BoxAnswer cancel(QStringLiteral("cancel"));
+        QVERIFY(!window->close());
+        QCOMPARE(cancel.texts, QStringList{"Save the changes to loop.cpp?"});
+    }
+
+    // Another exercise chosen: the code left keeps its last key.
+    QTest::keyClicks(code(), QStringLiteral("?"));
+    auto *exercises = inTrace<QComboBox>("exercises");
+    exercises->setCurrentIndex(0);
+    const tarvelo::OwnCode *own = trace()->browser().Session().Own();
+    QVERIFY(own != nullptr);
+    QVERIFY2(own->Text().ends_with("// saved again!?\n"), own->Text().c_str());
+    exercises->setCurrentIndex(5);
+    QVERIFY(!code()->isReadOnly());
+    QCOMPARE(code()->toPlainText(), QString::fromStdString(own->Text()));
+
+    // Predict: the loop as typed just before.
+    QTextCursor five = code()->document()->find(QStringLiteral("i <= 5"));
+    QVERIFY(!five.isNull());
+    five.setPosition(five.selectionEnd());
+    code()->setTextCursor(five);
+    QTest::keyClick(code(), Qt::Key_Backspace);
+    QTest::keyClicks(code(), QStringLiteral("4"));
+    inTrace<QPushButton>("predict")->click();
+    QVERIFY(trace()->browser().Predicting() != nullptr);
+    QVERIFY(trace()->browser().CodeViewText().find("while (i <= 4)") != std::string::npos);
 }
 
 int main(int argc, char *argv[])

@@ -602,11 +602,11 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     QCOMPARE(code()->gutterText(40), QStringLiteral("\u25BA 40"));
     QCOMPARE(code()->gutterText(30), QStringLiteral("30"));
 
-    // Typed key by key: the state line keeps up with the text.
+    // Typed key by key: the state line follows the text once the typing pauses.
     typeOver(QStringLiteral("\" is a prime\""), QStringLiteral("\" is prime, changed\""));
-    QCOMPARE(inTrace<QLabel>("state")->text(),
-             QStringLiteral("The code has changed since its last run: press Run (F5) to trace "
-                            "it again."));
+    QTRY_COMPARE(inTrace<QLabel>("state")->text(),
+                 QStringLiteral("The code has changed since its last run: press Run (F5) to trace "
+                                "it again."));
     QCOMPARE(inTrace<QListView>("steps")->model()->rowCount(), 0);
     QVERIFY(restore->isEnabled());
 
@@ -667,7 +667,7 @@ void TraceWindowTest::editsRunsAndRestoresTheExerciseShown()
     // panel kept, the line marked.
     typeOver(QStringLiteral("while (n % d != 0) {"), QStringLiteral("while (n % d != 0 {"));
     const QString error = QStringLiteral("Line 30: a ')' is missing before '{'.");
-    QCOMPARE(inTrace<QLabel>("state")->text(), error);
+    QTRY_COMPARE(inTrace<QLabel>("state")->text(), error);
     ModalScript refused;
     refused.dismiss();
     press("cmdEj1", refused);

@@ -17,7 +17,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -571,6 +574,171 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
         driver.click(buttonOf(driver, question, "Don't Save"));
         driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
         EXPECT_EQ(WithLfLineEnds(contentsOf(saved)), WithLfLineEnds(typed));
+    });
+}
+
+// Keys typed into the focus and then, in the same call of SendInput, a key
+// that gives a command (with `modifier` held, if any): the command comes
+// before the check the program makes as the typing pauses, whatever the
+// machine's load, since input comes before timers.
+void typeThenPress(std::wstring_view text, WORD modifier, WORD virtualKey)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t unit : text) {
+        for (DWORD flags : {DWORD(KEYEVENTF_UNICODE), DWORD(KEYEVENTF_UNICODE | KEYEVENTF_KEYUP)}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = WORD(unit);
+            input.ki.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    const auto add = [&](WORD key, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    if (modifier)
+        add(modifier, 0);
+    add(virtualKey, 0);
+    add(virtualKey, KEYEVENTF_KEYUP);
+    if (modifier)
+        add(modifier, KEYEVENTF_KEYUP);
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The code is checked once the typing pauses, not at each key; F5, Ctrl+S
+// and closing straight after a key take the keys typed first.
+TEST_F(Win32Window, TheLastKeysAreTakenBeforeRunSaveAndClosing)
+{
+    TemporaryFolder folder;
+    const fs::path saved = folder.path() / "loop.cpp";
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTraceWindow(*form, driver);
+        HWND edit = trace.control(TraceWindow::code);
+        HWND state = trace.control(TraceWindow::state);
+        driver.onWindowThread([&] {
+            trace.SetFileSeams({[&](HWND, FileDialog, std::string_view) {
+                                    return std::optional<std::string>(utf8(saved));
+                                },
+                                ReplaceWithMoveFile});
+        });
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver, countingLoop);
+        driver.waitFor("the loop typed and checked", [&] {
+            return driver.wideText(edit).ends_with(L"\"Done\");\r\n}")
+                && driver.text(state) == "Press Run (F5) to run your code, traced.";
+        });
+
+        // Three passes made five, and F5.
+        driver.onWindowThread([&] {
+            const std::wstring text = TextOf(edit);
+            const std::size_t at = text.find(L"i <= 3");
+            ASSERT_NE(at, std::wstring::npos);
+            SendMessageW(edit, EM_SETSEL, at + 5, LPARAM(at + 6));
+        });
+        typeThenPress(L"5", 0, VK_F5);
+        driver.waitFor("the five passes on the panel", [&] {
+            return driver.panelLines()
+                == Lines({"Pass 1", "Pass 2", "Pass 3", "Pass 4", "Pass 5", "Done"});
+        });
+
+        // Ctrl+S, as Save as the first time: the file holds the last keys.
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, VK_END, true);
+        typeThenPress(L"// saved", VK_CONTROL, 'S');
+        driver.waitFor("the file to be saved", [&] { return fs::exists(saved); });
+        EXPECT_TRUE(WithLfLineEnds(contentsOf(saved)).ends_with("}\n// saved\n"))
+            << contentsOf(saved);
+
+        // Closing straight after a key: asked about it.
+        driver.onWindowThread([&] {
+            SendMessageW(edit, WM_CHAR, L'!', 1);
+            PostMessageW(form->hwnd(), WM_CLOSE, 0, 0);
+        });
+        HWND question = openBox(driver);
+        EXPECT_NE(buttonOf(driver, question, "Don't Save"), nullptr);
+        driver.click(buttonOf(driver, question, "Cancel"));
+        driver.waitFor("the question to close", [&] { return !IsWindow(question); });
+        EXPECT_TRUE(IsWindow(form->hwnd()));
+        driver.click("cmdSalir");
+        question = openBox(driver);
+        driver.click(buttonOf(driver, question, "Don't Save"));
+        driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
+        EXPECT_TRUE(WithLfLineEnds(contentsOf(saved)).ends_with("}\n// saved\n"));
+    });
+}
+
+// Counts in `count` (a std::atomic<int>) the texts a control is given.
+LRESULT CALLBACK countTexts(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR count)
+{
+    if (message == WM_SETTEXT)
+        ++*reinterpret_cast<std::atomic<int> *>(count);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Typing that leaves the heading and the state line as they were does not
+// give them their text again, which drew them anew and flickered.
+TEST_F(Win32Window, TheHeadingAndTheStateAreGivenTheirTextOnlyWhenItChanges)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTraceWindow(*form, driver);
+        HWND edit = trace.control(TraceWindow::code);
+        HWND heading = trace.control(TraceWindow::heading);
+        HWND state = trace.control(TraceWindow::state);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        const std::string runnable = "Press Run (F5) to run your code, traced.";
+        driver.waitFor("the blank code checked", [&] { return driver.text(state) == runnable; });
+        const std::string headingText = driver.text(heading);
+        std::atomic<int> headingTexts = 0;
+        std::atomic<int> stateTexts = 0;
+        driver.onWindowThread([&] {
+            SetWindowSubclass(heading, countTexts, 1, reinterpret_cast<DWORD_PTR>(&headingTexts));
+            SetWindowSubclass(state, countTexts, 1, reinterpret_cast<DWORD_PTR>(&stateTexts));
+        });
+        const auto checked = [&](std::string_view typed) {
+            bool done = false;
+            driver.onWindowThread([&] {
+                const OwnCode *own = trace.browser().Session().Own();
+                done = own != nullptr && own->Text().find(typed) != std::string::npos;
+            });
+            return done;
+        };
+
+        driver.keyWith(VK_CONTROL, VK_END, true);
+        driver.type(L"// typed");
+        driver.waitFor("the keys to be checked", [&] { return checked("// typed"); });
+        driver.onWindowThread([] {}); // and drawn
+        EXPECT_EQ(driver.text(heading), headingText);
+        EXPECT_EQ(driver.text(state), runnable);
+        EXPECT_EQ(headingTexts, 0);
+        EXPECT_EQ(stateTexts, 0);
+
+        // A key that leaves no procedure head: the state line is given its
+        // new text, once.
+        driver.keyWith(VK_CONTROL, VK_HOME, true);
+        driver.type(L"x");
+        driver.waitFor("the state line to say what is wrong",
+                       [&] { return driver.text(state).starts_with("Line "); });
+        driver.onWindowThread([] {});
+        EXPECT_EQ(stateTexts, 1);
+        EXPECT_EQ(headingTexts, 0);
+        driver.onWindowThread([&] {
+            RemoveWindowSubclass(heading, countTexts, 1);
+            RemoveWindowSubclass(state, countTexts, 1);
+        });
+        driver.click("cmdSalir");
+        HWND question = openBox(driver);
+        driver.click(buttonOf(driver, question, "Don't Save"));
+        driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
     });
 }
 

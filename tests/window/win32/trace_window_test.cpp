@@ -728,7 +728,8 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
             return trace.browser().Session().Changed(PrimeExercise)
                 && trace.browser().CodeText().find("\" is prime, changed\");") != std::string::npos;
         });
-        EXPECT_TRUE(IsWindowEnabled(restore));
+        // Checked as the typing pauses, then drawn.
+        driver.waitFor("Restore to be enabled", [&] { return IsWindowEnabled(restore) != FALSE; });
         // Now Tab from Edit code reaches Restore, then Run and the code.
         driver.onWindowThread([&] { SetFocus(toggle); });
         driver.waitForFocus(toggle);
@@ -752,8 +753,9 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         EXPECT_TRUE(seen.marked.empty()); // the mark stands beside the text
         EXPECT_EQ(driver.wideText(edit).find(L"\u25BA"), std::wstring::npos);
 
-        // A ')' taken out of the loop's line: the state says so at once, and
-        // the button shows one message, no prompt, and keeps the panel.
+        // A ')' taken out of the loop's line: the state says so once the
+        // typing pauses, and the button shows one message, no prompt, and
+        // keeps the panel.
         const Lines changedRun = driver.panelLines();
         driver.onWindowThread([&] { SetFocus(edit); });
         select(L"!= 0) {", 4, 1);
