@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -444,8 +445,6 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
         connect(key, &QShortcut::activated, static_cast<QPushButton *>(control(shortcut.button)),
                 &QPushButton::click);
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
     connect(steps_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -557,6 +556,18 @@ void TraceWindow::changeEvent(QEvent *event)
         refresh();
     }
     QWidget::changeEvent(event);
+}
+
+void TraceWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window as it does a dialog: only where no control
+    // took it, so that in an open list it closes the list alone. A shortcut
+    // would take it from the list first.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TraceWindow::fitPassNumber()

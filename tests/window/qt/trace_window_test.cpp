@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,6 +65,10 @@ private slots:
     void textSizeCommandsInBothViewMenus();
     void textGrowsInBothWindowsWhichShareTheScreen();
     void aTraceOpenedAfterTheTextGrewHasItsSize();
+    void escapeClosesAnOpenListAlone_data();
+    void escapeClosesAnOpenListAlone();
+    void escapeElsewhereClosesTheWindow_data();
+    void escapeElsewhereClosesTheWindow();
 
 private:
     // Opens the trace with F2, then gives the main window back its focus.
@@ -1045,6 +1050,84 @@ void TraceWindowTest::aTraceOpenedAfterTheTextGrewHasItsSize()
     QCOMPARE(code()->font().pointSizeF(), normalCode * 4);
     if (screen.width() >= 1366)
         QVERIFY(sharing());
+}
+
+void TraceWindowTest::escapeClosesAnOpenListAlone_data()
+{
+    QTest::addColumn<QString>("list");
+    // A drop-down list, or a menu of the menu bar, named by its control.
+    QTest::newRow("Exercise list") << QStringLiteral("exercises");
+    QTest::newRow("loops") << QStringLiteral("loops");
+    QTest::newRow("File menu") << QStringLiteral("&File");
+    QTest::newRow("View menu") << QStringLiteral("&View");
+}
+
+void TraceWindowTest::escapeClosesAnOpenListAlone()
+{
+    QFETCH(QString, list);
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+
+    if (auto *combo = inTrace<QComboBox>(qPrintable(list))) {
+        QVERIFY(combo->count() > 0);
+        combo->setFocus();
+        // Alt+Down opens the list, as a student would.
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    } else {
+        auto *bar = inTrace<QMenuBar>("fileMenuBar");
+        QAction *menu = nullptr;
+        for (QAction *action : bar->actions())
+            if (action->text() == list)
+                menu = action;
+        QVERIFY(menu);
+        bar->setActiveAction(menu);
+    }
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup->isVisible());
+
+    // Through the window system, as a key reaches the open list.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QTest::qWait(50);
+    QVERIFY(trace()->isVisible());
+
+    // With no list open, Escape closes the window. The offscreen platform
+    // leaves a closed menu the active window.
+    QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    QTest::keyClick(trace()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!trace()->isVisible());
+}
+
+void TraceWindowTest::escapeElsewhereClosesTheWindow_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *control : {"steps", "variables", "back", "passNumber", "goToPass", "loops",
+                                "traceTable", "editCode", "code", "exercises", "predict"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+void TraceWindowTest::escapeElsewhereClosesTheWindow()
+{
+    QFETCH(QString, control);
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    auto *focused = inTrace<QWidget>(qPrintable(control));
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(trace()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!trace()->isVisible());
 }
 
 int main(int argc, char *argv[])
