@@ -137,7 +137,10 @@ void Form1::fitCaptions()
     // The buttons keep their fixed size; where the desktop's font is too wide
     // for a caption, all six take one smaller font rather than cut a word off.
     // Measured, not tried out on the buttons, so it costs nothing at start-up.
-    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    // Its own six alone: the trace window and the boxes are its children too,
+    // and their buttons are as wide as their captions want.
+    const QList<QPushButton *> buttons
+        = clientArea->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     // From the desktop's font again, for captions in another language.
     for (QPushButton *button : buttons)
         button->setFont(QFont());

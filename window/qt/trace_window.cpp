@@ -553,6 +553,7 @@ void TraceWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         Relabel(*this);
         fitPassNumber();
+        browser_.LanguageChanged();
         refresh();
     }
     QWidget::changeEvent(event);
