@@ -1321,6 +1321,20 @@ void TraceWindowTest::largeTextGrowsEveryControlAndKeepsTheCodeReadable()
         QVERIFY(trace()->rect().contains(stepsShown));
     }
 
+    // The names in View > Language whole beside their check mark, which the
+    // style draws as large as the item is high.
+    auto *languages = window->findChild<QMenu *>("menuLanguage");
+    languages->popup(window->mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(languages->isVisible());
+    for (QAction *language : languages->actions())
+        QVERIFY2(languages->actionGeometry(language).width()
+                     >= languages->fontMetrics().horizontalAdvance(language->text())
+                         + languages->actionGeometry(language).height(),
+                 qPrintable(QStringLiteral("%1 in %2 px")
+                                .arg(language->text())
+                                .arg(languages->actionGeometry(language).width())));
+    languages->hide();
+
     // A prompt and a message box in the same large text, on the screen.
     QStringList boxes;
     ModalScript asked;
