@@ -134,7 +134,6 @@ void CodeSession::ChangeShown(std::string_view text)
 {
     if (shown_ == StudentCode && own_) {
         own_->Change(text);
-        listOwn();
     } else if (shown_ != nullptr && shown_ != StudentCode) {
         edits_.Change(shown_, text);
     }
@@ -256,21 +255,20 @@ std::string CodeSession::OwnCodeName() const
 
 void CodeSession::showOwn()
 {
-    listOwn();
     shown_ = StudentCode;
     trace_.reset();
     changedRun_ = false;
     traceChanged();
 }
 
-void CodeSession::listOwn()
+std::vector<ExerciseChoice> CodeSession::Choices() const
 {
-    // TRANSLATORS: {0} is the procedure's name, such as MyLoop.
-    const std::string name = FormatText(Translate("{0} (your code)"), {own_->Name()});
-    if (choices_.back().exercise == StudentCode)
-        choices_.back().name = name;
-    else
-        choices_.push_back({name, StudentCode});
+    std::vector<ExerciseChoice> choices = choices_;
+    // Named afresh, so that it follows its procedure's name and the language.
+    if (own_)
+        // TRANSLATORS: {0} is the procedure's name, such as MyLoop.
+        choices.push_back({FormatText(Translate("{0} (your code)"), {own_->Name()}), StudentCode});
+    return choices;
 }
 
 } // namespace tarvelo

@@ -73,8 +73,8 @@ public:
 
     // What the trace window's Exercise list offers, in its order: the five
     // exercises, then the student's own code once there is one, named
-    // "MyLoop (your code)" after its procedure.
-    const std::vector<ExerciseChoice> &Choices() const { return choices_; }
+    // "MyLoop (your code)" after its procedure, in the current language.
+    std::vector<ExerciseChoice> Choices() const;
 
     // The exercise the trace window shows and whose code it edits: the one
     // chosen in its list or the last one run traced; none before either.
@@ -152,7 +152,6 @@ private:
     void traceChanged();
     // Shows the student's own code afresh, after New, Open or Save as.
     void showOwn();
-    void listOwn();
 
     CodeEdits edits_;
     // The folder of the file last opened or saved, for the next dialog.
@@ -163,6 +162,7 @@ private:
     // run still recording keeps its own.
     std::shared_ptr<const LoopTrace> trace_;
     std::function<void()> onTraceChanged_;
+    // The five exercises of the Exercise list.
     std::vector<ExerciseChoice> choices_;
     std::int64_t passBudget_;
     std::optional<OwnCode> own_;

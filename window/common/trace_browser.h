@@ -177,6 +177,8 @@ public:
     // The state line: whether the run waits, runs or has ended, or what
     // went wrong with the last thing asked or with the changed code.
     const std::string &State() const { return state_; }
+    // After a switch of language: the state line said anew, in the new one.
+    void LanguageChanged() { showRunState(); }
 
     // What the user asks for. Each returns whether the step shown changed.
     bool Go(Move move);

@@ -31,6 +31,15 @@ void ShowText(QObject &object, const char *property, std::string_view text)
                        QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
+QString FullText(const QObject &object, const char *property)
+{
+    const QByteArray english
+        = object.property(keptPrefix.toByteArray() + property).toString().toUtf8();
+    if (english.isEmpty())
+        return {};
+    return Translated(std::string_view(english.constData(), std::size_t(english.size())));
+}
+
 void Relabel(QObject &root)
 {
     QList<QObject *> objects = root.findChildren<QObject *>();

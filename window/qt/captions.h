@@ -26,6 +26,10 @@ T *WithText(T *object, const char *property, std::string_view text)
     return object;
 }
 
+// The text ShowText set as `property` of `object`, whole, in the current
+// language; empty if it set none.
+QString FullText(const QObject &object, const char *property);
+
 // Sets again, in the current language, every text ShowText set on `root` and
 // on the objects it owns.
 void Relabel(QObject &root);

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "arrangement.h"
 #include "captions.h"
 #include "form_layout.h"
 #include "main_menu.h"
@@ -24,11 +25,13 @@ namespace tarvelo {
 namespace {
 
 // The layout is given in twips; at 15 twips to the device-independent pixel
-// Qt scales it with the rest of the window on a high-DPI screen.
-QRect fromTwips(layout::Twips twips)
+// Qt scales it with the rest of the window on a high-DPI screen. Larger text
+// grows it by the controls' zoom.
+QRect fromTwips(layout::Twips twips, double zoom = 1.0)
 {
-    return {layout::ToPixels(twips.left), layout::ToPixels(twips.top),
-            layout::ToPixels(twips.width), layout::ToPixels(twips.height)};
+    return {arrangement::ZoomedPixels(twips.left, zoom), arrangement::ZoomedPixels(twips.top, zoom),
+            arrangement::ZoomedPixels(twips.width, zoom),
+            arrangement::ZoomedPixels(twips.height, zoom)};
 }
 
 // How much wider than its room the caption is in `font`; 1 or less fits.
@@ -117,6 +120,9 @@ Form1::~Form1()
 {
     // Before the session it draws, which its children would outlive.
     delete traceWindow;
+    // The text size is kept for the run, which ends with this window.
+    if (textStep != text_size::normalStep)
+        SetApplicationTextStep(text_size::normalStep);
 }
 
 QPushButton *Form1::addButton(std::string_view name)
@@ -137,7 +143,10 @@ void Form1::fitCaptions()
     // The buttons keep their fixed size; where the desktop's font is too wide
     // for a caption, all six take one smaller font rather than cut a word off.
     // Measured, not tried out on the buttons, so it costs nothing at start-up.
-    const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+    // Its own six alone: the trace window and the boxes are its children too,
+    // and their buttons are as wide as their captions want.
+    const QList<QPushButton *> buttons
+        = clientArea->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
     // From the desktop's font again, for captions in another language.
     for (QPushButton *button : buttons)
         button->setFont(QFont());
@@ -181,6 +190,8 @@ void Form1::setTextStep(int step)
         normalPlace = pos();
     textStep = step;
     textSizeChangedWithoutTrace = traceWindow == nullptr || !traceWindow->isVisible();
+    // Every control's text first, so that each window measures its own anew.
+    SetApplicationTextStep(step);
     zoomedFonts.apply(step);
     if (traceWindow != nullptr)
         traceWindow->setTextStep(step);
@@ -189,9 +200,10 @@ void Form1::setTextStep(int step)
 
 void Form1::fitToText()
 {
-    // The client area grows with the text, as far as the work area lets it
-    // beside the trace window and the prompts; the buttons keep their places
-    // and the panel takes what it gains.
+    // The controls grow with the text, as far as the work area lets them, and
+    // the client area with them, as far as it lets them beside the trace
+    // window and the prompts; the panel takes what it gains beyond them.
+    layout()->activate();
     const QRect work = screen()->availableGeometry();
     const QSize around = frameGeometry().size() - clientArea->size();
     const QSize decoration = frameGeometry().size() - size();
@@ -204,11 +216,27 @@ void Form1::fitToText()
         = text_size::RoomBeside({work.width(), work.height()}, {around.width(), around.height()},
                                 {normal.width(), normal.height()},
                                 {beside.width(), beside.height()}, {box.width(), box.height()});
-    const ScreenSize grown = text_size::Grown({normal.width(), normal.height()}, textStep, room);
-    const QSize gained(grown.width - normal.width(), grown.height - normal.height());
-    clientArea->setFixedSize(normal + gained);
-    const QRect panel = fromTwips(layout::ControlNamed(layout::panelControl).place);
-    pctRes->setGeometry(QRect(panel.topLeft(), panel.size() + gained));
+    const double zoom = arrangement::ControlsZoom(
+        textStep, {work.width() - around.width(), work.height() - around.height()});
+    const ScreenSize least = arrangement::ControlsLeast(zoom);
+    const QSize client(
+        std::max(least.width, std::min(text_size::Scaled(normal.width(), textStep), room.width)),
+        std::max(least.height,
+                 std::min(text_size::Scaled(normal.height(), textStep), room.height)));
+    clientArea->setFixedSize(client);
+    for (QPushButton *button : clientArea->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        button->setGeometry(
+            fromTwips(layout::ControlNamed(button->objectName().toStdString()).place, zoom));
+    // The panel's margins grow with the buttons.
+    const layout::Twips panel = layout::ControlNamed(layout::panelControl).place;
+    const QRect drawn = fromTwips(panel, zoom);
+    const QSize margins = fromTwips({0, 0, layout::clientArea.width - panel.left - panel.width,
+                                     layout::clientArea.height - panel.top - panel.height},
+                                    zoom)
+                              .size();
+    pctRes->setGeometry(
+        QRect(drawn.topLeft(), client - QSize(drawn.left(), drawn.top()) - margins));
+    fitCaptions();
     layout()->activate();
 
     if (textStep == text_size::normalStep && normalPlace) {

@@ -6,17 +6,41 @@
 #include "translation.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace tarvelo {
 
 namespace {
 
+// For a menu of choices, one checked. A style may draw the check mark in a
+// column that grows with the text, wider than it measures it, and so cut the
+// names short with large text: each item has room for a mark as wide as the
+// item is high.
+class ChoiceStyle final : public QProxyStyle {
+public:
+    ChoiceStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize measured = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem)
+            measured.rwidth() += measured.height();
+        return measured;
+    }
+};
+
 // View > Language: each language by its own name, the current one checked.
 void addLanguageMenu(QMenu &view)
 {
     QMenu *menu = WithText(view.addMenu(QString()), "title", layout::languageMenu);
+    auto *style = new ChoiceStyle;
+    style->setParent(menu);
+    menu->setStyle(style);
     menu->setObjectName(QStringLiteral("menuLanguage"));
     auto *group = new QActionGroup(menu);
     for (const Language &language : Languages()) {

@@ -1,7 +1,9 @@
 #include "prediction_view.h"
 
 #include "captions.h"
+#include "flowing.h"
 #include "prediction_model.h"
+#include "text_size.h"
 #include "text_zoom.h"
 
 #include <QAccessible>
@@ -93,21 +95,19 @@ private:
 
 PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     : QWidget(parent), browser_(browser), model_(new PredictionModel(browser, this)),
-      answers_(new QLineEdit(this)),
-      newAnswers_(WithText(new QPushButton(this), "text", prediction_text::newAnswers)),
+      answers_(new HintField(this)),
+      newAnswers_(WithText(new WrappingButton(this), "text", prediction_text::newAnswers)),
       table_(new PredictionTable(model_, this)),
-      removeRow_(WithText(new QPushButton(this), "text", prediction_text::removeRow)),
-      check_(WithText(new QPushButton(this), "text", prediction_text::check)),
-      showTrace_(WithText(new QPushButton(this), "text", prediction_text::showTrace))
+      removeRow_(WithText(new WrappingButton(this), "text", prediction_text::removeRow)),
+      check_(WithText(new WrappingButton(this), "text", prediction_text::check)),
+      showTrace_(WithText(new WrappingButton(this), "text", prediction_text::showTrace))
 {
     setObjectName(QStringLiteral("prediction"));
     answers_->setObjectName(QStringLiteral("answers"));
     ShowText(*answers_, "accessibleName", prediction_text::answersName);
     ShowText(*answers_, "placeholderText", prediction_text::answersHint);
-    answers_->setMinimumWidth(
-        fontMetrics().horizontalAdvance(answers_->placeholderText() + QStringLiteral("0000")));
-    auto *answersLabel = WithText(new QLabel(this), "text", prediction_text::answersLabel);
-    answersLabel->setBuddy(answers_);
+    answersLabel_ = WithText(new QLabel(this), "text", prediction_text::answersLabel);
+    answersLabel_->setBuddy(answers_);
     newAnswers_->setObjectName(QStringLiteral("newAnswers"));
     removeRow_->setObjectName(QStringLiteral("removeRow"));
     removeRow_->setToolTip(QStringLiteral("Ctrl+Delete"));
@@ -127,22 +127,15 @@ PredictionView::PredictionView(TraceBrowser *browser, QWidget *parent)
     table_->setWordWrap(false);
     // One line of text a row, as the watched table's.
     FitRowsToFont(*table_);
-    normalFont_ = table_->font();
 
-    auto *answersRow = new QHBoxLayout;
-    answersRow->addWidget(answersLabel);
-    answersRow->addWidget(answers_, 1);
-    answersRow->addWidget(newAnswers_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(removeRow_);
-    buttons->addStretch();
-    buttons->addWidget(check_);
-    buttons->addWidget(showTrace_);
+    answersRow_ = new QWidget(this);
+    buttonsRow_ = new QWidget(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(answersRow);
+    layout->addWidget(answersRow_);
     layout->addWidget(table_, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttonsRow_);
+    arrangeRows(false);
 
     setTabOrder(answers_, newAnswers_);
     setTabOrder(newAnswers_, table_);
@@ -208,9 +201,56 @@ void PredictionView::showAnswers()
 
 void PredictionView::setTextStep(int step)
 {
-    table_->setFont(ZoomedFont(normalFont_, step));
+    // Its text is the program's; the rows of the table fit it, and where it
+    // is larger than normal, the rows of controls flow.
     FitRowsToFont(*table_);
     fitColumns();
+    arrangeRows(step > text_size::normalStep);
+}
+
+void PredictionView::arrangeRows(bool flowing)
+{
+    // Room for the hint and a few digits more; where the rows flow, it may
+    // be cut short to fit a narrow column.
+    auto *field = static_cast<HintField *>(answers_);
+    field->setNarrows(flowing);
+    field->setMinimumWidth(flowing
+                               ? 0
+                               : fontMetrics().horizontalAdvance(FullText(*field, "placeholderText")
+                                                                 + QStringLiteral("0000")));
+    for (auto *button : findChildren<WrappingButton *>())
+        button->setWraps(flowing);
+    answersLabel_->setWordWrap(flowing);
+    delete answersRow_->layout();
+    delete buttonsRow_->layout();
+    if (flowing) {
+        auto *answers = new FlowLayout(answersRow_);
+        answers->addWidget(answersLabel_);
+        answers->addWidget(answers_);
+        answers->addWidget(newAnswers_);
+        auto *buttons = new FlowLayout(buttonsRow_);
+        buttons->addWidget(removeRow_);
+        buttons->addWidget(check_);
+        buttons->addWidget(showTrace_);
+    } else {
+        auto *answers = new QHBoxLayout(answersRow_);
+        answers->setContentsMargins(0, 0, 0, 0);
+        answers->addWidget(answersLabel_);
+        answers->addWidget(answers_, 1);
+        answers->addWidget(newAnswers_);
+        auto *buttons = new QHBoxLayout(buttonsRow_);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->addWidget(removeRow_);
+        buttons->addStretch();
+        buttons->addWidget(check_);
+        buttons->addWidget(showTrace_);
+    }
+    // Measured anew also while the page is put away, which Qt would leave as
+    // it was until it is shown.
+    answersRow_->updateGeometry();
+    buttonsRow_->updateGeometry();
+    layout()->invalidate();
+    updateGeometry();
 }
 
 void PredictionView::fitColumns()

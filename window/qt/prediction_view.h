@@ -6,12 +6,12 @@
 
 #include "trace_browser.h"
 
-#include <QFont>
 #include <QWidget>
 
 #include <cstddef>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -55,6 +55,8 @@ private:
     void showTrace();
     void showAnswers();
     void fitColumns();
+    // The rows of controls as drawn, or flowing onto more rows.
+    void arrangeRows(bool flowing);
 
     TraceBrowser *browser_;
     const Prediction *shown_ = nullptr;
@@ -65,7 +67,9 @@ private:
     QPushButton *removeRow_;
     QPushButton *check_;
     QPushButton *showTrace_;
-    QFont normalFont_;
+    QLabel *answersLabel_ = nullptr;
+    QWidget *answersRow_ = nullptr;
+    QWidget *buttonsRow_ = nullptr;
 };
 
 } // namespace tarvelo

@@ -4,6 +4,7 @@
 #include "text_size.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMenu>
@@ -68,6 +69,18 @@ QFont ZoomedFont(const QFont &normal, int step)
     else
         font.setPixelSize(text_size::Scaled(normal.pixelSize(), step));
     return font;
+}
+
+void SetApplicationTextStep(int step)
+{
+    // The desktop's font as the program found it is the normal size.
+    static const QFont normal = QApplication::font();
+    QApplication::setFont(ZoomedFont(normal, step));
+    // Qt tells the windows open only while its event loop runs.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(window, &changed);
+    }
 }
 
 void FitRowsToFont(QTableView &table)

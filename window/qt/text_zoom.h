@@ -30,11 +30,17 @@ void AddTextSizeCommands(QMenu &view, std::function<int()> step, std::function<v
 // `normal` at `step`, in points or in pixels as it was given.
 QFont ZoomedFont(const QFont &normal, int step);
 
+// Every text of the program that has no font of its own, as a browser's
+// zoom grows a page: the controls, the menus, the prompts and the message
+// boxes, at `step` of the desktop's font.
+void SetApplicationTextStep(int step);
+
 // Each row one line of text of the table's font high, and room for the grid
 // and the focus frame, so that a laptop screen shows many passes at once.
 void FitRowsToFont(QTableView &table);
 
-// The widgets whose text follows the step, with the font each had at step 0.
+// The widgets with a font of their own whose text follows the step, with
+// the font each had at step 0.
 class ZoomedFonts {
 public:
     // Remembers the font `widget` has now as its normal one.

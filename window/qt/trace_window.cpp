@@ -5,6 +5,7 @@
 #include "code_highlighter.h"
 #include "code_view.h"
 #include "file_menu.h"
+#include "flowing.h"
 #include "form_layout.h"
 #include "prediction_view.h"
 #include "text_size.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -206,21 +208,21 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
       tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
       state_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
       current_(new QLabel(this)), variables_(new QLabel(this)),
-      back_(WithText(new QPushButton(this), "text", trace_text::back)),
-      forward_(WithText(new QPushButton(this), "text", trace_text::forward)),
-      startOfPass_(WithText(new QPushButton(this), "text", trace_text::startOfPass)),
-      endOfPass_(WithText(new QPushButton(this), "text", trace_text::endOfPass)),
-      endOfLoop_(WithText(new QPushButton(this), "text", trace_text::endOfLoop)),
-      passNumber_(new QLineEdit(this)),
-      goToPass_(WithText(new QPushButton(this), "text", trace_text::goToPass)),
-      copy_(WithText(new QPushButton(this), "text", trace_text::copy)), loops_(new QComboBox(this)),
-      table_(new FocusedView<QTableView>(this)),
-      editCode_(WithText(new QPushButton(this), "text", trace_text::editCode)),
-      restore_(WithText(new QPushButton(this), "text", trace_text::restore)),
-      exercises_(new QComboBox(this)),
-      predict_(WithText(new QPushButton(this), "text", prediction_text::predict)),
+      back_(WithText(new WrappingButton(this), "text", trace_text::back)),
+      forward_(WithText(new WrappingButton(this), "text", trace_text::forward)),
+      startOfPass_(WithText(new WrappingButton(this), "text", trace_text::startOfPass)),
+      endOfPass_(WithText(new WrappingButton(this), "text", trace_text::endOfPass)),
+      endOfLoop_(WithText(new WrappingButton(this), "text", trace_text::endOfLoop)),
+      passNumber_(new HintField(this)),
+      goToPass_(WithText(new WrappingButton(this), "text", trace_text::goToPass)),
+      copy_(WithText(new WrappingButton(this), "text", trace_text::copy)),
+      loops_(new ElidingComboBox(this)), table_(new FocusedView<QTableView>(this)),
+      editCode_(WithText(new WrappingButton(this), "text", trace_text::editCode)),
+      restore_(WithText(new WrappingButton(this), "text", trace_text::restore)),
+      exercises_(new ElidingComboBox(this)),
+      predict_(WithText(new WrappingButton(this), "text", prediction_text::predict)),
       prediction_(new PredictionView(&browser_, this)),
-      run_(WithText(new QPushButton(this), "text", trace_text::run)),
+      run_(WithText(new WrappingButton(this), "text", trace_text::run)),
       files_(new FileMenu(*this, browser_, [this] { takeTypedCode(); }))
 {
     setObjectName(QStringLiteral("traceWindow"));
@@ -288,13 +290,13 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     ShowText(*passNumber_, "accessibleName", trace_text::passName);
     ShowText(*passNumber_, "placeholderText", trace_text::passHint);
     fitPassNumber();
-    auto *passLabel = WithText(new QLabel(this), "text", trace_text::passLabel);
-    passLabel->setBuddy(passNumber_);
+    passLabel_ = WithText(new QLabel(this), "text", trace_text::passLabel);
+    passLabel_->setBuddy(passNumber_);
 
     loops_->setObjectName(QStringLiteral("loops"));
     ShowText(*loops_, "accessibleName", trace_text::loopName);
-    auto *loopLabel = WithText(new QLabel(this), "text", trace_text::loopLabel);
-    loopLabel->setBuddy(loops_);
+    loopLabel_ = WithText(new QLabel(this), "text", trace_text::loopLabel);
+    loopLabel_->setBuddy(loops_);
 
     table_->setObjectName(QStringLiteral("traceTable"));
     ShowText(*table_, "accessibleName", trace_text::tableName);
@@ -310,96 +312,41 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     table_->setWordWrap(false);
     FitRowsToFont(*table_);
 
-    auto *moves = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(back_), static_cast<QWidget *>(forward_),
-                       static_cast<QWidget *>(startOfPass_), static_cast<QWidget *>(endOfPass_),
-                       static_cast<QWidget *>(endOfLoop_), static_cast<QWidget *>(passLabel),
-                       static_cast<QWidget *>(passNumber_), static_cast<QWidget *>(goToPass_)})
-        moves->addWidget(w);
-    moves->addStretch();
-    moves->addWidget(copy_);
-
-    auto *stepsPane = new QWidget(this);
-    auto *stepsLayout = new QVBoxLayout(stepsPane);
-    stepsLayout->setContentsMargins(0, 0, 0, 0);
-    auto *stepsLabel = WithText(new QLabel(this), "text", trace_text::stepsLabel);
-    stepsLabel->setBuddy(steps_);
-    stepsLayout->addWidget(stepsLabel);
-    stepsLayout->addWidget(steps_, 1);
-    auto *details = new StepDetails(this, {current_, variables_});
-    details->setObjectName(QStringLiteral("stepDetails"));
-    stepsLayout->addWidget(details);
-
-    auto *codePane = new QWidget(this);
-    auto *codeLayout = new QVBoxLayout(codePane);
-    codeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *codeLabel = WithText(new QLabel(this), "text", trace_text::codeLabel);
-    codeLabel->setBuddy(code_);
-    auto *codeRow = new QHBoxLayout;
-    codeRow->addWidget(codeLabel, 1);
-    codeRow->addWidget(editCode_);
-    codeRow->addWidget(restore_);
-    codeRow->addWidget(run_);
-    codeLayout->addLayout(codeRow);
-    codeLayout->addWidget(code_);
+    stepsLabel_ = WithText(new QLabel(this), "text", trace_text::stepsLabel);
+    stepsLabel_->setBuddy(steps_);
+    details_ = new StepDetails(this, {current_, variables_});
+    details_->setObjectName(QStringLiteral("stepDetails"));
+    codeLabel_ = WithText(new QLabel(this), "text", trace_text::codeLabel);
+    codeLabel_->setBuddy(code_);
 
     exercises_->setObjectName(QStringLiteral("exercises"));
     // Wide enough for the student's own code's name as it grows.
     exercises_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto *exerciseLabel = WithText(new QLabel(this), "text", trace_text::exerciseLabel);
-    exerciseLabel->setBuddy(exercises_);
+    exerciseLabel_ = WithText(new QLabel(this), "text", trace_text::exerciseLabel);
+    exerciseLabel_->setBuddy(exercises_);
     predict_->setObjectName(QStringLiteral("predict"));
     predict_->setCheckable(true);
 
-    auto *tablePane = new QWidget(this);
-    auto *tableLayout = new QVBoxLayout(tablePane);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    auto *loopRow = new QHBoxLayout;
-    loopRow->addWidget(loopLabel);
-    loopRow->addWidget(loops_, 1);
-    loopRow->addWidget(predict_);
-    tableLayout->addLayout(loopRow);
     tables_ = new QStackedWidget(this);
     tables_->addWidget(table_);
     tables_->addWidget(prediction_);
-    tableLayout->addWidget(tables_);
-    stepsPane_ = stepsPane;
-
-    auto *upper = new QSplitter(Qt::Horizontal, this);
-    upper->addWidget(codePane);
-    upper->addWidget(stepsPane);
-    upper->setChildrenCollapsible(false);
-    upper->setStretchFactor(0, 3); // the code needs the width of its longest line
-    upper->setStretchFactor(1, 2);
-    split_ = new QSplitter(Qt::Vertical, this);
-    split_->addWidget(upper);
-    split_->addWidget(tablePane);
-    split_->setChildrenCollapsible(false);
-
+    headingRow_ = new QWidget(this);
+    codeRow_ = new QWidget(this);
+    loopRow_ = new QWidget(this);
     movesRow_ = new QWidget(this);
-    moves->setContentsMargins(0, 0, 0, 0);
-    movesRow_->setLayout(moves);
-    auto *headingRow = new QHBoxLayout;
-    headingRow->addWidget(exerciseLabel);
-    headingRow->addWidget(exercises_);
-    headingRow->addSpacing(fontMetrics().averageCharWidth() * 2);
-    headingRow->addWidget(heading_, 1);
+    movesRow_->setObjectName(QStringLiteral("moves"));
 
     QMenu *view = WithText(files_->menuBar()->addMenu(QString()), "title", layout::viewMenu);
     view->setObjectName(QStringLiteral("viewMenu"));
     AddTextSizeCommands(
         *view, [this] { return textStep_; }, [this](int step) { emit textStepAsked(step); });
 
-    for (QWidget *text :
-         std::initializer_list<QWidget *>{code_, steps_, current_, variables_, table_})
-        fonts_.add(text);
+    // The code's font is its own; every other text follows the program's.
+    fonts_.add(code_);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(files_->menuBar());
-    layout->addLayout(headingRow);
-    layout->addWidget(state_);
-    layout->addWidget(split_, 1);
-    layout->addWidget(movesRow_);
+    arrange({}, false);
 
     for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
         QWidget::setTabOrder(control(TraceBrowser::tabOrder[i - 1]),
@@ -447,8 +394,6 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
         connect(key, &QShortcut::activated, static_cast<QPushButton *>(control(shortcut.button)),
                 &QPushButton::click);
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
     connect(steps_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -559,9 +504,24 @@ void TraceWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         Relabel(*this);
         fitPassNumber();
+        browser_.LanguageChanged();
         refresh();
+        // Captions of other widths may flow otherwise.
+        rearrange();
     }
     QWidget::changeEvent(event);
+}
+
+void TraceWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window as it does a dialog: only where no control
+    // took it, so that in an open list it closes the list alone. A shortcut
+    // would take it from the list first.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TraceWindow::fitPassNumber()
@@ -578,8 +538,11 @@ void TraceWindow::fitPassNumber()
             ->sizeFromContents(QStyle::CT_LineEdit, &option, contents, passNumber_)
             .width();
     };
-    const QString hint = passNumber_->placeholderText();
-    passNumber_->setMinimumWidth(fieldFor(hint));
+    // With larger text a narrow column may cut it short, down to a pass
+    // number's digits.
+    const QString hint = FullText(*passNumber_, "placeholderText");
+    passNumber_->setMinimumWidth(
+        textStep_ > text_size::normalStep ? fieldFor(QStringLiteral("0.00")) : fieldFor(hint));
     passNumber_->setMaximumWidth(fieldFor(hint + QStringLiteral("00")));
 }
 
@@ -607,15 +570,255 @@ void TraceWindow::setTextStep(int step)
     for (int column = 0; column + 1 < tableModel_->columnCount(); ++column)
         table_->resizeColumnToContents(column);
     prediction_->setTextStep(step);
+    tables_->updateGeometry();
+    fitPassNumber();
     // Its least size as the new text has it, before it is placed.
+    rearrange();
     layout()->activate();
     resize(wantedSize());
+    rearrange();
+}
+
+arrangement::TraceMetrics TraceWindow::metrics() const
+{
+    const QFontMetrics text(code_->font());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, code_);
+    const int around = 2 * code_->frameWidth() + 2 * int(code_->document()->documentMargin());
+    const int gap = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
+    return {text.lineSpacing(),
+            text.horizontalAdvance(QLatin1Char('x')),
+            back_->sizeHint().height(),
+            gap >= 0 ? gap : 6,
+            {around + scrollBar, around + scrollBar}};
+}
+
+void TraceWindow::rearrange()
+{
+    if (arranging_)
+        return;
+    const bool enlarged = textStep_ > text_size::normalStep;
+    arrangement::TraceLayout chosen;
+    if (enlarged) {
+        const auto widths = [](std::initializer_list<const QWidget *> row) {
+            std::vector<int> across;
+            for (const QWidget *widget : row)
+                across.push_back(NaturalWidth(*widget));
+            return across;
+        };
+        const std::vector<int> heading = widths({exerciseLabel_, exercises_, heading_});
+        const std::vector<int> code = widths({codeLabel_, editCode_, restore_, run_});
+        const std::vector<int> moves
+            = widths({back_, forward_, startOfPass_, endOfPass_, endOfLoop_, passLabel_,
+                      passNumber_, goToPass_, copy_});
+        const QMargins margins = layout()->contentsMargins();
+        const int menu = files_->menuBar()->sizeHint().height();
+        chosen = arrangement::ArrangeTrace({width() - margins.left() - margins.right(),
+                                            height() - menu - margins.top() - margins.bottom()},
+                                           metrics(), {heading, code, moves}, textStep_);
+    }
+    arrange(chosen, enlarged);
+    if (enlarged && isVisible())
+        shareTheSplits();
+}
+
+void TraceWindow::arrange(const arrangement::TraceLayout &chosen, bool enlarged)
+{
+    using Arrangement = arrangement::TraceArrangement;
+    const bool anew = arranged_ == nullptr || chosen.arrangement != layout_.arrangement
+        || enlarged != enlarged_;
+    layout_ = chosen;
+    if (!anew)
+        return;
+    const QScopedValueRollback guard(arranging_, true);
+    enlarged_ = enlarged;
+    QWidget *focused = focusWidget();
+
+    // Where the text is larger, the rows of controls flow onto more rows,
+    // and a caption or a label longer than its row takes more lines.
+    for (auto *button : findChildren<WrappingButton *>())
+        button->setWraps(enlarged);
+    for (auto *list : findChildren<ElidingComboBox *>())
+        list->setNarrows(enlarged);
+    // As wide as its longest loop asks, where it has no row of its own to fill.
+    loops_->setSizeAdjustPolicy(enlarged ? QComboBox::AdjustToContents
+                                         : QComboBox::AdjustToContentsOnFirstShow);
+    for (auto *field : findChildren<HintField *>())
+        field->setNarrows(enlarged);
+    for (QLabel *label :
+         {exerciseLabel_, codeLabel_, stepsLabel_, loopLabel_, passLabel_, heading_})
+        label->setWordWrap(enlarged);
+    const auto row = [](QWidget &box) {
+        delete box.layout();
+        auto *drawn = new QHBoxLayout(&box);
+        drawn->setContentsMargins(0, 0, 0, 0);
+        return drawn;
+    };
+    const auto flow = [](QWidget &box, std::initializer_list<QWidget *> parts) {
+        delete box.layout();
+        auto *flowing = new FlowLayout(&box);
+        for (QWidget *part : parts)
+            flowing->addWidget(part);
+    };
+    if (enlarged) {
+        flow(*headingRow_, {exerciseLabel_, exercises_, heading_});
+        flow(*codeRow_, {codeLabel_, editCode_, restore_, run_});
+        flow(*loopRow_, {loopLabel_, loops_, predict_});
+        flow(*movesRow_,
+             {back_, forward_, startOfPass_, endOfPass_, endOfLoop_, passLabel_, passNumber_,
+              goToPass_, copy_});
+    } else {
+        QHBoxLayout *heading = row(*headingRow_);
+        heading->addWidget(exerciseLabel_);
+        heading->addWidget(exercises_);
+        heading->addSpacing(fontMetrics().averageCharWidth() * 2);
+        heading->addWidget(heading_, 1);
+        QHBoxLayout *code = row(*codeRow_);
+        code->addWidget(codeLabel_, 1);
+        code->addWidget(editCode_);
+        code->addWidget(restore_);
+        code->addWidget(run_);
+        QHBoxLayout *loop = row(*loopRow_);
+        loop->addWidget(loopLabel_);
+        loop->addWidget(loops_, 1);
+        loop->addWidget(predict_);
+        QHBoxLayout *moves = row(*movesRow_);
+        for (QWidget *w : {static_cast<QWidget *>(back_), static_cast<QWidget *>(forward_),
+                           static_cast<QWidget *>(startOfPass_), static_cast<QWidget *>(endOfPass_),
+                           static_cast<QWidget *>(endOfLoop_), static_cast<QWidget *>(passLabel_),
+                           static_cast<QWidget *>(passNumber_), static_cast<QWidget *>(goToPass_)})
+            moves->addWidget(w);
+        moves->addStretch();
+        moves->addWidget(copy_);
+    }
+    // The steps and the table keep their least lines where the text is large.
+    const int stepsTall = arrangement::stepsLines * metrics().lineHeight + metrics().frame.height;
+    steps_->setMinimumHeight(enlarged ? stepsTall : 0);
+    const int tableTall
+        = (arrangement::tableLines + 1) * table_->verticalHeader()->defaultSectionSize()
+        + metrics().frame.height;
+    tables_->setMinimumHeight(enlarged ? tableTall : 0);
+
+    const auto pane = [](std::initializer_list<std::pair<QWidget *, int>> parts) {
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        for (const auto &[part, stretch] : parts)
+            column->addWidget(part, stretch);
+        return box;
+    };
+    const auto splitter = [](Qt::Orientation across, std::initializer_list<QWidget *> parts) {
+        auto *split = new QSplitter(across);
+        for (QWidget *part : parts)
+            split->addWidget(part);
+        split->setChildrenCollapsible(false);
+        return split;
+    };
+    auto *root = new QWidget;
+    auto *parts = new QVBoxLayout(root);
+    parts->setContentsMargins(0, 0, 0, 0);
+    split_ = nullptr;
+    innerSplit_ = nullptr;
+    if (chosen.arrangement == Arrangement::codeBeside) {
+        // The steps at the column's top, always in view; below them what
+        // else there is, which scrolls.
+        stepsPane_ = pane({{stepsLabel_, 0}, {steps_, 1}});
+        auto *rest = pane({{details_, 0},
+                           {movesRow_, 0},
+                           {headingRow_, 0},
+                           {state_, 0},
+                           {codeRow_, 0},
+                           {loopRow_, 0},
+                           {tables_, 1}});
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("column"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(rest);
+        split_ = splitter(Qt::Horizontal, {code_, pane({{stepsPane_, 1}, {scroll, 1}})});
+        parts->addWidget(split_, 1);
+    } else {
+        QWidget *codePane = pane({{codeRow_, 0}, {code_, 0}});
+        stepsPane_ = pane({{stepsLabel_, 0}, {steps_, 1}, {details_, 0}});
+        QWidget *tablePane = pane({{loopRow_, 0}, {tables_, 0}});
+        switch (chosen.arrangement) {
+        case Arrangement::tableBelow:
+            innerSplit_ = splitter(Qt::Horizontal, {codePane, stepsPane_});
+            innerSplit_->setStretchFactor(0, 3); // the code needs the width of its longest line
+            innerSplit_->setStretchFactor(1, 2);
+            split_ = splitter(Qt::Vertical, {innerSplit_, tablePane});
+            break;
+        case Arrangement::inARow:
+            split_ = splitter(Qt::Horizontal, {codePane, stepsPane_, tablePane});
+            break;
+        default:
+            innerSplit_ = splitter(Qt::Horizontal, {stepsPane_, tablePane});
+            split_ = splitter(Qt::Vertical, {codePane, innerSplit_});
+        }
+        parts->addWidget(headingRow_);
+        parts->addWidget(state_);
+        parts->addWidget(split_, 1);
+        parts->addWidget(movesRow_);
+    }
+    split_->setObjectName(QStringLiteral("parts"));
+
+    // In the window in place of the parts as they were, which hold none of
+    // them any more.
+    auto *window = static_cast<QVBoxLayout *>(layout());
+    if (arranged_ != nullptr) {
+        window->removeWidget(arranged_);
+        delete arranged_;
+    }
+    const bool first = arranged_ == nullptr;
+    arranged_ = root;
+    window->addWidget(root);
+    // With larger text the arrangement, not the least size of the one shown,
+    // decides what fits: the window may be made as small as the screen
+    // asks, and the arrangement follows.
+    window->setSizeConstraint(enlarged ? QLayout::SetNoConstraint : QLayout::SetDefaultConstraint);
+    if (enlarged)
+        setMinimumSize(0, 0);
+    showStepsParts(browser_.Predicting() == nullptr);
+    for (std::size_t i = 1; i < TraceBrowser::tabOrder.size(); ++i)
+        QWidget::setTabOrder(control(TraceBrowser::tabOrder[i - 1]),
+                             control(TraceBrowser::tabOrder[i]));
+    // At once, not as the layout would on the next round of events, so that
+    // the window is measured as it is.
+    if (isVisible())
+        root->show();
+    if (!first)
+        window->activate();
+    if (focused != nullptr)
+        focused->setFocus();
+    if (!first)
+        showHeading();
+}
+
+void TraceWindow::showStepsParts(bool shown)
+{
+    stepsPane_->setVisible(shown);
+    details_->setVisible(shown);
+    movesRow_->setVisible(shown);
 }
 
 QSize TraceWindow::leastFrame(QSize decoration) const
 {
     // Never smaller than its layout lets it be, so that it stays on the screen.
-    const QSize least = minimumSizeHint() + decoration;
+    QSize least = minimumSizeHint() + decoration;
+    // With larger text, room for the code's 12 lines of 40 characters and a
+    // column beside them, where the screen has it: a smaller window takes
+    // another arrangement.
+    if (enlarged_) {
+        least = {};
+        const arrangement::TraceMetrics m = metrics();
+        const ScreenSize code = arrangement::CodeLeast(m);
+        const QMargins margins = layout()->contentsMargins();
+        const QSize wanted(code.width + m.gap + arrangement::columnColumns * m.charWidth
+                               + m.frame.width + margins.left() + margins.right(),
+                           code.height + files_->menuBar()->sizeHint().height() + margins.top()
+                               + margins.bottom());
+        least = least.expandedTo(
+            (wanted + decoration).boundedTo(screen()->availableGeometry().size()));
+    }
     return {std::max(narrowestTrace, least.width()), std::max(shortestTrace, least.height())};
 }
 
@@ -642,8 +845,18 @@ void TraceWindow::placeBeside(QWidget &window, QSize decoration)
                           {box.width(), box.height()}, rect(screen));
     if (placed.window != rect(frame))
         window.move(placed.window.left, placed.window.top);
-    resize(placed.beside.width - decoration.width(), placed.beside.height - decoration.height());
-    move(placed.beside.left, placed.beside.top);
+    ScreenRect beside = placed.beside;
+    if (enlarged_) {
+        // Where large text leaves the two no room side by side, the trace
+        // keeps the room its code needs, over the main window if it must:
+        // never squeezed to the strip beside it.
+        beside.width = std::max(beside.width, std::min(least.width(), screen.width()));
+        beside.height = std::max(beside.height, std::min(least.height(), screen.height()));
+        beside.left = std::clamp(beside.left, screen.left(), screen.right() + 1 - beside.width);
+        beside.top = std::clamp(beside.top, screen.top(), screen.bottom() + 1 - beside.height);
+    }
+    resize(beside.width - decoration.width(), beside.height - decoration.height());
+    move(beside.left, beside.top);
     if (isVisible())
         shareTheSplits();
 }
@@ -662,7 +875,7 @@ bool TraceWindow::backToNormalPlace()
 
 QSplitter *TraceWindow::upperSplit() const
 {
-    return static_cast<QSplitter *>(split_->widget(0));
+    return innerSplit_;
 }
 
 void TraceWindow::keepTheStepInView()
@@ -677,10 +890,40 @@ void TraceWindow::keepTheStepInView()
 
 void TraceWindow::shareTheSplits()
 {
-    // The code and the steps three to two, as the window first opens.
+    using Arrangement = arrangement::TraceArrangement;
+    const auto share = [](QSplitter &split, std::initializer_list<int> first) {
+        const int count = split.count();
+        const int along = (split.orientation() == Qt::Horizontal ? split.width() : split.height())
+            - (count - 1) * split.handleWidth();
+        QList<int> sizes(first);
+        int taken = 0;
+        for (const int size : sizes)
+            taken += size;
+        sizes.append(std::max(along - taken, 0));
+        split.setSizes(sizes);
+    };
+    if (enlarged_ && layout_.arrangement != Arrangement::tableBelow) {
+        // As the arrangement shares the room: the code first.
+        switch (layout_.arrangement) {
+        case Arrangement::inARow:
+            share(*split_, {layout_.codeWidth, layout_.stepsWidth});
+            break;
+        case Arrangement::codeAbove:
+            share(*split_, {layout_.codeHeight});
+            share(*innerSplit_, {layout_.stepsWidth});
+            break;
+        default:
+            share(*split_, {layout_.codeWidth});
+        }
+        keepTheStepInView();
+        return;
+    }
+    // The code and the steps three to two, as the window first opens; with
+    // larger text, the code at least its 40 characters.
     QSplitter *upper = upperSplit();
     const int across = upper->width() - upper->handleWidth();
-    upper->setSizes({across * 3 / 5, across - across * 3 / 5});
+    const int code = enlarged_ ? std::min(layout_.codeWidth, across) : across * 3 / 5;
+    upper->setSizes({code, across - code});
     // The table its rows of the text's new height, and the rest above.
     const QList<int> sizes = split_->sizes();
     if (sizes.size() != 2)
@@ -689,9 +932,10 @@ void TraceWindow::shareTheSplits()
     split_->setSizes({sizes[0] + sizes[1] - least, least});
     giveTheTableItsRows();
     // With large text, eight rows would leave the code, the steps and the
-    // step in full too little: the table no more than half.
+    // step in full too little: the table no more than half, and the code
+    // its 12 lines.
     const QList<int> given = split_->sizes();
-    const int half = (given[0] + given[1]) / 2;
+    const int half = std::max((given[0] + given[1]) / 2, enlarged_ ? layout_.codeHeight : 0);
     if (given[0] < half)
         split_->setSizes({half, given[0] + given[1] - half});
     keepTheStepInView();
@@ -703,12 +947,25 @@ void TraceWindow::showEvent(QShowEvent *event)
     // Once, at the size it was given: later the user's own split stays.
     if (!shown_) {
         shown_ = true;
-        giveTheTableItsRows();
+        if (enlarged_)
+            shareTheSplits();
+        else
+            giveTheTableItsRows();
     }
+}
+
+void TraceWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Larger text may want another arrangement for another size.
+    if (enlarged_ || textStep_ > text_size::normalStep)
+        rearrange();
 }
 
 void TraceWindow::giveTheTableItsRows()
 {
+    if (innerSplit_ == nullptr || split_->widget(0) != innerSplit_)
+        return;
     const QList<int> sizes = split_->sizes();
     if (sizes.size() != 2)
         return;
@@ -929,7 +1186,9 @@ void TraceWindow::showEditing()
 
 void TraceWindow::showHeading()
 {
-    heading_->setText(QString::fromUtf8(browser_.Heading()));
+    // Where the text is large, its file's name may be wider than its column.
+    const QString heading = QString::fromUtf8(browser_.Heading());
+    heading_->setText(enlarged_ ? Breakable(heading) : heading);
     const QSignalBlocker blocker(exercises_);
     const std::vector<std::string> names = browser_.ExerciseNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -1053,8 +1312,12 @@ void TraceWindow::showPredicting(bool focus)
     if (switching || !prediction_->shows(browser_.Predicting()) || (focus && predicting))
         prediction_->show(&browser_, focus && predicting);
     tables_->setCurrentWidget(predicting ? static_cast<QWidget *>(prediction_) : table_);
-    stepsPane_->setVisible(!predicting);
-    movesRow_->setVisible(!predicting);
+    // The page put away asks for no room, which large text would make wide.
+    const QSizePolicy ignored(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    prediction_->setSizePolicy(predicting ? QSizePolicy() : ignored);
+    table_->setSizePolicy(predicting ? ignored
+                                     : QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding));
+    showStepsParts(!predicting);
     if (focus && !predicting)
         steps_->setFocus();
 }

@@ -9,6 +9,7 @@
 // menu and Run are for the student's own code.
 #pragma once
 
+#include "arrangement.h"
 #include "text_size.h"
 #include "text_zoom.h"
 #include "trace_browser.h"
@@ -91,9 +92,21 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The text and the controls as measured now, for the arrangement.
+    arrangement::TraceMetrics metrics() const;
+    // The arrangement for the window's size and text size, put in place
+    // where it is another than the one shown.
+    void rearrange();
+    // Puts the parts in `layout`'s arrangement: at the normal size as the
+    // window is drawn, with larger text with each row of controls flowing.
+    void arrange(const arrangement::TraceLayout &layout, bool enlarged);
+    // The steps, their moves and the step in full, put away while predicting.
+    void showStepsParts(bool shown);
     void giveTheTableItsRows();
     // The split as when the window opened, after its text or size changed.
     void shareTheSplits();
@@ -180,8 +193,25 @@ private:
     QStackedWidget *tables_ = nullptr;
     QWidget *stepsPane_ = nullptr;
     QWidget *movesRow_ = nullptr;
-    // The code and the steps above, the trace table below.
+    // The rows of controls above the parts, and what the arrangements place.
+    QWidget *headingRow_ = nullptr;
+    QWidget *codeRow_ = nullptr;
+    QWidget *loopRow_ = nullptr;
+    QWidget *details_ = nullptr;
+    QLabel *exerciseLabel_ = nullptr;
+    QLabel *codeLabel_ = nullptr;
+    QLabel *stepsLabel_ = nullptr;
+    QLabel *loopLabel_ = nullptr;
+    QLabel *passLabel_ = nullptr;
+    // All the parts as arranged, below the menu bar.
+    QWidget *arranged_ = nullptr;
+    arrangement::TraceLayout layout_;
+    bool enlarged_ = false;
+    bool arranging_ = false;
+    // Normally the code and the steps above, the trace table below; the
+    // splitter of the parts, and the one within it, if any.
     QSplitter *split_ = nullptr;
+    QSplitter *innerSplit_ = nullptr;
     bool shown_ = false;
     int markedLine_ = -1;
     // While the view's text is put there, not typed.

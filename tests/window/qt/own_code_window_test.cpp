@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -118,6 +119,7 @@ private slots:
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
     void theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAndPredict();
+    void aLanguageSwitchRenamesTheOwnCodeAndKeepsTheFonts();
 
 private:
     void openTrace();
@@ -696,6 +698,59 @@ void OwnCodeWindowTest::theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAn
     inTrace<QPushButton>("predict")->click();
     QVERIFY(trace()->browser().Predicting() != nullptr);
     QVERIFY(trace()->browser().CodeViewText().find("while (i <= 4)") != std::string::npos);
+}
+
+// View > Language while the student's own code is shown: its name, the
+// heading and the state line in the new language; every control of the
+// trace in the font it had, and the main window's buttons in the one they
+// get in that language from the start.
+void OwnCodeWindowTest::aLanguageSwitchRenamesTheOwnCodeAndKeepsTheFonts()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(!code()->isReadOnly());
+    auto *exercises = inTrace<QComboBox>("exercises");
+    const auto fontsIn = [](const QWidget &root, bool buttons) {
+        QStringList seen;
+        for (const QWidget *widget : root.findChildren<QWidget *>())
+            if (widget->window() == &root
+                && (qobject_cast<const QPushButton *>(widget) != nullptr) == buttons)
+                seen << QStringLiteral("%1 %2: %3")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                 widget->objectName(), widget->font().toString());
+        return seen;
+    };
+    const auto fonts = [&] {
+        return fontsIn(*trace(), true) + fontsIn(*trace(), false) + fontsIn(*window, false);
+    };
+    const QStringList before = fonts();
+    QVERIFY(before.size() > 40);
+    const auto choose = [this](const char *language) {
+        window->findChild<QAction *>(language)->trigger();
+    };
+    const auto backToEnglish = qScopeGuard([&] { choose("actionLanguage_en"); });
+
+    struct Shown {
+        const char *language;
+        QString name, heading, state;
+    };
+    for (const Shown &shown :
+         {Shown{
+              "actionLanguage_es", QStringLiteral("MyLoop (tu código)"),
+              QStringLiteral("Todavía no se ha trazado ninguna ejecución de MyLoop (sin guardar)"),
+              QStringLiteral("Pulsa Ejecutar (F5) para ejecutar tu código, con su traza.")},
+          Shown{"actionLanguage_en", QStringLiteral("MyLoop (your code)"),
+                QStringLiteral("No run of MyLoop (not saved) traced yet"),
+                QStringLiteral("Press Run (F5) to run your code, traced.")}}) {
+        choose(shown.language);
+        QCOMPARE(exercises->itemText(exercises->count() - 1), shown.name);
+        QCOMPARE(exercises->currentText(), shown.name);
+        QCOMPARE(heading(), shown.heading);
+        QCOMPARE(state(), shown.state);
+        QCOMPARE(fonts(), before);
+        const Form1 fresh;
+        QCOMPARE(fontsIn(*window, true), fontsIn(fresh, true));
+    }
 }
 
 int main(int argc, char *argv[])

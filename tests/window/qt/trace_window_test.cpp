@@ -1,6 +1,7 @@
 // The loop trace window through the real main window, driven with the
 // keyboard and read the way a screen reader reads it: through each widget's
 // accessibility interface.
+#include "captions.h"
 #include "code_view.h"
 #include "form1.h"
 #include "modal_script.h"
@@ -11,19 +12,26 @@
 #include "code_edits.h"
 #include "code_session.h"
 #include "exercises.h"
+#include "text_size.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -65,6 +73,12 @@ private slots:
     void textSizeKeysInBothWindows();
     void textGrowsInBothWindowsWhichShareTheScreen();
     void aTraceOpenedAfterTheTextGrewHasItsSize();
+    void escapeClosesAnOpenListAlone_data();
+    void escapeClosesAnOpenListAlone();
+    void escapeElsewhereClosesTheWindow_data();
+    void escapeElsewhereClosesTheWindow();
+    void largeTextGrowsEveryControlAndKeepsTheCodeReadable_data();
+    void largeTextGrowsEveryControlAndKeepsTheCodeReadable();
 
 private:
     // Opens the trace with F2, then gives the main window back its focus.
@@ -998,9 +1012,21 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
         QVERIFY(bigger.window.height() > first.window.height());
     if (screen.width() >= 1366)
         QVERIFY(bigger.window.width() > first.window.width());
-    // The buttons keep their size; the panel takes all the window gains.
-    QCOMPARE(bigger.panel - first.panel, bigger.window - first.window);
-    QCOMPARE(button->size(), QSize(105, 25));
+    // The buttons grow with the text where the screen has room for them (at
+    // twice the pixels it has none), and the panel beside them takes what
+    // else the window gains: from where they end, to as far from the
+    // window's edge as they have grown.
+    const bool growing = screen.width() >= 800;
+    QCOMPARE(button->size(), growing ? QSize(181, 43) : QSize(105, 25));
+    if (growing) {
+        QCOMPARE(panel()->geometry().left(), 456);
+        QCOMPARE(window->findChild<QWidget *>("clientArea")->width() - panel()->geometry().right()
+                     - 1,
+                 19);
+    } else {
+        QCOMPARE(bigger.panel - first.panel,
+                 window->findChild<QWidget *>("clientArea")->size() - QSize(460, 165));
+    }
     QCOMPARE(sharing(), QString());
     QCOMPARE(QApplication::focusWidget(), button);
     QVERIFY(markedLineShown());
@@ -1033,7 +1059,12 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
         QTest::keyClick(steps, Qt::Key_Plus, Qt::ControlModifier);
     const Seen largest = seen();
     QCOMPARE(notZoomed(largest, 4.0), QString());
-    QCOMPARE(sharing(), QString());
+    // There the two no longer fit side by side, as the trace keeps room for
+    // its code: each is still wholly on the screen.
+    if (roomy) {
+        QVERIFY(screen.contains(window->frameGeometry()));
+        QVERIFY(screen.contains(trace()->frameGeometry()));
+    }
     // The step in full and its variables keep every line: where the window
     // has too little room for them, they scroll as one.
     auto *variables = inTrace<QLabel>("variables");
@@ -1081,14 +1112,293 @@ void TraceWindowTest::aTraceOpenedAfterTheTextGrewHasItsSize()
     if (screen.width() >= 1366)
         QVERIFY(sharing());
 
-    // Closed, it follows the text, and shares the screen as it comes back.
+    // Closed, it follows the text, and comes back on the screen, beside the
+    // main window where the two still fit side by side; at 4x on a laptop
+    // they do not, as the trace keeps room for 40 characters of code.
     trace()->close();
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
     openTrace();
     QCOMPARE(code()->font().pointSizeF(), normalCode * 4);
-    if (screen.width() >= 1366)
-        QVERIFY(sharing());
+    if (screen.width() >= 1366) {
+        QVERIFY(screen.contains(window->frameGeometry()));
+        QVERIFY(screen.contains(trace()->frameGeometry()));
+        const QSize decoration = trace()->frameGeometry().size() - trace()->size();
+        if (window->frameGeometry().width() + tarvelo::boxGap
+                + trace()->leastFrame(decoration).width()
+            <= screen.width())
+            QVERIFY(sharing());
+    }
+}
+
+void TraceWindowTest::escapeClosesAnOpenListAlone_data()
+{
+    QTest::addColumn<QString>("list");
+    // A drop-down list, or a menu of the menu bar, named by its control.
+    QTest::newRow("Exercise list") << QStringLiteral("exercises");
+    QTest::newRow("loops") << QStringLiteral("loops");
+    QTest::newRow("File menu") << QStringLiteral("&File");
+    QTest::newRow("View menu") << QStringLiteral("&View");
+}
+
+void TraceWindowTest::escapeClosesAnOpenListAlone()
+{
+    QFETCH(QString, list);
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+
+    if (auto *combo = inTrace<QComboBox>(qPrintable(list))) {
+        QVERIFY(combo->count() > 0);
+        combo->setFocus();
+        // Alt+Down opens the list, as a student would.
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    } else {
+        auto *bar = inTrace<QMenuBar>("fileMenuBar");
+        QAction *menu = nullptr;
+        for (QAction *action : bar->actions())
+            if (action->text() == list)
+                menu = action;
+        QVERIFY(menu);
+        bar->setActiveAction(menu);
+    }
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup->isVisible());
+
+    // Through the window system, as a key reaches the open list.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QTest::qWait(50);
+    QVERIFY(trace()->isVisible());
+
+    // With no list open, Escape closes the window. The offscreen platform
+    // leaves a closed menu the active window.
+    QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    QTest::keyClick(trace()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!trace()->isVisible());
+}
+
+void TraceWindowTest::escapeElsewhereClosesTheWindow_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *control : {"steps", "variables", "back", "passNumber", "goToPass", "loops",
+                                "traceTable", "editCode", "code", "exercises", "predict"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+void TraceWindowTest::escapeElsewhereClosesTheWindow()
+{
+    QFETCH(QString, control);
+    openTrace();
+    ModalScript script;
+    script.answer("9");
+    press("cmdEj1", script);
+    trace()->activateWindow();
+    QTRY_VERIFY(trace()->isActiveWindow());
+    auto *focused = inTrace<QWidget>(qPrintable(control));
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(trace()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!trace()->isVisible());
+}
+
+void TraceWindowTest::largeTextGrowsEveryControlAndKeepsTheCodeReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Spanish") << QStringLiteral("es");
+}
+
+namespace {
+
+// A control cut short or off its window, by what it shows of itself: a
+// button or a drop-down list narrower or lower than its text needs, or a
+// part of it outside the window, or outside the part of a scrolling column
+// that holds it.
+QStringList cutShort(const QWidget &window)
+{
+    QStringList cut;
+    // A column that scrolls, down only: nothing in it wider than it, on a
+    // screen of a laptop's width or more, where it is at least a dozen
+    // characters wide.
+    const bool wide = window.screen()->availableGeometry().width() >= 1366;
+    for (const QScrollArea *column : window.findChildren<QScrollArea *>())
+        if (wide && column->window() == &window && column->isVisibleTo(&window)
+            && column->widget() != nullptr
+            && column->widget()->width() > column->viewport()->width())
+            cut << QStringLiteral("%1 %2 px wide in %3 px")
+                       .arg(column->objectName())
+                       .arg(column->widget()->width())
+                       .arg(column->viewport()->width());
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&window) || widget->window() != &window
+            || (!qobject_cast<const QAbstractButton *>(widget)
+                && !qobject_cast<const QComboBox *>(widget) && !qobject_cast<const QLabel *>(widget)
+                && !qobject_cast<const QLineEdit *>(widget)))
+            continue;
+        const QSize least = widget->minimumSizeHint();
+        const int tall = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
+                                                     : widget->sizeHint().height();
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        if (label != nullptr && label->text().isEmpty())
+            continue;
+        if (widget->width() < least.width() || widget->height() < tall)
+            cut << QStringLiteral("%1 \"%2\" %3x%4, needs %5x%6")
+                       .arg(widget->objectName(), widget->property("text").toString())
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(least.width())
+                       .arg(tall);
+        // Within each parent up to the window, or the scrolling part.
+        QRect shown(QPoint(0, 0), widget->size());
+        for (const QWidget *w = widget; w != &window && w->parentWidget() != nullptr;
+             w = w->parentWidget()) {
+            shown.translate(w->pos());
+            const QWidget *parent = w->parentWidget();
+            if (parent->parentWidget() != nullptr
+                && qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()))
+                break; // a scroll area's content, which scrolls
+            if (!QRect(QPoint(0, 0), parent->size()).contains(shown)) {
+                cut << QStringLiteral("%1 \"%2\" outside %3")
+                           .arg(widget->objectName(), widget->property("text").toString(),
+                                parent->objectName());
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// Bigger text for a projector grows every text of both windows, their
+// prompts, message boxes and menus, as a browser's zoom does, and the
+// windows make room for it; at 3x on a laptop's screen the code still shows
+// 12 lines of 40 characters and the steps 4 lines.
+void TraceWindowTest::largeTextGrowsEveryControlAndKeepsTheCodeReadable()
+{
+    QFETCH(QString, language);
+    const QByteArray languageCode = language.toUtf8();
+    tarvelo::SwitchLanguage(
+        std::string_view(languageCode.constData(), std::size_t(languageCode.size())));
+    const auto backToEnglish = qScopeGuard([] { tarvelo::SwitchLanguage("en"); });
+    const qreal normalPoints = QApplication::font().pointSizeF();
+    QVERIFY(normalPoints > 0);
+    openTrace();
+    ModalScript first;
+    first.answer("9");
+    press("cmdEj1", first);
+
+    // 3x: the first step of at least three times the normal size.
+    int step = tarvelo::text_size::normalStep;
+    while (tarvelo::text_size::Zoom(step) < 3)
+        ++step;
+    const qreal zoom = tarvelo::text_size::Zoom(step);
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    for (int i = 0; i < step; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+
+    // The text of every control but the code and the panel, which have
+    // fonts of their own that grow as much.
+    const auto notZoomed = [&](const QWidget &widget) {
+        const qreal points = widget.font().pointSizeF();
+        return qAbs(points / normalPoints - zoom) < 0.01
+            ? QString()
+            : QStringLiteral("%1 %2 pt").arg(widget.objectName()).arg(points);
+    };
+    QStringList small;
+    for (const QWidget *control : std::initializer_list<const QWidget *>{
+             trace()->findChild<QMenuBar *>(), inTrace<QMenu>("viewMenu"),
+             inTrace<QPushButton>("back"), inTrace<QPushButton>("run"), inTrace<QLabel>("heading"),
+             inTrace<QLabel>("state"), inTrace<QLineEdit>("passNumber"),
+             inTrace<QComboBox>("exercises"), inTrace<QListView>("steps"),
+             inTrace<QTableView>("traceTable"), window->findChild<QMenuBar *>("menuBar")})
+        small << notZoomed(*control);
+    small.removeAll(QString());
+    QCOMPARE(small.join(QStringLiteral("; ")), QString());
+    QCOMPARE(code()->font().pointSizeF(),
+             QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF() * zoom);
+
+    // The main window's buttons grow with it, as far as the screen lets them.
+    const QRect screen = window->screen()->availableGeometry();
+    auto *button = window->findChild<QPushButton *>("cmdEj1");
+    if (screen.width() >= 1366 && screen.height() >= 768)
+        QCOMPARE(button->size(), QSize(qRound(105 * zoom), qRound(25 * zoom)));
+    // At twice the pixels the screen has no room for them to grow.
+    if (screen.width() >= 800)
+        QVERIFY(button->width() > 105 && button->height() > 25);
+    QCOMPARE(cutShort(*window).join(QStringLiteral("; ")), QString());
+    QCOMPARE(cutShort(*trace()).join(QStringLiteral("; ")), QString());
+
+    const auto onScreen = [&](const QWidget &shown) {
+        return screen.contains(shown.frameGeometry()) ? QString()
+                                                      : QStringLiteral("%1 at %2x%3+%4+%5")
+                                                            .arg(shown.objectName())
+                                                            .arg(shown.frameGeometry().width())
+                                                            .arg(shown.frameGeometry().height())
+                                                            .arg(shown.frameGeometry().x())
+                                                            .arg(shown.frameGeometry().y());
+    };
+    if (screen.width() >= 1366 && screen.height() >= 768) {
+        QCOMPARE(onScreen(*window), QString());
+        QCOMPARE(onScreen(*trace()), QString());
+        // 12 whole lines of 40 characters of code, 4 of steps, in view.
+        const QFontMetrics codeText(code()->font());
+        const int margins = 2 * int(code()->document()->documentMargin());
+        QVERIFY2(code()->viewport()->height() - margins >= 12 * codeText.lineSpacing(),
+                 qPrintable(QStringLiteral("%1 px").arg(code()->viewport()->height())));
+        QVERIFY2(code()->viewport()->width() - margins >= 40 * codeText.horizontalAdvance('x'),
+                 qPrintable(QStringLiteral("%1 px").arg(code()->viewport()->width())));
+        auto *steps = inTrace<QListView>("steps");
+        QVERIFY(steps->isVisible());
+        QVERIFY2(steps->viewport()->height() >= 4 * steps->sizeHintForRow(0),
+                 qPrintable(QStringLiteral("%1 px").arg(steps->viewport()->height())));
+        const QRect stepsShown(steps->mapTo(trace(), QPoint(0, 0)), steps->size());
+        QVERIFY(trace()->rect().contains(stepsShown));
+    }
+
+    // The names in View > Language whole beside their check mark, which the
+    // style draws as large as the item is high.
+    auto *languages = window->findChild<QMenu *>("menuLanguage");
+    languages->popup(window->mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(languages->isVisible());
+    for (QAction *language : languages->actions())
+        QVERIFY2(languages->actionGeometry(language).width()
+                     >= languages->fontMetrics().horizontalAdvance(language->text())
+                         + languages->actionGeometry(language).height(),
+                 qPrintable(QStringLiteral("%1 in %2 px")
+                                .arg(language->text())
+                                .arg(languages->actionGeometry(language).width())));
+    languages->hide();
+
+    // A prompt and a message box in the same large text, on the screen.
+    QStringList boxes;
+    ModalScript asked;
+    asked.inspect = [&](QWidget *box) {
+        // On the screen wherever it is not larger than that.
+        const bool fits = box->frameGeometry().width() <= screen.width()
+            && box->frameGeometry().height() <= screen.height();
+        QStringList seen{notZoomed(*box), fits ? onScreen(*box) : QString()};
+        for (const QWidget *part : box->findChildren<QWidget *>())
+            if (qobject_cast<const QLabel *>(part) || qobject_cast<const QAbstractButton *>(part)
+                || qobject_cast<const QLineEdit *>(part))
+                seen << notZoomed(*part);
+        seen << cutShort(*box);
+        seen.removeAll(QString());
+        boxes << seen;
+    };
+    asked.answer("x").dismiss();
+    press("cmdEj1", asked);
+    QCOMPARE(asked.seen.size(), 2);
+    QCOMPARE(boxes.join(QStringLiteral("; ")), QString());
 }
 
 int main(int argc, char *argv[])
