@@ -186,8 +186,14 @@ void Form1::setTextStep(int step)
     if (step == textStep)
         return;
     // Normal size brings each window back where it was.
-    if (textStep == text_size::normalStep)
-        normalPlace = pos();
+    const auto frameOf = [](const QWidget &widget) {
+        const QRect frame = widget.frameGeometry();
+        return ScreenRect{frame.x(), frame.y(), frame.width(), frame.height()};
+    };
+    const bool traceShown = traceWindow != nullptr && traceWindow->isVisible();
+    normalBack
+        = normalPlaces.Change(textStep, step, frameOf(*this),
+                              traceShown ? std::optional(frameOf(*traceWindow)) : std::nullopt);
     textStep = step;
     textSizeChangedWithoutTrace = traceWindow == nullptr || !traceWindow->isVisible();
     // Every control's text first, so that each window measures its own anew.
@@ -239,10 +245,13 @@ void Form1::fitToText()
     fitCaptions();
     layout()->activate();
 
-    if (textStep == text_size::normalStep && normalPlace) {
-        move(*std::exchange(normalPlace, std::nullopt));
-        if (traceWindow != nullptr && traceWindow->backToNormalPlace())
+    if (const text_size::NormalPlaces::Frames back = std::exchange(normalBack, {}); back.window) {
+        move(back.window->left, back.window->top);
+        if (traceWindow != nullptr && back.beside) {
+            const ScreenRect &frame = *back.beside;
+            traceWindow->backToNormalPlace(QRect(frame.left, frame.top, frame.width, frame.height));
             return;
+        }
     }
     if (traceWindow != nullptr && traceWindow->isVisible()) {
         traceWindow->placeBeside(*this, traceWindow->frameGeometry().size() - traceWindow->size());
@@ -262,8 +271,7 @@ void Form1::fitToText()
 void Form1::run(Exercise exercise, QPushButton *button)
 {
     // A screen reader hears on each prompt that the code runs as changed.
-    dialogue.setExerciseName(
-        QString::fromStdString(session.RunName(exercise)));
+    dialogue.setExerciseName(QString::fromStdString(session.RunName(exercise)));
     // Recorded only while the trace window is shown, which draws the run up
     // to each prompt while it waits; its code as last typed.
     if (traceWindow != nullptr)

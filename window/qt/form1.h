@@ -73,7 +73,10 @@ private:
     // Kept for the run only.
     int textStep = text_size::normalStep;
     // Where it was as the text left its normal size.
-    std::optional<QPoint> normalPlace;
+    // Where Normal size puts both windows back, and where it is to put them
+    // once the window has been fitted to the text.
+    text_size::NormalPlaces normalPlaces;
+    text_size::NormalPlaces::Frames normalBack;
     // Since the trace window was last shown, or before it first was.
     bool textSizeChangedWithoutTrace = false;
     ZoomedFonts zoomedFonts;

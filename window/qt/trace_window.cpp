@@ -559,11 +559,8 @@ void TraceWindow::setTextStep(int step)
 {
     if (step == textStep_)
         return;
-    if (textStep_ == text_size::normalStep) {
-        normalPlace_.reset();
-        if (isVisible())
-            normalPlace_ = NormalPlace{geometry(), split_->sizes(), upperSplit()->sizes()};
-    }
+    if (textStep_ == text_size::normalStep)
+        normalSplits_ = NormalSplits{split_->sizes(), upperSplit()->sizes()};
     textStep_ = step;
     fonts_.apply(step);
     FitRowsToFont(*table_);
@@ -861,16 +858,15 @@ void TraceWindow::placeBeside(QWidget &window, QSize decoration)
         shareTheSplits();
 }
 
-bool TraceWindow::backToNormalPlace()
+void TraceWindow::backToNormalPlace(const QRect &frame)
 {
-    if (textStep_ != text_size::normalStep || !normalPlace_ || !isVisible())
-        return false;
-    const NormalPlace place = *std::exchange(normalPlace_, std::nullopt);
-    setGeometry(place.geometry);
-    split_->setSizes(place.split);
-    upperSplit()->setSizes(place.upper);
+    move(frame.topLeft());
+    resize(frame.size() - (frameGeometry().size() - size()));
+    if (const std::optional<NormalSplits> splits = std::exchange(normalSplits_, std::nullopt)) {
+        split_->setSizes(splits->split);
+        upperSplit()->setSizes(splits->upper);
+    }
     keepTheStepInView();
-    return true;
 }
 
 QSplitter *TraceWindow::upperSplit() const

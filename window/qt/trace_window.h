@@ -60,9 +60,9 @@ public:
     // screen side by side, as when it opened, this one at its present size
     // or smaller; `decoration` is what a frame adds to a window's size.
     void placeBeside(QWidget &window, QSize decoration);
-    // At the normal text size again, back where it was and as it was split
-    // as the text left it, if it has not been hidden since; whether it was.
-    bool backToNormalPlace();
+    // At the normal text size again, its frame back at `frame`, where it was
+    // as the text left it (text_size::NormalPlaces), and split as it was.
+    void backToNormalPlace(const QRect &frame);
     // The least its frame may be made beside or below the main window.
     QSize leastFrame(QSize decoration) const;
     // The room a prompt of `window` takes beside it.
@@ -220,12 +220,12 @@ private:
     QTimer typingPause_;
     int textStep_ = text_size::normalStep;
     ZoomedFonts fonts_;
-    struct NormalPlace {
-        QRect geometry;
+    // How it was split as the text left the normal size.
+    struct NormalSplits {
         QList<int> split;
         QList<int> upper;
     };
-    std::optional<NormalPlace> normalPlace_;
+    std::optional<NormalSplits> normalSplits_;
 };
 
 } // namespace tarvelo

@@ -922,6 +922,7 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
         int panelPixels, rowHeight;
         QSize panel, window, trace;
         QList<int> splits;
+        QPoint windowAt, traceAt; // the frames' places
     };
     // The code and the steps beside each other, the table below them.
     const auto splits = [&] {
@@ -945,7 +946,9 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
                     panel()->size(),
                     window->size(),
                     trace()->size(),
-                    splits()};
+                    splits(),
+                    window->frameGeometry().topLeft(),
+                    trace()->frameGeometry().topLeft()};
     };
     const Seen first = seen();
     QCOMPARE(first.panelPixels, 12);
@@ -1047,10 +1050,12 @@ void TraceWindowTest::textGrowsInBothWindowsWhichShareTheScreen()
     QCOMPARE(normal.rowHeight, first.rowHeight);
     QCOMPARE(normal.panel, first.panel);
     QCOMPARE(normal.window, first.window);
+    QCOMPARE(normal.windowAt, first.windowAt);
     // A trace larger than the screen is as small as its layout lets it be.
     if (roomy) {
         QCOMPARE(normal.trace, first.trace);
         QCOMPARE(normal.splits, first.splits);
+        QCOMPARE(normal.traceAt, first.traceAt);
     }
     QVERIFY(markedLineShown());
 
