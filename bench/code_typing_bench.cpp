@@ -36,6 +36,7 @@
 #include <vector>
 
 using namespace tarvelo;
+using namespace tarvelo::qt;
 using tarvelo::bench::TypedProgram;
 
 namespace {

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    tarvelo::Form1 window;
+    tarvelo::qt::Form1 window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <memory>
 
-using tarvelo::Form1;
-using tarvelo::ResultsPanel;
+using tarvelo::qt::Form1;
+using tarvelo::qt::ResultsPanel;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVELO_ASAN 1

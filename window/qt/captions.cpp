@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -87,4 +87,4 @@ void SwitchLanguage(std::string_view code)
     }
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 // The text in the current language, as a QString.
 QString Translated(std::string_view text);
@@ -39,4 +39,4 @@ void Relabel(QObject &root);
 // window then hears QEvent::LanguageChange.
 void SwitchLanguage(std::string_view code);
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -1,6 +1,6 @@
 #include "code_gutter.h"
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 CodeGutter::CodeGutter(QWidget &code, Painter paint) : QWidget(&code), paint_(std::move(paint))
 {
@@ -13,4 +13,4 @@ void CodeGutter::paintEvent(QPaintEvent *event)
     paint_(event);
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

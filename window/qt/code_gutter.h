@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class CodeGutter final : public QWidget {
 public:
@@ -22,4 +22,4 @@ private:
     Painter paint_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

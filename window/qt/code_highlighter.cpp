@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -172,4 +172,4 @@ void CodeHighlighter::highlightBlock(const QString &text)
     setCurrentBlockState(inComment ? 1 : 0);
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -9,7 +9,7 @@
 
 class QPlainTextEdit;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class CodeHighlighter final : public QSyntaxHighlighter {
 public:
@@ -39,4 +39,4 @@ private:
     QTextCharFormat comment_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QTextBlock>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -158,4 +158,4 @@ void CodeView::paintGutter(QPaintEvent *event)
     }
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -8,7 +8,7 @@
 
 #include <QPlainTextEdit>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class CodeGutter;
 class CodeHighlighter;
@@ -51,4 +51,4 @@ private:
     int markedLine_ = 0;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

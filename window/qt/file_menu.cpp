@@ -15,7 +15,7 @@
 
 #include <utility>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -201,4 +201,4 @@ void FileMenu::showProblem(const std::string &message)
     box.exec();
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -15,7 +15,7 @@
 class QMenuBar;
 class QWidget;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 // How the File menu asks for a file: the platform's own dialogs, filtered to
 // C++ source. A test puts its own in their place. Each gives the path
@@ -65,4 +65,4 @@ private:
     QMenuBar *menuBar_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -17,7 +17,7 @@
 #include <climits>
 #include <vector>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 FlowLayout::FlowLayout(QWidget *parent) : QLayout(parent)
 {
@@ -355,4 +355,4 @@ int NaturalWidth(const QWidget &widget)
     return widget.sizeHint().width();
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -11,7 +11,7 @@
 #include <QList>
 #include <QPushButton>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 // Its items from the left, each as wide as it asks but no wider than the
 // row, onto as many rows as they need, each row as high as its highest.
@@ -126,4 +126,4 @@ QString Breakable(const QString &text);
 // it asks for.
 int NaturalWidth(const QWidget &widget);
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <utility>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -319,4 +319,4 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

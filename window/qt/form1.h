@@ -20,7 +20,7 @@
 
 class QPushButton;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class ResultsPanel;
 class TraceWindow;
@@ -82,4 +82,4 @@ private:
     ZoomedFonts zoomedFonts;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

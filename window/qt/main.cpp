@@ -73,9 +73,9 @@ int main(int argc, char *argv[])
 
     // The desktop's language, as gettext would pick it; English where the
     // program has no catalog for it.
-    tarvelo::SwitchLanguage(tarvelo::LanguageFromEnvironment());
+    tarvelo::qt::SwitchLanguage(tarvelo::LanguageFromEnvironment());
 
-    tarvelo::Form1 window;
+    tarvelo::qt::Form1 window;
     window.show();
     return QApplication::exec();
 }

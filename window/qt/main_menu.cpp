@@ -12,7 +12,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -87,4 +87,4 @@ QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace,
     return bar;
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

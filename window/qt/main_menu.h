@@ -8,11 +8,11 @@
 class QMenuBar;
 class QWidget;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 // `step` and `setStep` are the program's text size step, as for
 // AddTextSizeCommands.
 QMenuBar *CreateMainMenu(QWidget &window, std::function<void()> showTrace,
                          std::function<int()> step, std::function<void(int)> setStep);
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QPalette>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 PredictionModel::PredictionModel(TraceBrowser *browser, QObject *parent)
     : QAbstractTableModel(parent), browser_(browser)
@@ -163,4 +163,4 @@ QVariant PredictionModel::headerData(int section, Qt::Orientation orientation, i
     return QString::fromUtf8(shown->Columns()[std::size_t(section)]);
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

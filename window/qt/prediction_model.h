@@ -8,7 +8,7 @@
 
 #include <QAbstractTableModel>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class PredictionModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -50,4 +50,4 @@ private:
     int columns_ = 0;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -17,7 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -332,4 +332,4 @@ void PredictionView::showTrace()
     emit traceAsked(std::nullopt);
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

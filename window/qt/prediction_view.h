@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class PredictionModel;
 
@@ -72,4 +72,4 @@ private:
     QWidget *buttonsRow_ = nullptr;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <type_traits>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -202,4 +202,4 @@ QString QtDialogue::takeUnheardLines()
     return QString::fromUtf8(unheard_.Take());
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -11,7 +11,7 @@
 
 class QDialog;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class ResultsPanel;
 
@@ -43,4 +43,4 @@ private:
     QPointer<const QWidget> keepClear_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

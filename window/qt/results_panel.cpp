@@ -11,7 +11,7 @@
 #include <QStyleOptionFocusRect>
 #include <QTextBlock>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -174,4 +174,4 @@ void ResultsPanel::paintEvent(QPaintEvent *event)
     }
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class ResultsPanel : public QPlainTextEdit {
     Q_OBJECT
@@ -38,4 +38,4 @@ private:
     bool empty_ = true;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

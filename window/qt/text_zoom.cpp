@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QTableView>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -105,4 +105,4 @@ void ZoomedFonts::apply(int step) const
             widget->setFont(ZoomedFont(font, step));
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -17,7 +17,7 @@
 class QMenu;
 class QTableView;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 // The key of one of text_size::keyBindings.
 QKeySequence TextSizeKey(const text_size::KeyBinding &binding);
@@ -51,4 +51,4 @@ private:
     QList<std::pair<QPointer<QWidget>, QFont>> normal_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -3,7 +3,7 @@
 #include "trace_browser.h"
 #include "trace_text.h"
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 TraceStepsModel::TraceStepsModel(const TraceBrowser *browser, QObject *parent)
     : QAbstractListModel(parent), browser_(browser)
@@ -38,4 +38,4 @@ QVariant TraceStepsModel::data(const QModelIndex &index, int role) const
         trace_text::Step(browser_->Trace()->Steps()[std::size_t(index.row())]));
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

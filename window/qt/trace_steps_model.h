@@ -5,8 +5,10 @@
 #include <QAbstractListModel>
 
 namespace tarvelo {
-
 class TraceBrowser;
+}
+
+namespace tarvelo::qt {
 
 class TraceStepsModel final : public QAbstractListModel {
 public:
@@ -23,4 +25,4 @@ private:
     const TraceBrowser *browser_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

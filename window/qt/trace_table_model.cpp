@@ -3,7 +3,7 @@
 #include "trace_browser.h"
 #include "trace_text.h"
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 TraceTableModel::TraceTableModel(const TraceBrowser *browser, QObject *parent)
     : QAbstractTableModel(parent), browser_(browser)
@@ -64,4 +64,4 @@ QVariant TraceTableModel::headerData(int section, Qt::Orientation orientation, i
     return columns_[section];
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

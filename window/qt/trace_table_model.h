@@ -6,9 +6,11 @@
 #include <QStringList>
 
 namespace tarvelo {
-
 class TraceBrowser;
 struct TraceTable;
+} // namespace tarvelo
+
+namespace tarvelo::qt {
 
 class TraceTableModel final : public QAbstractTableModel {
 public:
@@ -33,4 +35,4 @@ private:
     QStringList columns_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -48,7 +48,7 @@
 #include <random>
 #include <utility>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
@@ -1340,4 +1340,4 @@ void TraceWindow::showEditButtons()
     predict_->setEnabled(browser_.CanPressPredict());
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

@@ -31,7 +31,7 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 class CodeView;
 class FileMenu;
@@ -228,4 +228,4 @@ private:
     std::optional<NormalSplits> normalSplits_;
 };
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

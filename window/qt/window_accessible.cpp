@@ -3,14 +3,14 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 namespace {
 
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
 {
-    if ((className == QLatin1String("tarvelo::Form1")
-         || className == QLatin1String("tarvelo::TraceWindow"))
+    if ((className == QLatin1String("tarvelo::qt::Form1")
+         || className == QLatin1String("tarvelo::qt::TraceWindow"))
         && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
@@ -27,4 +27,4 @@ bool AnnounceAsWindows()
     return installed;
 }
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

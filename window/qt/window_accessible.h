@@ -3,7 +3,7 @@
 // title.
 #pragma once
 
-namespace tarvelo {
+namespace tarvelo::qt {
 
 // Has the main window and the loop trace announced as windows, from the
 // first call on. True, so that a window can call it to initialise its first
@@ -11,4 +11,4 @@ namespace tarvelo {
 // window's, which Qt then keeps.
 bool AnnounceAsWindows();
 
-} // namespace tarvelo
+} // namespace tarvelo::qt

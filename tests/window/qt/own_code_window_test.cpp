@@ -36,10 +36,10 @@
 #include <memory>
 #include <unistd.h>
 
-using tarvelo::CodeHighlighter;
-using tarvelo::Form1;
-using tarvelo::TraceWindow;
-using Kind = tarvelo::CodeHighlighter::Kind;
+using tarvelo::qt::CodeHighlighter;
+using tarvelo::qt::Form1;
+using tarvelo::qt::TraceWindow;
+using Kind = tarvelo::qt::CodeHighlighter::Kind;
 
 namespace {
 
@@ -129,12 +129,12 @@ private:
     {
         return trace()->findChild<T *>(name);
     }
-    tarvelo::CodeView *code() const { return inTrace<tarvelo::CodeView>("code"); }
+    tarvelo::qt::CodeView *code() const { return inTrace<tarvelo::qt::CodeView>("code"); }
     QString heading() const { return inTrace<QLabel>("heading")->text(); }
     QString state() const { return inTrace<QLabel>("state")->text(); }
     QStringList panelLines() const
     {
-        return window->findChild<tarvelo::ResultsPanel *>("pctRes")->lines();
+        return window->findChild<tarvelo::qt::ResultsPanel *>("pctRes")->lines();
     }
     // A key of the trace window, as the student presses it.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -161,12 +161,12 @@ void OwnCodeWindowTest::init()
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     dialogs = 0;
-    tarvelo::codeFileDialogs().open = [this](QWidget *, const QString &folder) {
+    tarvelo::qt::codeFileDialogs().open = [this](QWidget *, const QString &folder) {
         ++dialogs;
         startedIn = folder;
         return opened;
     };
-    tarvelo::codeFileDialogs().save = [this](QWidget *, const QString &suggested) {
+    tarvelo::qt::codeFileDialogs().save = [this](QWidget *, const QString &suggested) {
         ++dialogs;
         startedIn = suggested;
         return savedAs;

@@ -20,8 +20,8 @@
 
 #include <memory>
 
-using tarvelo::Form1;
-using tarvelo::TraceWindow;
+using tarvelo::qt::Form1;
+using tarvelo::qt::TraceWindow;
 
 class PredictionTest : public QObject {
     Q_OBJECT
@@ -224,7 +224,7 @@ void PredictionTest::primeOf15AllRightWithTheKeyboard()
     QCOMPARE(cellRead(1, 2), QStringLiteral("Pass 2, d: 3, right"));
     QCOMPARE(cellRead(0, 3), QStringLiteral("Pass 1, n % d != 0: true, right"));
     // The main window's panel is left as it was.
-    QVERIFY(window->findChild<tarvelo::ResultsPanel *>("pctRes")->toPlainText().isEmpty());
+    QVERIFY(window->findChild<tarvelo::qt::ResultsPanel *>("pctRes")->toPlainText().isEmpty());
 }
 
 void PredictionTest::oneWrongCellIsNamedAndShowTheTraceGoesToItsPass()
@@ -269,7 +269,7 @@ void PredictionTest::oneWrongCellIsNamedAndShowTheTraceGoesToItsPass()
     QCOMPARE(watched->model()->rowCount(), 2);
     QCOMPARE(watched->selectionModel()->selectedRows().value(0).row(), 1);
     QVERIFY(!inTrace<QAbstractButton>("predict")->isChecked());
-    QVERIFY(window->findChild<tarvelo::ResultsPanel *>("pctRes")->toPlainText().isEmpty());
+    QVERIFY(window->findChild<tarvelo::qt::ResultsPanel *>("pctRes")->toPlainText().isEmpty());
 }
 
 void PredictionTest::squareWith12And7And0()

@@ -44,8 +44,8 @@
 #include <string>
 #include <string_view>
 
-using tarvelo::Form1;
-using tarvelo::TraceWindow;
+using tarvelo::qt::Form1;
+using tarvelo::qt::TraceWindow;
 
 class TraceWindowTest : public QObject {
     Q_OBJECT
@@ -98,11 +98,11 @@ private:
     QString selectedStepRead() const;
     QString markedLineRead() const;
 
-    tarvelo::ResultsPanel *panel() const
+    tarvelo::qt::ResultsPanel *panel() const
     {
-        return window->findChild<tarvelo::ResultsPanel *>("pctRes");
+        return window->findChild<tarvelo::qt::ResultsPanel *>("pctRes");
     }
-    tarvelo::CodeView *code() const { return inTrace<tarvelo::CodeView>("code"); }
+    tarvelo::qt::CodeView *code() const { return inTrace<tarvelo::qt::CodeView>("code"); }
     // Turns Edit code on with its access key.
     void editCode();
     // Selects `from` in the code view and types `to` over it, key by key.
@@ -1291,9 +1291,9 @@ void TraceWindowTest::largeTextGrowsEveryControlAndKeepsTheCodeReadable()
 {
     QFETCH(QString, language);
     const QByteArray languageCode = language.toUtf8();
-    tarvelo::SwitchLanguage(
+    tarvelo::qt::SwitchLanguage(
         std::string_view(languageCode.constData(), std::size_t(languageCode.size())));
-    const auto backToEnglish = qScopeGuard([] { tarvelo::SwitchLanguage("en"); });
+    const auto backToEnglish = qScopeGuard([] { tarvelo::qt::SwitchLanguage("en"); });
     const qreal normalPoints = QApplication::font().pointSizeF();
     QVERIFY(normalPoints > 0);
     openTrace();

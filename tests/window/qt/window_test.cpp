@@ -31,8 +31,8 @@
 #include <cmath>
 #include <memory>
 
-using tarvelo::Form1;
-using tarvelo::ResultsPanel;
+using tarvelo::qt::Form1;
+using tarvelo::qt::ResultsPanel;
 
 namespace {
 
@@ -652,7 +652,7 @@ void WindowTest::aPageAsAPromptStaysOnTheScreen()
             QVERIFY(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     };
     script.answer(QStringLiteral("7"));
-    tarvelo::QtDialogue dialogue(*window, *panel());
+    tarvelo::qt::QtDialogue dialogue(*window, *panel());
     std::string answer;
     script.during([&] { answer = dialogue.AskText(page); });
     QVERIFY(seen);
@@ -906,12 +906,12 @@ void WindowTest::startsInTheDesktopsLanguage()
     const auto backToEnglish = qScopeGuard([&] {
         restore("LC_ALL", lcAll);
         restore("LANGUAGE", language);
-        tarvelo::SwitchLanguage("en");
+        tarvelo::qt::SwitchLanguage("en");
     });
     qputenv("LC_ALL", "es_ES.UTF-8");
     qputenv("LANGUAGE", "es");
     window.reset();
-    tarvelo::SwitchLanguage(tarvelo::LanguageFromEnvironment());
+    tarvelo::qt::SwitchLanguage(tarvelo::LanguageFromEnvironment());
     window = std::make_unique<Form1>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
