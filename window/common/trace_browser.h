@@ -47,6 +47,11 @@ public:
     static constexpr int wantedHeight = 720;
     static constexpr int narrowest = 720;
     static constexpr int shortest = 240;
+    // In the normal arrangement: the trace table shows this many rows where
+    // the window has room (else it goes beside the steps), and the code takes
+    // this share of the width it has beside the steps, for its longest line.
+    static constexpr int tableRowsWanted = 8;
+    static constexpr int CodeWidth(int across) { return across * 3 / 5; }
 
     // The controls that take the keyboard, in the order Tab visits them:
     // from the steps to the ways of moving through them, then on to the

@@ -53,7 +53,6 @@ namespace tarvelo::qt {
 namespace {
 
 // The passes the trace table shows at once where the window is tall enough.
-constexpr int tableRows = 8;
 
 constexpr int narrowestTrace = TraceBrowser::narrowest;
 constexpr int shortestTrace = TraceBrowser::shortest;
@@ -918,7 +917,7 @@ void TraceWindow::shareTheSplits()
     // larger text, the code at least its 40 characters.
     QSplitter *upper = upperSplit();
     const int across = upper->width() - upper->handleWidth();
-    const int code = enlarged_ ? std::min(layout_.codeWidth, across) : across * 3 / 5;
+    const int code = enlarged_ ? std::min(layout_.codeWidth, across) : TraceBrowser::CodeWidth(across);
     upper->setSizes({code, across - code});
     // The table its rows of the text's new height, and the rest above.
     const QList<int> sizes = split_->sizes();
@@ -972,7 +971,7 @@ void TraceWindow::giveTheTableItsRows()
     option.text = QStringLiteral("Pass");
     const int headerHeight
         = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, {}, header).height();
-    const int wanted = headerHeight + tableRows * table_->verticalHeader()->defaultSectionSize()
+    const int wanted = headerHeight + TraceBrowser::tableRowsWanted * table_->verticalHeader()->defaultSectionSize()
         + 2 * table_->frameWidth();
     const int missing = wanted - table_->height();
     // From the code and the steps, as far as they can give it.
