@@ -20,12 +20,12 @@ InterpretedProcedure::InterpretedProcedure(std::string_view fileName, std::strin
 }
 
 void InterpretedProcedure::Run(Dialogue &dialogue, std::int64_t passBudget,
-                               interpreter::RunObserver *observer,
-                               std::int64_t statementBudget) const
+                               interpreter::RunObserver *observer, std::int64_t statementBudget,
+                               std::chrono::milliseconds timeBudget) const
 {
     if (!tree_)
         throw std::logic_error("the procedure cannot run: " + error_->Text());
-    interpreter::Run(*tree_, dialogue, passBudget, observer, statementBudget);
+    interpreter::Run(*tree_, dialogue, passBudget, observer, statementBudget, timeBudget);
 }
 
 } // namespace tarvelo

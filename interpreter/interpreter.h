@@ -17,6 +17,7 @@
 #include "code_error.h"
 #include "dialogue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     // so that a loop with a long body does not hold the window for minutes
     // (about half a second untraced, a few seconds traced).
     static constexpr std::int64_t defaultStatementBudget = 20'000'000;
+    // How long a run may go on working, its prompts and messages left out:
+    // what the statements cannot bound, such as long texts worked on at
+    // each of them.
+    static constexpr std::chrono::milliseconds defaultTimeBudget{10'000};
 
     // Parses and checks the procedure `function` in `text`. `fileName` is
     // the file the numbers it makes report as their place, as the compiled
@@ -55,9 +60,12 @@ public:
     // passes (or for the other reasons in code_error.h).
     // A run may also go through at most `statementBudget` statements in all,
     // however its loops are made.
+    // And it may work for at most `timeBudget`, the time the user takes to
+    // answer left out.
     void Run(Dialogue &dialogue, std::int64_t passBudget = defaultPassBudget,
              interpreter::RunObserver *observer = nullptr,
-             std::int64_t statementBudget = defaultStatementBudget) const;
+             std::int64_t statementBudget = defaultStatementBudget,
+             std::chrono::milliseconds timeBudget = defaultTimeBudget) const;
     void operator()(Dialogue &dialogue) const { Run(dialogue); }
 
     // What it was parsed into; null when it has an Error().

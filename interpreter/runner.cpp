@@ -1,9 +1,12 @@
 #include "runner.h"
 
 #include "code_error.h"
+#include "decimal_text.h"
 #include "number_text.h"
 #include "translation.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,9 +21,10 @@ constexpr std::size_t shownCharacters = 400;
 class Runner {
 public:
     Runner(const Tree &tree, Dialogue &dialogue, std::int64_t budget, RunObserver *observer,
-           std::int64_t statementBudget)
+           std::int64_t statementBudget, std::chrono::milliseconds timeBudget)
         : tree_(tree), dialogue_(dialogue), budget_(budget), statementBudget_(statementBudget),
-          observer_(observer), integers_(std::size_t(tree.slotCounts[int(Type::integer)])),
+          timeBudget_(timeBudget), deadline_(Clock::now() + timeBudget), observer_(observer),
+          integers_(std::size_t(tree.slotCounts[int(Type::integer)])),
           longs_(std::size_t(tree.slotCounts[int(Type::long_)])),
           reals_(std::size_t(tree.slotCounts[int(Type::real)])),
           truths_(std::size_t(tree.slotCounts[int(Type::truth)])),
@@ -44,6 +48,19 @@ private:
         // TRANSLATORS: {0} is why, such as "the texts grew too long".
         throw RunStopped(
             CodeError{line, FormatText(Translate("{0}, so the run was stopped."), {why})}.Text());
+    }
+    // A call of the dialogue, whose time is the user's and the window's, not
+    // the run's: the deadline moves on by it.
+    template<typename Call>
+    auto asked(Call call)
+    {
+        const Clock::time_point began = Clock::now();
+        struct Later {
+            Runner &runner;
+            Clock::time_point began;
+            ~Later() { runner.deadline_ += Clock::now() - began; }
+        } later{*this, began};
+        return call();
     }
     // False once a return has run.
     bool run(int index);
@@ -127,6 +144,10 @@ private:
     Dialogue &dialogue_;
     std::int64_t budget_;
     std::int64_t statementBudget_;
+    using Clock = std::chrono::steady_clock;
+    std::chrono::milliseconds timeBudget_;
+    // Moved on by the time each dialogue call takes: the user's is not the run's.
+    Clock::time_point deadline_;
     std::int64_t statements_ = 0;
     RunObserver *observer_;
     std::vector<Value> seen_;
@@ -166,6 +187,18 @@ bool Runner::run(int index)
                  FormatText(Translate("the run went through {0} statements without "
                                       "ending"),
                             {GroupedDigits(statementBudget_)}));
+        // The clock every so often: reading it costs more than a statement.
+        if ((statements_ & 1023) == 0 && Clock::now() > deadline_) [[unlikely]]
+            // TRANSLATORS: {0} is the seconds the run may work, such as 10.
+            stop(s.line,
+                 FormatText(TranslatePlural(
+                                "the run worked for more than {0} second without "
+                                "ending",
+                                "the run worked for more than {0} seconds without "
+                                "ending",
+                                // a fraction of a second counts as several
+                                timeBudget_.count() % 1000 == 0 ? timeBudget_.count() / 1000 : 2),
+                            {DecimalText(double(timeBudget_.count()) / 1000.0)}));
         began(index);
     }
     switch (s.kind) {
@@ -536,8 +569,10 @@ std::string Runner::text(int index)
             stop(n.line, std::string(Translate("the texts grew too long")));
         return noted(n, a + b);
     }
-    case Op::askText:
-        return noted(n, dialogue_.AskText(text(n.left)));
+    case Op::askText: {
+        const std::string prompt = text(n.left);
+        return noted(n, asked([&] { return dialogue_.AskText(prompt); }));
+    }
     case Op::numberText:
         return noted(n,
                      n.operandType == Type::integer     ? NumberText(integer(n.left))
@@ -553,16 +588,18 @@ void Runner::effect(int index)
     const Node &n = node(index);
     switch (n.op) {
     case Op::clearResults:
-        dialogue_.ClearResults();
+        asked([&] { dialogue_.ClearResults(); });
         break;
-    case Op::printLine:
-        dialogue_.PrintLine(text(n.left));
-        break;
-    case Op::showMessage:
-        dialogue_.ShowMessage(text(n.left));
-        break;
+    case Op::printLine: {
+        const std::string line = text(n.left);
+        asked([&] { dialogue_.PrintLine(line); });
+    } break;
+    case Op::showMessage: {
+        const std::string message = text(n.left);
+        asked([&] { dialogue_.ShowMessage(message); });
+    } break;
     case Op::endProgram:
-        dialogue_.EndProgram();
+        asked([&] { dialogue_.EndProgram(); });
         break;
     default:
         break;
@@ -572,9 +609,9 @@ void Runner::effect(int index)
 } // namespace
 
 void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget, RunObserver *observer,
-         std::int64_t statementBudget)
+         std::int64_t statementBudget, std::chrono::milliseconds timeBudget)
 {
-    Runner(tree, dialogue, passBudget, observer, statementBudget).Run();
+    Runner(tree, dialogue, passBudget, observer, statementBudget, timeBudget).Run();
 }
 
 } // namespace tarvelo::interpreter

@@ -6,6 +6,7 @@
 #include "run_observer.h"
 #include "tree.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,9 +19,10 @@ constexpr std::size_t mostCharacters = 100'000'000;
 
 // Throws what the compiled procedure throws (NumberFailure), and RunStopped
 // once the loops, all together, have begun more than `passBudget` passes,
-// it has gone through more than `statementBudget` statements, or its texts
-// grow too long. `observer`, when given, hears what it runs.
+// it has gone through more than `statementBudget` statements, it has worked
+// for more than `timeBudget` (the time in the dialogue's calls left out), or
+// its texts grow too long. `observer`, when given, hears what it runs.
 void Run(const Tree &tree, Dialogue &dialogue, std::int64_t passBudget, RunObserver *observer,
-         std::int64_t statementBudget);
+         std::int64_t statementBudget, std::chrono::milliseconds timeBudget);
 
 } // namespace tarvelo::interpreter

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tarvelo;
@@ -453,6 +455,53 @@ TEST(Interpreter, StopsALoopWithALongBodyByItsWork)
                      "Line 5: the run went through 5 statements without ending, "
                      "so the run was stopped.");
     }
+}
+
+// A run stops after it has worked for its time, which the user's answers
+// do not use up: a prompt left open for longer than the budget stops nothing.
+TEST(Interpreter, StopsARunThatWorksPastItsTime)
+{
+    const InterpretedProcedure endless(
+        "test.cpp", program("Long a = 0;\nwhile (a >= 0) {\n a = a + 1;\n a = a - 1;\n}\n"),
+        "Test");
+    ScriptedDialogue dialogue({});
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        endless.Run(dialogue, std::numeric_limits<std::int64_t>::max(), nullptr,
+                    std::numeric_limits<std::int64_t>::max(), std::chrono::milliseconds(50));
+        ADD_FAILURE() << "not stopped";
+    } catch (const RunStopped &stopped) {
+        const std::string said = stopped.what();
+        EXPECT_TRUE(said.starts_with("Line 5: ") || said.starts_with("Line 6: ")
+                    || said.starts_with("Line 4: "))
+            << said;
+        EXPECT_TRUE(said.ends_with(": the run worked for more than 0.05 seconds without ending, "
+                                   "so the run was stopped."))
+            << said;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    // A slow answer is the user's time, not the run's.
+    struct SlowAnswers final : Dialogue {
+        ScriptedDialogue script{{"a", "b", "c"}};
+        void ClearResults() override { script.ClearResults(); }
+        void PrintLine(std::string_view text) override { script.PrintLine(text); }
+        std::string AskText(std::string_view prompt) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            return script.AskText(prompt);
+        }
+        void ShowMessage(std::string_view text) override { script.ShowMessage(text); }
+        void EndProgram() override { script.EndProgram(); }
+    };
+    const InterpretedProcedure asking(
+        "test.cpp",
+        program("Integer i = 0;\nwhile (i < 3) {\n dialogue.AskText(\"Next?\");\n i = i + 1;\n}\n"
+                "dialogue.PrintLine(\"done\");\n"),
+        "Test");
+    SlowAnswers slow;
+    asking.Run(slow, 1000, nullptr, 1000, std::chrono::milliseconds(50));
+    EXPECT_EQ(slow.script.panel, Lines({"done"}));
 }
 
 } // namespace
