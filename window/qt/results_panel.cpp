@@ -2,9 +2,11 @@
 
 #include "captions.h"
 #include "form_layout.h"
+#include "panel_text.h"
 #include "plain_text.h"
 
 #include <QAccessible>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -79,6 +81,12 @@ void installPanelTextEvents()
     Q_UNUSED(installed);
 }
 
+// A line's text as printed, where the panel draws it cut short.
+struct WholeLine final : QTextBlockUserData {
+    explicit WholeLine(QString whole) : text(std::move(whole)) {}
+    QString text;
+};
+
 } // namespace
 
 ResultsPanel::ResultsPanel(QWidget *parent) : QPlainTextEdit(parent)
@@ -125,12 +133,42 @@ void ResultsPanel::printLine(const QString &text)
     for (const std::string_view line : PanelLines({utf8.constData(), std::size_t(utf8.size())})) {
         if (!empty_)
             end.insertBlock();
-        end.insertText(QString::fromUtf8(line));
+        const std::string drawn = DrawnPanelLine(line);
+        end.insertText(QString::fromStdString(drawn));
+        if (drawn.size() != line.size())
+            end.block().setUserData(new WholeLine(QString::fromUtf8(line)));
         empty_ = false;
     }
     end.endEditBlock();
     // The newest line is always in view.
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+QMimeData *ResultsPanel::createMimeDataFromSelection() const
+{
+    // A line drawn cut short is copied whole, however much of it is selected.
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    const QTextBlock first = document()->findBlock(selection.selectionStart());
+    const QTextBlock last = document()->findBlock(selection.selectionEnd());
+    QStringList copied;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (const auto *whole = dynamic_cast<const WholeLine *>(block.userData())) {
+            copied << whole->text;
+        } else {
+            const int from
+                = std::max(selection.selectionStart(), block.position()) - block.position();
+            const int to = std::min(selection.selectionEnd(), block.position() + block.length() - 1)
+                - block.position();
+            copied << block.text().mid(from, to - from);
+        }
+        if (block == last)
+            break;
+    }
+    auto *data = new QMimeData;
+    data->setText(copied.join(QLatin1Char('\n')));
+    return data;
 }
 
 QStringList ResultsPanel::lines() const

@@ -20,7 +20,9 @@ public:
     // Adds the text below the last line; a CR LF inside it starts a new line.
     void printLine(const QString &text);
 
-    // The printed lines, however they are wrapped on screen.
+    // The printed lines as drawn, however they are wrapped on screen; a line
+    // longer than a panel can usefully show is drawn cut short, with the
+    // characters left out counted.
     QStringList lines() const;
     // All lines joined by a line feed, as assistive technology reads them.
     QString text() const { return toPlainText(); }
@@ -33,6 +35,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Copy: a line drawn cut short (DrawnPanelLine) goes whole.
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     bool empty_ = true;

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -74,6 +75,7 @@ private slots:
     void panelWrapsALongLineInsideItself();
     void panelFollowsTheNewestLineAndKeepsTheRest();
     void panelTextCanBeSelectedAndCopied();
+    void aLongLineIsDrawnCutAndCopiedWhole();
 
     void boxesLeaveThePanelInView_data();
     void boxesLeaveThePanelInView();
@@ -556,6 +558,32 @@ void WindowTest::panelTextCanBeSelectedAndCopied()
     QVERIFY2(actions.join(' ').contains("Copy"), qPrintable(actions.join(", ")));
     QVERIFY2(!actions.join(' ').contains("Paste"), qPrintable(actions.join(", ")));
     QVERIFY2(!actions.join(' ').contains("Cut"), qPrintable(actions.join(", ")));
+}
+
+// Ten lines of 524,288 characters and no blank: each drawn quickly, cut
+// short with what follows counted, and copied whole.
+void WindowTest::aLongLineIsDrawnCutAndCopiedWhole()
+{
+    const QString line(524288, QLatin1Char('7'));
+    QElapsedTimer took;
+    took.start();
+    for (int i = 0; i < 10; ++i)
+        panel()->printLine(line);
+    panel()->repaint();
+    QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+    const QStringList drawn = panel()->lines();
+    QCOMPARE(drawn.size(), 10);
+    QCOMPARE(drawn.first(), QString(2000, QLatin1Char('7')) + QStringLiteral("\u2026 (522,288 more characters)"));
+
+    panel()->printLine("short");
+    QGuiApplication::clipboard()->clear();
+    panel()->setFocus();
+    QTest::keySequence(panel(), QKeySequence::SelectAll);
+    QTest::keySequence(panel(), QKeySequence::Copy);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied.size(), 10 * (line.size() + 1) + 5);
+    QVERIFY(copied.startsWith(line + QLatin1Char('\n') + line));
+    QVERIFY(copied.endsWith(line + QStringLiteral("\nshort")));
 }
 
 void WindowTest::boxesLeaveThePanelInView_data()

@@ -1,0 +1,19 @@
+// How the results panel draws a printed line, the same in both front ends:
+// whole up to mostDrawnCharacters, else cut there with what follows counted,
+// so that drawing a line stays quick whatever its length. The panel keeps
+// the line whole for Copy.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarvelo {
+
+inline constexpr std::size_t mostDrawnCharacters = 2000;
+
+// "xxxx… (522,288 more characters)" for a line of more than
+// mostDrawnCharacters characters; the line itself otherwise.
+std::string DrawnPanelLine(std::string_view line);
+
+} // namespace tarvelo
