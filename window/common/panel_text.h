@@ -10,7 +10,7 @@
 
 namespace tarvelo {
 
-inline constexpr std::size_t mostDrawnCharacters = 2000;
+inline constexpr std::size_t mostDrawnCharacters = 300;
 
 // "xxxx… (522,288 more characters)" for a line of more than
 // mostDrawnCharacters characters; the line itself otherwise.

@@ -1,16 +1,20 @@
 #include "results_panel.h"
 
+#include "clipboard.h"
 #include "controls.h"
 #include "font.h"
 #include "form_layout.h"
+#include "panel_text.h"
 #include "plain_text.h"
 #include "text_control.h"
 #include "wide_text.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
+#include <utility>
 
 namespace tarvelo::win32 {
 
@@ -20,14 +24,63 @@ ResultsPanel::ResultsPanel(HWND parent, int id)
                           WS_EX_CLIENTEDGE))
 {
     KeepDialogKeys(edit_);
+    SetWindowSubclass(edit_, copyWhole, 0, reinterpret_cast<DWORD_PTR>(this));
     // The default limit, 32,767 characters, holds a few thousand lines only.
     Send(edit_, EM_SETLIMITTEXT, 0);
     ShowScrollBar(edit_, SB_VERT, FALSE);
 }
 
+ResultsPanel::~ResultsPanel()
+{
+    if (IsWindow(edit_))
+        RemoveWindowSubclass(edit_, copyWhole, 0);
+}
+
+LRESULT CALLBACK ResultsPanel::copyWhole(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR panel)
+{
+    if (message == WM_COPY) {
+        const auto &self = *reinterpret_cast<const ResultsPanel *>(panel);
+        if (const std::string text = self.selectedText(); !text.empty())
+            CopyToClipboard(edit, text);
+        return 0;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+std::string ResultsPanel::selectedText() const
+{
+    DWORD from = 0;
+    DWORD to = 0;
+    Send(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (from >= to)
+        return {};
+    const std::wstring shown = TextOf(edit_);
+    std::string copied;
+    bool first = true;
+    std::size_t start = 0; // of each line, in the EDIT's text
+    for (std::size_t line = 0; line < lineLengths_.size() && start < to; ++line) {
+        const std::size_t end = start + lineLengths_[line];
+        if (end >= from) {
+            if (!std::exchange(first, false))
+                copied += '\n';
+            if (!wholeLines_[line].empty()) {
+                copied += wholeLines_[line];
+            } else {
+                const std::size_t a = std::max<std::size_t>(start, from);
+                const std::size_t b = std::min<std::size_t>(end, to);
+                copied += Narrow(shown.substr(a, b > a ? b - a : 0));
+            }
+        }
+        start = end + 2; // its CR LF
+    }
+    return copied;
+}
+
 void ResultsPanel::Clear()
 {
     lineLengths_.clear();
+    wholeLines_.clear();
     SetWindowTextW(edit_, L"");
     showNewest();
 }
@@ -36,11 +89,14 @@ void ResultsPanel::PrintLine(std::string_view text)
 {
     std::wstring added;
     for (std::string_view printed : PanelLines(text)) {
-        const std::wstring line = Widen(printed);
+        const std::string drawn = DrawnPanelLine(printed);
+        const std::wstring line = Widen(drawn);
         if (!lineLengths_.empty())
             added += L"\r\n";
         added += line;
         lineLengths_.push_back(line.size());
+        wholeLines_.push_back(drawn.size() != printed.size() ? std::string(printed)
+                                                             : std::string());
     }
     appendText(added);
     dropOldestLines();
@@ -71,6 +127,7 @@ void ResultsPanel::dropOldestLines()
     const std::size_t length = std::accumulate(
         lineLengths_.begin(), lineLengths_.begin() + std::ptrdiff_t(dropped), dropped * 2);
     lineLengths_.erase(lineLengths_.begin(), lineLengths_.begin() + std::ptrdiff_t(dropped));
+    wholeLines_.erase(wholeLines_.begin(), wholeLines_.begin() + std::ptrdiff_t(dropped));
     Send(edit_, EM_SETSEL, 0, static_cast<LPARAM>(length));
     Send(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <string>
 #include <string_view>
 
 namespace tarvelo::win32 {
@@ -17,6 +18,7 @@ class ResultsPanel {
 public:
     // A child of `parent` with the control id `id`, placed later by Place.
     ResultsPanel(HWND parent, int id);
+    ~ResultsPanel();
     ResultsPanel(const ResultsPanel &) = delete;
     ResultsPanel &operator=(const ResultsPanel &) = delete;
 
@@ -30,14 +32,20 @@ public:
     void Place(const RECT &rect, HFONT font);
 
 private:
+    static LRESULT CALLBACK copyWhole(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR panel);
+    // The selection as Copy gives it: a line drawn cut short goes whole.
+    std::string selectedText() const;
     void appendText(const std::wstring &text);
     void dropOldestLines();
     void showNewest();
     LRESULT visibleRows() const;
 
     HWND edit_;
-    // The length of each line kept, in UTF-16 units and without its CR LF.
+    // The length of each line kept as drawn, in UTF-16 units and without
+    // its CR LF; and for a line drawn cut short (DrawnPanelLine), the line.
     std::deque<std::size_t> lineLengths_;
+    std::deque<std::string> wholeLines_;
 };
 
 } // namespace tarvelo::win32

@@ -573,7 +573,7 @@ void WindowTest::aLongLineIsDrawnCutAndCopiedWhole()
     QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
     const QStringList drawn = panel()->lines();
     QCOMPARE(drawn.size(), 10);
-    QCOMPARE(drawn.first(), QString(2000, QLatin1Char('7')) + QStringLiteral("\u2026 (522,288 more characters)"));
+    QCOMPARE(drawn.first(), QString(300, QLatin1Char('7')) + QStringLiteral("\u2026 (523,988 more characters)"));
 
     panel()->printLine("short");
     QGuiApplication::clipboard()->clear();

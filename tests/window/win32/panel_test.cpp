@@ -10,6 +10,7 @@
 #include <oleacc.h>
 #include <oleauto.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,6 +92,40 @@ TEST_F(Win32Window, PanelWrapsALongLineInsteadOfScrollingSideways)
     EXPECT_FALSE(style & (WS_HSCROLL | ES_AUTOHSCROLL));
     EXPECT_EQ(Driver(*form).text(panel), line); // wrapped on screen only
     EXPECT_TRUE(lastLineInView(panel));
+}
+
+// Ten lines of 524,288 characters and no blank: drawn quickly, each cut
+// short with what follows counted, and copied whole.
+TEST_F(Win32Window, PanelDrawsALongLineCutAndCopiesItWhole)
+{
+    HWND panel = form->control("pctRes");
+    const std::string line(524288, '7');
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        form->dialogue().PrintLine(line);
+    form->dialogue().PrintLine("short");
+    UpdateWindow(panel);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const std::string drawn = std::string(300, '7') + "\u2026 (523,988 more characters)";
+    std::string shown;
+    for (int i = 0; i < 10; ++i)
+        shown += drawn + "\r\n";
+    EXPECT_EQ(Driver(*form).text(panel), shown + "short");
+
+    SendMessageW(panel, EM_SETSEL, 0, -1);
+    SendMessageW(panel, WM_COPY, 0, 0);
+    std::string copied;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        copied = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    std::string whole;
+    for (int i = 0; i < 10; ++i)
+        whole += line + "\r\n";
+    EXPECT_EQ(copied.size(), whole.size() + 5);
+    EXPECT_TRUE(copied == whole + "short");
 }
 
 TEST_F(Win32Window, PanelKeepsTheNewestTenThousandLines)
