@@ -32,6 +32,12 @@ std::string BlankOwnCode()
     return code + "    dialogue.ClearResults();\n}\n";
 }
 
+std::size_t BlankOwnCodeCaret(std::string_view blank)
+{
+    const std::size_t end = blank.rfind("\n}");
+    return end == std::string_view::npos ? 0 : end;
+}
+
 namespace {
 
 using interpreter::Token;

@@ -23,6 +23,10 @@ namespace tarvelo {
 // student may change, dialogue.ClearResults(); and one comment that says
 // what a student can call.
 std::string BlankOwnCode();
+// Where the caret goes in the blank, as an offset into its UTF-8: at the end
+// of its body's last line, so that the student's first Enter starts the
+// first line of their own inside the procedure.
+std::size_t BlankOwnCodeCaret(std::string_view blank);
 
 // The procedure a text holds: the name of its first head
 // void Name(Dialogue &...), found by the interpreter's tokens, or why there

@@ -185,6 +185,9 @@ TEST(BlankOwnCode, IsAProcedureThatRunsAndSaysWhatToCall)
     ScriptedDialogue dialogue({}, {"before"});
     code.Run(dialogue);
     EXPECT_EQ(dialogue.events, Lines{"clear"});
+    // The caret waits at the end of the body, where the student's code goes.
+    EXPECT_TRUE(blank.substr(0, BlankOwnCodeCaret(blank)).ends_with("dialogue.ClearResults();"));
+    EXPECT_EQ(blank.substr(BlankOwnCodeCaret(blank)), "\n}\n");
 }
 
 TEST(BlankOwnCode, SaysWhatToCallInTheStudentsLanguage)

@@ -7,6 +7,7 @@
 #include "file_menu.h"
 #include "flowing.h"
 #include "form_layout.h"
+#include "own_code.h"
 #include "prediction_view.h"
 #include "text_size.h"
 #include "text_zoom.h"
@@ -377,6 +378,12 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     connect(files_, &FileMenu::saved, this, &TraceWindow::showHeading);
     connect(files_, &FileMenu::codeShown, this, [this] {
         showHeading();
+        if (const std::string text = code_->toPlainText().toStdString(); text == BlankOwnCode()) {
+            QTextCursor caret(code_->document());
+            caret.setPosition(
+                int(QString::fromStdString(text.substr(0, BlankOwnCodeCaret(text))).size()));
+            code_->setTextCursor(caret);
+        }
         if (browser_.EditingCode())
             code_->setFocus();
     });
@@ -917,7 +924,8 @@ void TraceWindow::shareTheSplits()
     // larger text, the code at least its 40 characters.
     QSplitter *upper = upperSplit();
     const int across = upper->width() - upper->handleWidth();
-    const int code = enlarged_ ? std::min(layout_.codeWidth, across) : TraceBrowser::CodeWidth(across);
+    const int code
+        = enlarged_ ? std::min(layout_.codeWidth, across) : TraceBrowser::CodeWidth(across);
     upper->setSizes({code, across - code});
     // The table its rows of the text's new height, and the rest above.
     const QList<int> sizes = split_->sizes();
@@ -971,7 +979,8 @@ void TraceWindow::giveTheTableItsRows()
     option.text = QStringLiteral("Pass");
     const int headerHeight
         = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, {}, header).height();
-    const int wanted = headerHeight + TraceBrowser::tableRowsWanted * table_->verticalHeader()->defaultSectionSize()
+    const int wanted = headerHeight
+        + TraceBrowser::tableRowsWanted * table_->verticalHeader()->defaultSectionSize()
         + 2 * table_->frameWidth();
     const int missing = wanted - table_->height();
     // From the code and the steps, as far as they can give it.

@@ -424,6 +424,9 @@ void OwnCodeWindowTest::newTypeRunSaveAsNewOpenRunsTheSame()
 
     key(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(code()->toPlainText(), QString::fromStdString(tarvelo::BlankOwnCode()));
+    // The caret waits at the end of the body, where the student writes.
+    QCOMPARE(code()->textCursor().block().text(), QStringLiteral("    dialogue.ClearResults();"));
+    QVERIFY(code()->textCursor().atBlockEnd());
     QCOMPARE(exercises->count(), 6);
     opened = savedAs;
     key(Qt::Key_O, Qt::ControlModifier);
