@@ -23,16 +23,19 @@ struct Prompt {
 
 // The typed text when the user confirms (OK or Enter), the empty text when
 // the user cancels or closes the box. Each box keeps clear of `keepClear`
-// as well, where that is a visible window (the loop trace).
+// as well, where that is a visible window (the loop trace). Both boxes grow
+// with the text by `zoom` (View > Bigger text), their fonts and the room
+// their parts take, but never beyond the work area.
 std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
-                           Annotations &annotations);
+                           Annotations &annotations, double zoom = 1.0);
 
 // Waits until the user dismisses the box. A text too long for the screen is
 // shortened in the middle (FitBoxText), so that OK stays in reach.
-void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text);
+void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text,
+                    double zoom = 1.0);
 
-// The frame of a prompt of one line as it opens over `window`, at its DPI:
-// the room the boxes take beside the main window.
-SIZE PromptFrameSize(HWND window);
+// The frame of a prompt of one line as it opens over `window`, at its DPI
+// and `zoom`: the room the boxes take beside the main window.
+SIZE PromptFrameSize(HWND window, double zoom = 1.0);
 
 } // namespace tarvelo::win32

@@ -190,7 +190,7 @@ SIZE Form1::clientSize(UINT dpi) const
     const ScreenRect work = workArea();
     const int narrowest = trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi);
     const int shortest = trace_ ? trace_->Shortest() : Scale(TraceBrowser::shortest, dpi);
-    const SIZE box = PromptFrameSize(hwnd_);
+    const SIZE box = PromptFrameSize(hwnd_, text_size::Zoom(textStep_));
     const ScreenSize room = text_size::RoomBeside(
         {work.width, work.height}, {frame.cx - normal.right, frame.cy - normal.bottom},
         {normal.right, normal.bottom}, {narrowest, shortest}, {int(box.cx), int(box.cy)});
@@ -203,6 +203,7 @@ void Form1::applyDpi(UINT dpi, bool icons)
     dpi_ = dpi;
     if (icons)
         setIcons();
+    dialogue_->SetBoxZoom(text_size::Zoom(textStep_));
     buttonFont_ = Font(MessageFont(dpi));
     LOGFONTW panelFont = MessageFont(dpi);
     // Positive: the whole line, not the em.

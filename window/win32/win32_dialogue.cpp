@@ -26,12 +26,12 @@ std::string Win32Dialogue::AskText(std::string_view prompt)
 {
     const std::string unheard = unheard_.Take();
     return AskInPromptBox(window_, panel_.hwnd(), keepClear_, {prompt, unheard, exerciseName_},
-                          annotations_);
+                          annotations_, zoom_);
 }
 
 void Win32Dialogue::ShowMessage(std::string_view text)
 {
-    ShowMessageBox(window_, panel_.hwnd(), keepClear_, text);
+    ShowMessageBox(window_, panel_.hwnd(), keepClear_, text, zoom_);
 }
 
 void Win32Dialogue::EndProgram()

@@ -30,6 +30,9 @@ public:
     void SetExerciseName(std::string_view name) { exerciseName_ = name; }
     // A window the boxes keep clear of while it is shown (the loop trace).
     void KeepClearOf(HWND window) { keepClear_ = window; }
+    // How much the boxes grow with the text (View > Bigger text).
+    void SetBoxZoom(double zoom) { zoom_ = zoom; }
+    double BoxZoom() const { return zoom_; }
     // The lines printed that no prompt has passed on to a screen reader yet.
     std::string TakeUnheardLines() { return unheard_.Take(); }
 
@@ -40,6 +43,7 @@ private:
     UnheardLines unheard_;
     std::string exerciseName_;
     HWND keepClear_ = nullptr;
+    double zoom_ = 1.0;
 };
 
 } // namespace tarvelo::win32
