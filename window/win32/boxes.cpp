@@ -39,12 +39,9 @@ constexpr WPARAM longestAnswer = 32767;
 constexpr DWORD promptStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 struct PromptBox {
-    HWND window;
-    HWND panel;
-    HWND keepClear;
+    const BoxPlace &place;
     const Prompt &prompt;
     Annotations &annotations;
-    double zoom;
     Font font;
     std::string answer;
 };
@@ -76,14 +73,12 @@ void move(HWND control, int x, int y, int width, int height)
     MoveWindow(control, x, y, width, height, TRUE);
 }
 
-// The widest client area a box of `style` may have on the work area of
-// `window`, at `dpi`.
-int widestClient(HWND window, DWORD style, DWORD extendedStyle, UINT dpi)
+// The widest client area a box of `style` may have on `work`, at `dpi`.
+int widestClient(const ScreenRect &work, DWORD style, DWORD extendedStyle, UINT dpi)
 {
     RECT frame{};
     AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi);
-    const RECT work = WorkArea(window);
-    return int(work.right - work.left) - int(frame.right - frame.left);
+    return work.width - int(frame.right - frame.left);
 }
 
 // The sizes a prompt's parts take at `dpi` in `font`, Windows' usual spacing
@@ -125,13 +120,14 @@ struct PromptMetrics {
 // field, OK and Cancel below it on the right.
 void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
 {
-    self.font = Font(Zoomed(MessageFont(dpi), self.zoom));
+    self.font = Font(Zoomed(MessageFont(dpi), self.place.zoom));
     HFONT font = self.font.get();
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    const PromptMetrics m(box, font, dpi, self.zoom,
-                          widestClient(self.window, DWORD(GetWindowLongPtrW(box, GWL_STYLE)),
+    const PromptMetrics m(box, font, dpi, self.place.zoom,
+                          widestClient(self.place.WorkArea(),
+                                       DWORD(GetWindowLongPtrW(box, GWL_STYLE)),
                                        DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE)), dpi));
     HWND label = GetDlgItem(box, promptTextId);
     const std::wstring text = Widen(self.prompt.text);
@@ -195,7 +191,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
             self->annotations.SetDescription(field, self->prompt.fieldDescription);
         if (!self->prompt.boxDescription.empty())
             self->annotations.SetDescription(box, self->prompt.boxDescription);
-        PlaceBoxClearOfPanel(box, self->window, self->panel, self->keepClear);
+        PlaceBoxClearOfPanel(box, self->place);
         SetFocus(field);
         return FALSE; // focus set here
     }
@@ -233,12 +229,9 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
 // Where the next message box of this thread goes; read by the hook, which
 // gets no argument of its own.
 struct MessagePlacement {
-    HWND window;
-    HWND panel;
-    HWND keepClear;
+    const BoxPlace &place;
     int widest; // of the box's frame
-    double zoom;
-    Font font; // the box's at `zoom`, made as it opens
+    Font font; // the box's at the place's zoom, made as it opens
     bool placed = false;
 };
 thread_local MessagePlacement *placing = nullptr;
@@ -347,14 +340,15 @@ LRESULT CALLBACK showMessageBox(HWND box, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_SHOWWINDOW && wParam) {
         auto &placement = *reinterpret_cast<MessagePlacement *>(data);
         RemoveWindowSubclass(box, showMessageBox, 0);
-        if (placement.zoom != 1.0) {
-            placement.font = Font(Zoomed(MessageFont(GetDpiForWindow(box)), placement.zoom));
-            zoomMessageBox(box, placement.font.get(), placement.zoom);
+        const double zoom = placement.place.zoom;
+        if (zoom != 1.0) {
+            placement.font = Font(Zoomed(MessageFont(GetDpiForWindow(box)), zoom));
+            zoomMessageBox(box, placement.font.get(), zoom);
         }
         const RECT frame = VisibleFrame(box);
         if (frame.right - frame.left > placement.widest)
             narrowMessageBox(box, frame.right - frame.left - placement.widest);
-        PlaceBoxClearOfPanel(box, placement.window, placement.panel, placement.keepClear);
+        PlaceBoxClearOfPanel(box, placement.place);
     }
     return DefSubclassProc(box, message, wParam, lParam);
 }
@@ -375,65 +369,65 @@ LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The widest frame a message box may have to keep clear of `keepClear`.
-int widestMessage(HWND window, HWND keepClear)
+// The widest frame a message box may have to keep clear of the window to
+// keep clear of.
+int widestMessage(const BoxPlace &place)
 {
+    HWND keepClear = place.keepClear;
     const ScreenRect clearOf = keepClear && IsWindowVisible(keepClear) && !IsIconic(keepClear)
         ? ToScreenRect(VisibleFrame(keepClear))
         : ScreenRect{};
-    return WidestBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(WorkArea(window)), clearOf);
+    return WidestBox(ToScreenRect(VisibleFrame(place.window)), place.WorkArea(), clearOf);
 }
 
 // How long a message may be, so that its box fits in half the work area.
-BoxTextLimits messageLimits(HWND window, double zoom)
+BoxTextLimits messageLimits(const BoxPlace &place)
 {
-    const Font font(Zoomed(MessageFont(GetDpiForWindow(window)), zoom));
-    return MessageLimits(ToScreenRect(WorkArea(window)),
-                         int(MetricsOf(window, font.get()).tmHeight));
+    const Font font(Zoomed(MessageFont(GetDpiForWindow(place.window)), place.zoom));
+    return MessageLimits(place.WorkArea(), int(MetricsOf(place.window, font.get()).tmHeight));
 }
 
 } // namespace
 
-SIZE PromptFrameSize(HWND window, double zoom)
+SIZE PromptFrameSize(HWND window, double zoom, const std::optional<ScreenRect> &work)
 {
     const UINT dpi = GetDpiForWindow(window);
     const Font font(Zoomed(MessageFont(dpi), zoom));
     const PromptMetrics m(window, font.get(), dpi, zoom,
-                          widestClient(window, promptStyle, WS_EX_DLGMODALFRAME, dpi));
+                          widestClient(BoxPlace{window, nullptr, nullptr, zoom, work}.WorkArea(),
+                                       promptStyle, WS_EX_DLGMODALFRAME, dpi));
     // A dialog's modal frame, as the dialog manager gives DS_MODALFRAME.
     RECT frame{0, 0, m.width + 2 * m.margin, m.height(m.line)};
     AdjustWindowRectExForDpi(&frame, promptStyle, FALSE, WS_EX_DLGMODALFRAME, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
-                           Annotations &annotations, double zoom)
+std::string AskInPromptBox(const BoxPlace &place, const Prompt &prompt, Annotations &annotations)
 {
     // A pasted page as a prompt is cut as a message is, so that the box and
     // its buttons stay on the screen.
-    const BoxTextLimits limits = messageLimits(window, zoom);
+    const BoxTextLimits limits = messageLimits(place);
     const std::string fitted = FitBoxText(prompt.text, limits.longestRun, limits.longest);
     Prompt shown = prompt;
     shown.text = fitted;
-    PromptBox box{window, panel, keepClear, shown, annotations, zoom, {}, {}};
+    PromptBox box{place, shown, annotations, {}, {}};
     const std::vector<WORD> dialog = promptTemplate();
     const INT_PTR result = DialogBoxIndirectParamW(
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)),
-        reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), window, promptProc,
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(place.window, GWLP_HINSTANCE)),
+        reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), place.window, promptProc,
         reinterpret_cast<LPARAM>(&box));
     return result == IDOK ? box.answer : std::string();
 }
 
-void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text, double zoom)
+void ShowMessageBox(const BoxPlace &place, std::string_view text)
 {
-    const BoxTextLimits limits = messageLimits(window, zoom);
+    const BoxTextLimits limits = messageLimits(place);
     const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
 
-    MessagePlacement placement{window, panel, keepClear, widestMessage(window, keepClear),
-                               zoom,   {}};
+    MessagePlacement placement{place, widestMessage(place), {}};
     MessagePlacement *outer = std::exchange(placing, &placement);
     HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
-    MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
+    MessageBoxW(place.window, shown.c_str(), boxTitle().c_str(), MB_OK);
     if (hook)
         UnhookWindowsHookEx(hook);
     placing = outer;

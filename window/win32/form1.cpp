@@ -190,7 +190,7 @@ SIZE Form1::clientSize(UINT dpi) const
     const ScreenRect work = workArea();
     const int narrowest = trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi);
     const int shortest = trace_ ? trace_->Shortest() : Scale(TraceBrowser::shortest, dpi);
-    const SIZE box = PromptFrameSize(hwnd_, text_size::Zoom(textStep_));
+    const SIZE box = PromptFrameSize(hwnd_, text_size::Zoom(textStep_), workArea_);
     const ScreenSize room = text_size::RoomBeside(
         {work.width, work.height}, {frame.cx - normal.right, frame.cy - normal.bottom},
         {normal.right, normal.bottom}, {narrowest, shortest}, {int(box.cx), int(box.cy)});
@@ -476,8 +476,7 @@ void Form1::setTextStep(int step)
             GetClassNameW(box, type, int(std::size(type)));
             if (GetWindow(box, GW_OWNER) == self.hwnd_ && IsWindowVisible(box)
                 && lstrcmpW(type, L"#32770") == 0)
-                PlaceBoxClearOfPanel(box, self.hwnd_, self.panel_->hwnd(),
-                                     self.trace_ ? self.trace_->hwnd() : nullptr);
+                PlaceBoxClearOfPanel(box, self.dialogue_->Place());
             return TRUE;
         },
         reinterpret_cast<LPARAM>(this));

@@ -67,7 +67,11 @@ public:
     int TextStep() const { return textStep_; }
     // The work area the windows share as they grow with their text: the
     // monitor's, unless a test gives its own.
-    void SetWorkArea(const ScreenRect &work) { workArea_ = work; }
+    void SetWorkArea(const ScreenRect &work)
+    {
+        workArea_ = work;
+        dialogue_->SetWorkArea(work);
+    }
 
     // Translates the keys of both windows: F2 here, and the trace window's
     // own; true when `message` was handled.

@@ -502,7 +502,7 @@ SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &wo
     SetWindowPos(hwnd_, nullptr, 0, 0, wanted.width, wanted.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-    const SIZE box = PromptFrameSize(owner_, text_size::Zoom(textStep_));
+    const SIZE box = PromptFrameSize(owner_, text_size::Zoom(textStep_), work);
     return PlaceSideBySide(owner, {frame.width, frame.height, Narrowest(), Shortest()},
                            {int(box.cx), int(box.cy)}, work);
 }
