@@ -38,6 +38,9 @@ constexpr WPARAM longestAnswer = 32767;
 
 constexpr DWORD promptStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
+// Asks a prompt to lay itself out again.
+constexpr UINT layOutAgain = WM_APP + 1;
+
 struct PromptBox {
     const BoxPlace &place;
     const Prompt &prompt;
@@ -203,6 +206,9 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         SetWindowLongPtrW(box, DWLP_MSGRESULT, 0);
         return TRUE;
     }
+    case layOutAgain:
+        layOutPrompt(box, *self, GetDpiForWindow(box));
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             self->answer = Narrow(TextOf(GetDlgItem(box, fieldId)));
@@ -388,6 +394,12 @@ BoxTextLimits messageLimits(const BoxPlace &place)
 }
 
 } // namespace
+
+void LayOutBoxAgain(HWND box)
+{
+    if (GetWindowLongPtrW(box, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(promptProc))
+        Send(box, layOutAgain);
+}
 
 SIZE PromptFrameSize(HWND window, double zoom, const std::optional<ScreenRect> &work)
 {

@@ -34,6 +34,10 @@ std::string AskInPromptBox(const BoxPlace &place, const Prompt &prompt, Annotati
 // shortened in the middle (FitBoxText), so that OK stays in reach.
 void ShowMessageBox(const BoxPlace &place, std::string_view text);
 
+// Lays an open prompt out again for its place's zoom, as the text size
+// changes while it waits; a message box keeps its size.
+void LayOutBoxAgain(HWND box);
+
 // The frame of a prompt of one line as it opens over `window`, at its DPI
 // and `zoom`, on `work` (the monitor's work area where empty): the room the
 // boxes take beside the main window.
