@@ -1,22 +1,27 @@
 #include "box_placement.h"
 
-#include "box_layout.h"
 #include "window_frame.h"
 
 namespace tarvelo::win32 {
 
-void PlaceBoxClearOfPanel(HWND box, HWND window, HWND panel, HWND keepClear)
+ScreenRect BoxPlace::WorkArea() const
 {
-    const ScreenRect clearOf = keepClear && IsWindowVisible(keepClear) && !IsIconic(keepClear)
-        ? ToScreenRect(VisibleFrame(keepClear))
+    return work ? *work : ToScreenRect(win32::WorkArea(window));
+}
+
+void PlaceBoxClearOfPanel(HWND box, const BoxPlace &place)
+{
+    const ScreenRect clearOf
+        = place.keepClear && IsWindowVisible(place.keepClear) && !IsIconic(place.keepClear)
+        ? ToScreenRect(VisibleFrame(place.keepClear))
         : ScreenRect{};
     const ScreenRect frame = ToScreenRect(VisibleFrame(box));
     RECT panelRect{};
-    GetWindowRect(panel, &panelRect);
-    const ScreenPoint place
-        = PlaceBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(panelRect), frame.width,
-                   frame.height, ToScreenRect(WorkArea(window)), clearOf);
-    SetVisibleFrame(box, {place.x, place.y, frame.width, frame.height}, SWP_NOSIZE);
+    GetWindowRect(place.panel, &panelRect);
+    const ScreenPoint at
+        = PlaceBox(ToScreenRect(VisibleFrame(place.window)), ToScreenRect(panelRect), frame.width,
+                   frame.height, place.WorkArea(), clearOf);
+    SetVisibleFrame(box, {at.x, at.y, frame.width, frame.height}, SWP_NOSIZE);
 }
 
 } // namespace tarvelo::win32

@@ -1,13 +1,30 @@
 // Where a prompt or message box opens over the main window.
 #pragma once
 
+#include "box_layout.h"
+
 #include <windows.h>
+
+#include <optional>
 
 namespace tarvelo::win32 {
 
-// Moves `box`, a prompt or message box over `window`, to where PlaceBox
-// puts it: clear of `panel` and of `keepClear` where that is a visible
-// window (null for none), on the screen.
-void PlaceBoxClearOfPanel(HWND box, HWND window, HWND panel, HWND keepClear = nullptr);
+// Where the boxes open and how large they are: over `window`, which owns
+// them, clear of `panel` and of `keepClear` where that is a visible window
+// (the loop trace; null for none), grown by `zoom` (View > Bigger text), on
+// `work`, or the work area of the window's monitor where that is empty.
+struct BoxPlace {
+    HWND window = nullptr;
+    HWND panel = nullptr;
+    HWND keepClear = nullptr;
+    double zoom = 1.0;
+    std::optional<ScreenRect> work;
+
+    ScreenRect WorkArea() const;
+};
+
+// Moves `box`, a prompt or message box, to where PlaceBox puts it: clear of
+// the panel and the window to keep clear of, on the work area.
+void PlaceBoxClearOfPanel(HWND box, const BoxPlace &place);
 
 } // namespace tarvelo::win32

@@ -11,6 +11,8 @@
 #include "wide_text.h"
 #include "window_frame.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -36,10 +38,11 @@ constexpr WPARAM longestAnswer = 32767;
 
 constexpr DWORD promptStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
+// Asks a prompt to lay itself out again.
+constexpr UINT layOutAgain = WM_APP + 1;
+
 struct PromptBox {
-    HWND window;
-    HWND panel;
-    HWND keepClear;
+    const BoxPlace &place;
     const Prompt &prompt;
     Annotations &annotations;
     Font font;
@@ -73,7 +76,16 @@ void move(HWND control, int x, int y, int width, int height)
     MoveWindow(control, x, y, width, height, TRUE);
 }
 
-// The sizes a prompt's parts take at `dpi` in `font`, Windows' usual spacing.
+// The widest client area a box of `style` may have on `work`, at `dpi`.
+int widestClient(const ScreenRect &work, DWORD style, DWORD extendedStyle, UINT dpi)
+{
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi);
+    return work.width - int(frame.right - frame.left);
+}
+
+// The sizes a prompt's parts take at `dpi` in `font`, Windows' usual spacing
+// grown by `zoom`, in a client area no wider than `widest`.
 struct PromptMetrics {
     int line;
     int margin;
@@ -83,18 +95,21 @@ struct PromptMetrics {
     int fieldHeight;
     int width; // of the prompt's text and its field
 
-    PromptMetrics(HWND box, HFONT font, UINT dpi)
+    PromptMetrics(HWND box, HFONT font, UINT dpi, double zoom, int widest)
     {
         line = int(MetricsOf(box, font).tmHeight);
-        margin = Scale(11, dpi);
-        gap = Scale(7, dpi);
-        buttonHeight = std::max(Scale(23, dpi), line + Scale(7, dpi));
+        margin = Scale(11, dpi, zoom);
+        gap = Scale(7, dpi, zoom);
+        buttonHeight = std::max(Scale(23, dpi, zoom), line + Scale(7, dpi, zoom));
+        const int padding = Scale(16, dpi, zoom);
         buttonWidth = std::max(
-            {Scale(75, dpi),
-             int(TextSize(box, font, Translated(layout::cancelButton).c_str()).cx) + Scale(16, dpi),
-             int(TextSize(box, font, Translated(layout::okButton).c_str()).cx) + Scale(16, dpi)});
-        fieldHeight = line + Scale(7, dpi);
-        width = std::max(Scale(300, dpi), 2 * buttonWidth + gap);
+            {Scale(75, dpi, zoom),
+             int(TextSize(box, font, Translated(layout::cancelButton).c_str()).cx) + padding,
+             int(TextSize(box, font, Translated(layout::okButton).c_str()).cx) + padding});
+        fieldHeight = line + Scale(7, dpi, zoom);
+        // On a small screen the prompt wraps in fewer pixels instead.
+        width = std::min(std::max(Scale(300, dpi, zoom), 2 * buttonWidth + gap),
+                         std::max(widest - 2 * margin, 2 * buttonWidth + gap));
     }
 
     // The client area's height for a prompt text of `labelHeight` pixels.
@@ -108,12 +123,15 @@ struct PromptMetrics {
 // field, OK and Cancel below it on the right.
 void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
 {
-    self.font = Font(MessageFont(dpi));
+    self.font = Font(Zoomed(MessageFont(dpi), self.place.zoom));
     HFONT font = self.font.get();
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    const PromptMetrics m(box, font, dpi);
+    const PromptMetrics m(box, font, dpi, self.place.zoom,
+                          widestClient(self.place.WorkArea(),
+                                       DWORD(GetWindowLongPtrW(box, GWL_STYLE)),
+                                       DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE)), dpi));
     HWND label = GetDlgItem(box, promptTextId);
     const std::wstring text = Widen(self.prompt.text);
     RECT labelRect{0, 0, m.width, 0};
@@ -176,7 +194,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
             self->annotations.SetDescription(field, self->prompt.fieldDescription);
         if (!self->prompt.boxDescription.empty())
             self->annotations.SetDescription(box, self->prompt.boxDescription);
-        PlaceBoxClearOfPanel(box, self->window, self->panel, self->keepClear);
+        PlaceBoxClearOfPanel(box, self->place);
         SetFocus(field);
         return FALSE; // focus set here
     }
@@ -188,6 +206,9 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         SetWindowLongPtrW(box, DWLP_MSGRESULT, 0);
         return TRUE;
     }
+    case layOutAgain:
+        layOutPrompt(box, *self, GetDpiForWindow(box));
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             self->answer = Narrow(TextOf(GetDlgItem(box, fieldId)));
@@ -214,16 +235,68 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
 // Where the next message box of this thread goes; read by the hook, which
 // gets no argument of its own.
 struct MessagePlacement {
-    HWND window;
-    HWND panel;
-    HWND keepClear;
+    const BoxPlace &place;
     int widest; // of the box's frame
+    Font font; // the box's at the place's zoom, made as it opens
     bool placed = false;
 };
 thread_local MessagePlacement *placing = nullptr;
 
 // The text control of a message box, as Windows and Wine number it.
 constexpr int messageTextId = 0xFFFF;
+
+// The place of `child` in the client area of `box`.
+RECT placeIn(HWND box, HWND child)
+{
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&place), 2);
+    return place;
+}
+
+// Gives a message box, as Windows laid it out in the message font, `font`,
+// which is that font grown by `zoom`: each part's place and size grow by the
+// zoom, as the box's own, and the text as high as it wraps in the new font,
+// what is below it moved down by what it needs more.
+void zoomMessageBox(HWND box, HFONT font, double zoom)
+{
+    const auto grown = [zoom](LONG length) {
+        return LONG(length * zoom + 0.5);
+    };
+    HWND text = GetDlgItem(box, messageTextId);
+    const RECT textWas = text ? placeIn(box, text) : RECT{};
+    RECT textNow{grown(textWas.left), grown(textWas.top), grown(textWas.right),
+                 grown(textWas.bottom)};
+    if (text) {
+        const std::wstring shown = TextOf(text);
+        RECT needed{0, 0, textNow.right - textNow.left, 0};
+        DrawTextW(WindowDC(text, font).get(), shown.c_str(), int(shown.size()), &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        textNow.bottom = std::max(textNow.bottom, textNow.top + needed.bottom);
+    }
+    const LONG taller = (textNow.bottom - textNow.top) - grown(textWas.bottom - textWas.top);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (child == text)
+            continue;
+        const RECT was = placeIn(box, child);
+        const LONG down = was.top >= textWas.bottom ? taller : 0;
+        SetWindowPos(child, nullptr, grown(was.left), grown(was.top) + down,
+                     grown(was.right - was.left), grown(was.bottom - was.top),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (text)
+        SetWindowPos(text, nullptr, textNow.left, textNow.top, textNow.right - textNow.left,
+                     textNow.bottom - textNow.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(box, &client);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, 0, 0,
+                 (frame.right - frame.left) + grown(client.right) - client.right,
+                 (frame.bottom - frame.top) + grown(client.bottom) - client.bottom + taller,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // Makes a message box `narrower` pixels narrower: its text wraps in fewer
 // pixels and more lines, and what is below it moves down. Its text stays as
@@ -263,82 +336,110 @@ void narrowMessageBox(HWND box, int narrower)
                  frame.bottom - frame.top + taller, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Moves the message box as it is first activated: before it shows. Beside
-// the trace, one wider than the main window's column is made narrower first.
+// Lays the message box out in its grown font, narrower where it must be
+// beside the trace, and moves it to its place, once Windows has laid it out:
+// as it is about to show. Beside the trace, one wider than the main window's
+// column is made narrower first.
+LRESULT CALLBACK showMessageBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data)
+{
+    if (message == WM_SHOWWINDOW && wParam) {
+        auto &placement = *reinterpret_cast<MessagePlacement *>(data);
+        RemoveWindowSubclass(box, showMessageBox, 0);
+        const double zoom = placement.place.zoom;
+        if (zoom != 1.0) {
+            placement.font = Font(Zoomed(MessageFont(GetDpiForWindow(box)), zoom));
+            zoomMessageBox(box, placement.font.get(), zoom);
+        }
+        const RECT frame = VisibleFrame(box);
+        if (frame.right - frame.left > placement.widest)
+            narrowMessageBox(box, frame.right - frame.left - placement.widest);
+        PlaceBoxClearOfPanel(box, placement.place);
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+// Follows the message box from when it is made, the first dialog of this
+// thread while the hook is set.
 LRESULT CALLBACK placeMessageBox(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_ACTIVATE && placing && !placing->placed) {
+    if (code == HCBT_CREATEWND && placing && !placing->placed) {
         HWND box = reinterpret_cast<HWND>(wParam);
         wchar_t className[16]{};
         GetClassNameW(box, className, int(std::size(className)));
         if (lstrcmpW(className, L"#32770") == 0) {
             placing->placed = true;
-            const RECT frame = VisibleFrame(box);
-            if (frame.right - frame.left > placing->widest)
-                narrowMessageBox(box, frame.right - frame.left - placing->widest);
-            PlaceBoxClearOfPanel(box, placing->window, placing->panel, placing->keepClear);
+            SetWindowSubclass(box, showMessageBox, 0, reinterpret_cast<DWORD_PTR>(placing));
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The widest frame a message box may have to keep clear of `keepClear`.
-int widestMessage(HWND window, HWND keepClear)
+// The widest frame a message box may have to keep clear of the window to
+// keep clear of.
+int widestMessage(const BoxPlace &place)
 {
+    HWND keepClear = place.keepClear;
     const ScreenRect clearOf = keepClear && IsWindowVisible(keepClear) && !IsIconic(keepClear)
         ? ToScreenRect(VisibleFrame(keepClear))
         : ScreenRect{};
-    return WidestBox(ToScreenRect(VisibleFrame(window)), ToScreenRect(WorkArea(window)), clearOf);
+    return WidestBox(ToScreenRect(VisibleFrame(place.window)), place.WorkArea(), clearOf);
 }
 
 // How long a message may be, so that its box fits in half the work area.
-BoxTextLimits messageLimits(HWND window)
+BoxTextLimits messageLimits(const BoxPlace &place)
 {
-    const Font font(MessageFont(GetDpiForWindow(window)));
-    return MessageLimits(ToScreenRect(WorkArea(window)),
-                         int(MetricsOf(window, font.get()).tmHeight));
+    const Font font(Zoomed(MessageFont(GetDpiForWindow(place.window)), place.zoom));
+    return MessageLimits(place.WorkArea(), int(MetricsOf(place.window, font.get()).tmHeight));
 }
 
 } // namespace
 
-SIZE PromptFrameSize(HWND window)
+void LayOutBoxAgain(HWND box)
+{
+    if (GetWindowLongPtrW(box, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(promptProc))
+        Send(box, layOutAgain);
+}
+
+SIZE PromptFrameSize(HWND window, double zoom, const std::optional<ScreenRect> &work)
 {
     const UINT dpi = GetDpiForWindow(window);
-    const Font font(MessageFont(dpi));
-    const PromptMetrics m(window, font.get(), dpi);
+    const Font font(Zoomed(MessageFont(dpi), zoom));
+    const PromptMetrics m(window, font.get(), dpi, zoom,
+                          widestClient(BoxPlace{window, nullptr, nullptr, zoom, work}.WorkArea(),
+                                       promptStyle, WS_EX_DLGMODALFRAME, dpi));
     // A dialog's modal frame, as the dialog manager gives DS_MODALFRAME.
     RECT frame{0, 0, m.width + 2 * m.margin, m.height(m.line)};
     AdjustWindowRectExForDpi(&frame, promptStyle, FALSE, WS_EX_DLGMODALFRAME, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
-                           Annotations &annotations)
+std::string AskInPromptBox(const BoxPlace &place, const Prompt &prompt, Annotations &annotations)
 {
     // A pasted page as a prompt is cut as a message is, so that the box and
     // its buttons stay on the screen.
-    const BoxTextLimits limits = messageLimits(window);
+    const BoxTextLimits limits = messageLimits(place);
     const std::string fitted = FitBoxText(prompt.text, limits.longestRun, limits.longest);
     Prompt shown = prompt;
     shown.text = fitted;
-    PromptBox box{window, panel, keepClear, shown, annotations, {}, {}};
+    PromptBox box{place, shown, annotations, {}, {}};
     const std::vector<WORD> dialog = promptTemplate();
     const INT_PTR result = DialogBoxIndirectParamW(
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)),
-        reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), window, promptProc,
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(place.window, GWLP_HINSTANCE)),
+        reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), place.window, promptProc,
         reinterpret_cast<LPARAM>(&box));
     return result == IDOK ? box.answer : std::string();
 }
 
-void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text)
+void ShowMessageBox(const BoxPlace &place, std::string_view text)
 {
-    const BoxTextLimits limits = messageLimits(window);
+    const BoxTextLimits limits = messageLimits(place);
     const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
 
-    MessagePlacement placement{window, panel, keepClear, widestMessage(window, keepClear)};
+    MessagePlacement placement{place, widestMessage(place), {}};
     MessagePlacement *outer = std::exchange(placing, &placement);
     HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
-    MessageBoxW(window, shown.c_str(), boxTitle().c_str(), MB_OK);
+    MessageBoxW(place.window, shown.c_str(), boxTitle().c_str(), MB_OK);
     if (hook)
         UnhookWindowsHookEx(hook);
     placing = outer;

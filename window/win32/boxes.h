@@ -3,8 +3,11 @@
 // no minimise or maximise button, and open clear of the results panel.
 #pragma once
 
+#include "box_placement.h"
+
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,17 +25,22 @@ struct Prompt {
 };
 
 // The typed text when the user confirms (OK or Enter), the empty text when
-// the user cancels or closes the box. Each box keeps clear of `keepClear`
-// as well, where that is a visible window (the loop trace).
-std::string AskInPromptBox(HWND window, HWND panel, HWND keepClear, const Prompt &prompt,
-                           Annotations &annotations);
+// the user cancels or closes the box. Both boxes grow with the text by the
+// place's zoom, their fonts and the room their parts take, but never beyond
+// its work area.
+std::string AskInPromptBox(const BoxPlace &place, const Prompt &prompt, Annotations &annotations);
 
 // Waits until the user dismisses the box. A text too long for the screen is
 // shortened in the middle (FitBoxText), so that OK stays in reach.
-void ShowMessageBox(HWND window, HWND panel, HWND keepClear, std::string_view text);
+void ShowMessageBox(const BoxPlace &place, std::string_view text);
 
-// The frame of a prompt of one line as it opens over `window`, at its DPI:
-// the room the boxes take beside the main window.
-SIZE PromptFrameSize(HWND window);
+// Lays an open prompt out again for its place's zoom, as the text size
+// changes while it waits; a message box keeps its size.
+void LayOutBoxAgain(HWND box);
+
+// The frame of a prompt of one line as it opens over `window`, at its DPI
+// and `zoom`, on `work` (the monitor's work area where empty): the room the
+// boxes take beside the main window.
+SIZE PromptFrameSize(HWND window, double zoom = 1.0, const std::optional<ScreenRect> &work = {});
 
 } // namespace tarvelo::win32

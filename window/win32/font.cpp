@@ -2,6 +2,8 @@
 
 #include "controls.h"
 
+#include <cstdlib>
+
 namespace tarvelo::win32 {
 
 LOGFONTW MessageFont(UINT dpi)
@@ -17,6 +19,15 @@ LOGFONTW MessageFont(UINT dpi)
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
     lstrcpynW(font.lfFaceName, L"Segoe UI", LF_FACESIZE);
+    return font;
+}
+
+LOGFONTW Zoomed(LOGFONTW font, double zoom)
+{
+    // Negative for the em, positive for the whole line: the sign stays.
+    const LONG size = static_cast<LONG>(std::abs(font.lfHeight) * zoom + 0.5);
+    font.lfHeight = font.lfHeight < 0 ? -size : size;
+    font.lfWidth = static_cast<LONG>(font.lfWidth * zoom + 0.5);
     return font;
 }
 

@@ -8,6 +8,9 @@ namespace tarvelo::win32 {
 // The font Windows uses for message boxes (Segoe UI on Windows 10 and 11),
 // at `dpi`.
 LOGFONTW MessageFont(UINT dpi);
+// `font` grown by `zoom` (View > Bigger text): its height, em or whole line,
+// rounded to the nearest pixel.
+LOGFONTW Zoomed(LOGFONTW font, double zoom);
 
 // A font handle that deletes itself.
 class Font {

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "arrangement.h"
 #include "box_placement.h"
 #include "boxes.h"
 #include "captions.h"
@@ -35,13 +36,27 @@ constexpr int panelLineHeight = 15;
 constexpr int captionMargin = 4;
 constexpr int smallestCaption = 8;
 
-RECT toPixels(layout::Twips twips, UINT dpi)
+// A length of the layout in pixels at `dpi`, grown by `zoom`.
+int zoomedPixels(int twips, UINT dpi, double zoom)
 {
-    const int x = layout::ToPixels(twips.left, int(dpi));
-    const int y = layout::ToPixels(twips.top, int(dpi));
-    return {x, y, x + layout::ToPixels(twips.width, int(dpi)),
-            y + layout::ToPixels(twips.height, int(dpi))};
+    return static_cast<int>(layout::ToPixels(twips, int(dpi)) * zoom + 0.5);
 }
+
+RECT toPixels(layout::Twips twips, UINT dpi, double zoom = 1.0)
+{
+    const int x = zoomedPixels(twips.left, dpi, zoom);
+    const int y = zoomedPixels(twips.top, dpi, zoom);
+    return {x, y, x + zoomedPixels(twips.width, dpi, zoom),
+            y + zoomedPixels(twips.height, dpi, zoom)};
+}
+
+constexpr const layout::Control &panelLayout = layout::ControlNamed(layout::panelControl);
+// The panel's margins to the client area's right and bottom edges, which
+// grow with the controls.
+constexpr int panelRight
+    = layout::clientArea.width - (panelLayout.place.left + panelLayout.place.width);
+constexpr int panelBottom
+    = layout::clientArea.height - (panelLayout.place.top + panelLayout.place.height);
 
 } // namespace
 
@@ -180,6 +195,25 @@ ScreenRect Form1::workArea() const
     return workArea_ ? *workArea_ : ToScreenRect(WorkArea(hwnd_));
 }
 
+double Form1::controlsZoom(UINT dpi) const
+{
+    if (textStep_ == text_size::normalStep)
+        return 1.0;
+    // The work area less the frame and the menu bar as they are, in the
+    // layout's pixels of 96 DPI.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const RECT frame = VisibleFrame(hwnd_);
+    const ScreenRect work = workArea();
+    const auto at96 = [dpi](int pixels) {
+        return MulDiv(pixels, USER_DEFAULT_SCREEN_DPI, int(dpi));
+    };
+    return arrangement::ControlsZoom(
+        textStep_,
+        {at96(work.width - int(frame.right - frame.left - client.right)),
+         at96(work.height - int(frame.bottom - frame.top - client.bottom))});
+}
+
 SIZE Form1::clientSize(UINT dpi) const
 {
     const RECT normal = toPixels(layout::clientArea, dpi);
@@ -190,12 +224,19 @@ SIZE Form1::clientSize(UINT dpi) const
     const ScreenRect work = workArea();
     const int narrowest = trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi);
     const int shortest = trace_ ? trace_->Shortest() : Scale(TraceBrowser::shortest, dpi);
-    const SIZE box = PromptFrameSize(hwnd_);
+    const SIZE box = PromptFrameSize(hwnd_, text_size::Zoom(textStep_), workArea_);
     const ScreenSize room = text_size::RoomBeside(
         {work.width, work.height}, {frame.cx - normal.right, frame.cy - normal.bottom},
         {normal.right, normal.bottom}, {narrowest, shortest}, {int(box.cx), int(box.cy)});
     const ScreenSize grown = text_size::Grown({normal.right, normal.bottom}, textStep_, room);
-    return {grown.width, grown.height};
+    // Never less than the grown controls need, with the panel at its
+    // normal width beside them, even where the trace can then no longer
+    // stand beside it.
+    const double zoom = controlsZoom_;
+    const int leastWidth = zoomedPixels(panelLayout.place.left, dpi, zoom)
+        + layout::ToPixels(panelLayout.place.width, int(dpi)) + zoomedPixels(panelRight, dpi, zoom);
+    const int leastHeight = zoomedPixels(layout::clientArea.height, dpi, zoom);
+    return {std::max(grown.width, leastWidth), std::max(grown.height, leastHeight)};
 }
 
 void Form1::applyDpi(UINT dpi, bool icons)
@@ -203,7 +244,9 @@ void Form1::applyDpi(UINT dpi, bool icons)
     dpi_ = dpi;
     if (icons)
         setIcons();
-    buttonFont_ = Font(MessageFont(dpi));
+    controlsZoom_ = controlsZoom(dpi);
+    dialogue_->SetBoxZoom(text_size::Zoom(textStep_));
+    buttonFont_ = Font(Zoomed(MessageFont(dpi), controlsZoom_));
     LOGFONTW panelFont = MessageFont(dpi);
     // Positive: the whole line, not the em.
     panelFont.lfHeight = text_size::Scaled(Scale(panelLineHeight, dpi), textStep_);
@@ -211,7 +254,7 @@ void Form1::applyDpi(UINT dpi, bool icons)
     panelFont_ = Font(panelFont);
 
     for (std::size_t i = 0; i < layout::controls.size(); ++i) {
-        const RECT place = toPixels(layout::controls[i].place, dpi);
+        const RECT place = toPixels(layout::controls[i].place, dpi, controlsZoom_);
         if (controls_[i] == panel_->hwnd())
             continue;
         Send(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), FALSE);
@@ -219,12 +262,11 @@ void Form1::applyDpi(UINT dpi, bool icons)
                    place.bottom - place.top, TRUE);
     }
     fitCaptions();
-    // The panel takes what the window grew by; the buttons stay where they are.
-    const RECT normal = toPixels(layout::clientArea, dpi);
+    // The panel takes what the window grew by beyond the controls' margins.
     const SIZE grown = clientSize(dpi);
-    RECT panel = toPixels(layout::ControlNamed(layout::panelControl).place, dpi);
-    panel.right += grown.cx - normal.right;
-    panel.bottom += grown.cy - normal.bottom;
+    RECT panel = toPixels(panelLayout.place, dpi, controlsZoom_);
+    panel.right = grown.cx - zoomedPixels(panelRight, dpi, controlsZoom_);
+    panel.bottom = grown.cy - zoomedPixels(panelBottom, dpi, controlsZoom_);
     panel_->Place(panel, panelFont_.get());
 
     const RECT client{0, 0, grown.cx, grown.cy};
@@ -248,7 +290,7 @@ void Form1::fitCaptions()
 {
     // The buttons keep their size; where the desktop's font is too wide for
     // a caption, all six take a smaller one rather than cut a word off.
-    LOGFONTW font = MessageFont(dpi_);
+    LOGFONTW font = Zoomed(MessageFont(dpi_), controlsZoom_);
     const auto allFit = [&](HFONT candidate) {
         return std::all_of(controls_.begin(), controls_.end(), [&](HWND control) {
             if (!isButton(control))
@@ -256,11 +298,12 @@ void Form1::fitCaptions()
             RECT room{};
             GetClientRect(control, &room);
             return TextSize(control, candidate, TextOf(control).c_str()).cx
-                <= room.right - 2 * Scale(captionMargin, dpi_);
+                <= room.right - 2 * Scale(captionMargin, dpi_, controlsZoom_);
         });
     };
     Font candidate(font);
-    while (!allFit(candidate.get()) && std::abs(font.lfHeight) > Scale(smallestCaption, dpi_)) {
+    while (!allFit(candidate.get())
+           && std::abs(font.lfHeight) > Scale(smallestCaption, dpi_, controlsZoom_)) {
         font.lfHeight += font.lfHeight < 0 ? 1 : -1;
         candidate = Font(font);
     }
@@ -446,10 +489,11 @@ void Form1::setTextStep(int step)
         textStep_, step, ToScreenRect(VisibleFrame(hwnd_)),
         traceShown ? std::optional(ToScreenRect(VisibleFrame(trace_->hwnd()))) : std::nullopt);
     textStep_ = step;
-    applyDpi(dpi_, false);
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    // The trace first: the main window leaves it the room it then needs.
     if (trace_)
         trace_->SetTextStep(step);
+    applyDpi(dpi_, false);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     const ScreenRect work = workArea();
     // Normal size: each window back where it was before the text grew.
     if (back.window)
@@ -468,7 +512,8 @@ void Form1::setTextStep(int step)
             SetVisibleFrame(hwnd_, kept, SWP_NOSIZE);
     }
     // A prompt or message open meanwhile (the text changed from the trace)
-    // moves with the window, clear of the panel and the trace.
+    // moves with the window, clear of the panel and the trace, a prompt at
+    // the new size.
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND box, LPARAM form) {
@@ -476,9 +521,10 @@ void Form1::setTextStep(int step)
             wchar_t type[16]{};
             GetClassNameW(box, type, int(std::size(type)));
             if (GetWindow(box, GW_OWNER) == self.hwnd_ && IsWindowVisible(box)
-                && lstrcmpW(type, L"#32770") == 0)
-                PlaceBoxClearOfPanel(box, self.hwnd_, self.panel_->hwnd(),
-                                     self.trace_ ? self.trace_->hwnd() : nullptr);
+                && lstrcmpW(type, L"#32770") == 0) {
+                LayOutBoxAgain(box);
+                PlaceBoxClearOfPanel(box, self.dialogue_->Place());
+            }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(this));

@@ -67,7 +67,11 @@ public:
     int TextStep() const { return textStep_; }
     // The work area the windows share as they grow with their text: the
     // monitor's, unless a test gives its own.
-    void SetWorkArea(const ScreenRect &work) { workArea_ = work; }
+    void SetWorkArea(const ScreenRect &work)
+    {
+        workArea_ = work;
+        dialogue_->SetWorkArea(work);
+    }
 
     // Translates the keys of both windows: F2 here, and the trace window's
     // own; true when `message` was handled.
@@ -87,6 +91,9 @@ private:
     // The client area at `dpi` for the text step: grown with the text where
     // the work area has room beside the trace and the prompts.
     SIZE clientSize(UINT dpi) const;
+    // How much the controls grow with the text: as far as their least client
+    // area still fits the work area (arrangement::ControlsZoom).
+    double controlsZoom(UINT dpi) const;
     ScreenRect workArea() const;
     // Both windows' text at `step`; the windows grow or shrink with it and
     // share the work area as when the trace first opens.
@@ -119,6 +126,7 @@ private:
     std::unique_ptr<TraceWindow> trace_;
     HACCEL keys_ = nullptr;
     int textStep_ = 0;
+    double controlsZoom_ = 1.0;
     text_size::NormalPlaces normalPlaces_;
     std::optional<ScreenRect> workArea_;
     Font buttonFont_;

@@ -36,7 +36,8 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
                                std::function<void(const TraceBrowser::Redraw &)> redraw)
     : window_(window), annotations_(annotations), browser_(browser), redraw_(std::move(redraw))
 {
-    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+    // A caption wraps where a narrow column has no room for it on one line.
+    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE;
     const auto add
         = [&](Id id, const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
               HWND made = CreateCaptioned(window_, id, type, text, style, extended);
@@ -44,7 +45,8 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
               return made;
           };
     // In the order Tab visits them, each label just before what it names.
-    add(TraceGeometry::answersLabel, L"STATIC", prediction_text::answersLabel, SS_LEFT);
+    add(TraceGeometry::answersLabel, L"STATIC", prediction_text::answersLabel,
+        SS_LEFT | SS_EDITCONTROL);
     HWND answers
         = add(TraceGeometry::answers, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     Send(answers, EM_LIMITTEXT, 200);

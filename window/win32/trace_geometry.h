@@ -3,9 +3,12 @@
 // can be checked without a window.
 #pragma once
 
+#include "arrangement.h"
+
 #include <windows.h>
 
 #include <array>
+#include <functional>
 
 namespace tarvelo::win32 {
 
@@ -67,6 +70,22 @@ struct TraceGeometry {
     // Whether the trace table stands beside the code and the steps, as in a
     // window too short for it below them.
     bool tableBeside = false;
+    // With the text grown (TraceMetrics::step), how the parts share the room,
+    // as arrangement::ArrangeTrace decides it.
+    arrangement::TraceArrangement arrangement = arrangement::TraceArrangement::tableBelow;
+    // Beside the code (codeBeside), everything else stands in a column: the
+    // part of the client area it is seen in, how high all it holds is, and
+    // how far it is scrolled, which the window's scroll bar shows where it
+    // is too high for the window. Empty elsewhere.
+    RECT column{};
+    int columnHeight = 0;
+    int columnScroll = 0;
+    // The least client height the text's size needs (its code's 12 lines
+    // beside everything else); 0 at the normal size, where the window's own
+    // least holds.
+    int leastHeight = 0;
+
+    bool ColumnScrolls() const { return columnHeight > column.bottom - column.top; }
 
     // Whether `id` is on the page laid out: the watched trace or the
     // prediction.
@@ -100,6 +119,24 @@ struct TraceMetrics {
     // The prediction page rather than the watched trace.
     bool predicting = false;
 
+    // The text size (a step of text_size.h). From the first step up every
+    // part of the window grows with it, its buttons, labels and fields too,
+    // measured above in their grown fonts, and the parts are arranged as
+    // arrangement::ArrangeTrace says.
+    int step = 0;
+    // A line of the code's font; `textLine` where it is 0.
+    int codeLine = 0;
+    // What a view (the code, the steps, the table) adds to its lines: its
+    // frame, margins and scroll bars.
+    SIZE viewFrame{};
+    // The width of the window's scroll bar, which the column beside the code
+    // gives up where it scrolls, and how far it is scrolled.
+    int scrollBarWidth = 0;
+    int columnScroll = 0;
+    // How many lines the text of a label, a heading or a button takes when
+    // it wraps within `width`; one line where this is not given.
+    std::function<int(TraceGeometry::Id, int width)> wrappedLines;
+
     int &textWidth(TraceGeometry::Id id)
     {
         return textWidths[std::size_t(id - TraceGeometry::heading)];
@@ -110,13 +147,21 @@ struct TraceMetrics {
     }
 };
 
-// The heading and the state on top; the code at the left, under its label
+// At the normal size: the heading and the state on top; the code at the left, under its label
 // with Edit code and Restore beside that, and the steps at the right, with the step shown and its
 // variables below them; the trace table below both, or beside them where the window is too short
 // for it to show 8 passes there and the code keeps the width of 30 characters beside it; the ways
 // through the steps along the bottom, Copy at the right. The exercise chosen and Predict at the top
 // right. While predicting: the code at the left, the loop, the answers and the table to fill in at
 // the right, Check and the rest along the bottom.
+// With the text grown, the same parts arranged as arrangement::ArrangeTrace
+// says, each row of controls flowing onto more rows where it is too long:
+// the code and the steps side by side with the table below them; the three
+// in a row; the code across with the steps and the table below it; or the
+// code down the left, its label above it, and everything else in a column
+// beside it, which scrolls where it is too high. The prediction page keeps
+// the code where the watched trace has it, and the rest of the page beside
+// or below it as the watched trace has its other parts.
 TraceGeometry LayOutTrace(const TraceMetrics &metrics);
 
 // How many rows a trace table of `height` pixels shows whole, for `line` at

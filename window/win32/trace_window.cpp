@@ -162,14 +162,6 @@ bool setChangedText(HWND window, const std::wstring &text)
     return true;
 }
 
-// A font's height (negative for the em, positive for the whole line) at the
-// text size `step`.
-LONG zoomed(LONG height, int step)
-{
-    return height < 0 ? -text_size::Scaled(int(-height), step)
-                      : text_size::Scaled(int(height), step);
-}
-
 } // namespace
 
 TraceWindow::TraceWindow(HWND owner, Annotations &annotations, CodeSession &session)
@@ -312,15 +304,19 @@ void TraceWindow::createControl(Id id)
         = [&](const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
               return CreateCaptioned(hwnd_, id, type, text, style, extended);
           };
-    const DWORD label = SS_LEFT | SS_NOPREFIX;
-    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+    // Labels wrap where a narrow column has no room for them on one line, a
+    // word longer than the line too.
+    const DWORD wraps = SS_LEFT | SS_EDITCONTROL;
+    const DWORD label = wraps | SS_NOPREFIX;
+    // A caption wraps where a narrow column has no room for it on one line.
+    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE;
     switch (id) {
     case heading:
     case state:
         add(L"STATIC", "", label);
         break;
     case stepsLabel:
-        add(L"STATIC", trace_text::stepsLabel, SS_LEFT);
+        add(L"STATIC", trace_text::stepsLabel, wraps);
         break;
     case steps:
         add(L"LISTBOX", "",
@@ -359,7 +355,7 @@ void TraceWindow::createControl(Id id)
         add(L"BUTTON", trace_text::endOfLoop, button);
         break;
     case passLabel:
-        add(L"STATIC", trace_text::passLabel, SS_LEFT);
+        add(L"STATIC", trace_text::passLabel, wraps);
         break;
     case passNumber: {
         HWND pass = add(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
@@ -373,7 +369,7 @@ void TraceWindow::createControl(Id id)
         add(L"BUTTON", trace_text::copy, button);
         break;
     case loopLabel:
-        add(L"STATIC", trace_text::loopLabel, SS_LEFT);
+        add(L"STATIC", trace_text::loopLabel, wraps);
         break;
     case loops:
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
@@ -385,7 +381,7 @@ void TraceWindow::createControl(Id id)
     // itself: Enter on it clicks without checking, and would leave an
     // automatic check box out of step.
     case editCode:
-        add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+        add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE | BS_MULTILINE);
         break;
     case restore:
         add(L"BUTTON", trace_text::restore, button);
@@ -413,13 +409,14 @@ void TraceWindow::createControl(Id id)
         ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
         break;
     case exerciseLabel:
-        add(L"STATIC", trace_text::exerciseLabel, SS_LEFT);
+        add(L"STATIC", trace_text::exerciseLabel, wraps);
         break;
     case exercise:
         add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
         break;
     case predict:
-        add(L"BUTTON", prediction_text::predict, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE);
+        add(L"BUTTON", prediction_text::predict,
+            WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE | BS_MULTILINE);
         break;
     default: // the prediction page's, made by PredictionView
         break;
@@ -429,7 +426,8 @@ void TraceWindow::createControl(Id id)
 void TraceWindow::applyDpi(UINT dpi)
 {
     dpi_ = dpi;
-    LOGFONTW font = MessageFont(dpi);
+    // Everything grows with the text, as a browser's zoom has it.
+    LOGFONTW font = Zoomed(MessageFont(dpi), text_size::Zoom(textStep_));
     font_ = Font(font);
     LOGFONTW bold = font;
     bold.lfWeight = FW_BOLD;
@@ -440,12 +438,8 @@ void TraceWindow::applyDpi(UINT dpi)
     fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     lstrcpynW(fixed.lfFaceName, L"Consolas", LF_FACESIZE);
     markCodeFont_ = Font(fixed);
-    // What a student reads grows with the text; the controls that work on
-    // it keep the dialog font.
-    fixed.lfHeight = zoomed(fixed.lfHeight, textStep_);
     codeFont_ = Font(fixed);
-    LOGFONTW text = font;
-    text.lfHeight = zoomed(text.lfHeight, textStep_);
+    const LOGFONTW text = font;
     textFont_ = Font(text);
 
     markFont_ = hasMark(hwnd_, font_.get()) ? font_.get() : markCodeFont_.get();
@@ -483,6 +477,7 @@ void TraceWindow::Place(const ScreenRect &work)
     if (!hwnd_)
         return;
     placed_ = true;
+    workArea_ = work;
     const ScreenRect owner = ToScreenRect(VisibleFrame(owner_));
     const SideBySide placed = FirstFrame(owner, work);
     // The main window keeps its size; it moves only where the rule says.
@@ -513,7 +508,7 @@ SideBySide TraceWindow::FirstFrame(const ScreenRect &owner, const ScreenRect &wo
     SetWindowPos(hwnd_, nullptr, 0, 0, wanted.width, wanted.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     const ScreenRect frame = ToScreenRect(VisibleFrame(hwnd_));
-    const SIZE box = PromptFrameSize(owner_);
+    const SIZE box = PromptFrameSize(owner_, text_size::Zoom(textStep_), work);
     return PlaceSideBySide(owner, {frame.width, frame.height, Narrowest(), Shortest()},
                            {int(box.cx), int(box.cy)}, work);
 }
@@ -545,8 +540,25 @@ SIZE TraceWindow::leastFrame() const
 SIZE TraceWindow::leastSize() const
 {
     RECT least{0, 0, leastWidth_, Scale(leastHeight, dpi_)};
-    AdjustWindowRectExForDpi(&least, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE, 0, dpi_);
-    return {least.right - least.left, least.bottom - least.top};
+    const DWORD style = DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)) & ~DWORD(WS_VSCROLL);
+    AdjustWindowRectExForDpi(&least, style, FALSE, 0, dpi_);
+    SIZE size{least.right - least.left, least.bottom - least.top};
+    if (leastHeight_ > 0) {
+        // With the text grown, the room the code's lines need below the
+        // menu bar as it is.
+        RECT outer{};
+        RECT client{};
+        GetWindowRect(hwnd_, &outer);
+        GetClientRect(hwnd_, &client);
+        size.cy
+            = std::max(size.cy, LONG(leastHeight_) + (outer.bottom - outer.top) - client.bottom);
+    }
+    if (textStep_ == text_size::normalStep)
+        return size;
+    // Never more than the work area it was placed on has, large as the text
+    // may be: the rows of controls flow onto more rows then.
+    const ScreenRect work = workArea_ ? *workArea_ : ToScreenRect(WorkArea(hwnd_));
+    return {std::min(size.cx, LONG(work.width)), std::min(size.cy, LONG(work.height))};
 }
 
 bool TraceWindow::handling(const MSG &message) const
@@ -578,6 +590,9 @@ bool TraceWindow::HandleMessage(MSG &message)
     const std::optional<MSG> outer = std::exchange(handling_, message);
     const bool handled = HandleDialogKeys(hwnd_, keys_, message);
     handling_ = outer;
+    // Tab or an access key may have gone to a control scrolled out of sight.
+    if (handled)
+        followFocus();
     return handled;
 }
 
@@ -599,6 +614,7 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
+        followFocus();
         return 0;
     case WM_DRAWITEM: {
         const auto &item = *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
@@ -613,6 +629,8 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_NOTIFY: {
+        if (reinterpret_cast<const NMHDR *>(lParam)->code == NM_SETFOCUS)
+            followFocus();
         LRESULT result = 0;
         if (prediction_ && prediction_->Notify(*reinterpret_cast<const NMHDR *>(lParam), result))
             return result;
@@ -627,6 +645,7 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return FocusedButtonAsDefault(hwnd_);
     case WM_NEXTDLGCTL:
         MoveFocusAsDialogsDo(hwnd_, wParam, lParam);
+        followFocus();
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -663,6 +682,17 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         layOut();
         return 0;
+    case WM_VSCROLL:
+        scrolled(wParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        // What the controls do not scroll themselves scrolls the column.
+        if (columnScrolls()) {
+            const int line = int(MetricsOf(hwnd_, textFont_.get()).tmHeight);
+            scrollColumn(columnScroll_ - GET_WHEEL_DELTA_WPARAM(wParam) * 3 * line / WHEEL_DELTA);
+            return 0;
+        }
+        break;
     case WM_GETMINMAXINFO: {
         const SIZE least = leastSize();
         reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = {least.cx, least.cy};
@@ -697,12 +727,31 @@ TraceMetrics TraceWindow::metrics() const
     RECT client{};
     GetClientRect(hwnd_, &client);
     TraceMetrics m;
-    m.width = client.right;
+    m.step = textStep_;
+    // The layout makes room for the scroll bar itself where it needs one.
+    m.scrollBarWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
+    m.width = client.right + (columnScrolls() ? m.scrollBarWidth : 0);
     m.height = client.bottom;
+    m.columnScroll = columnScroll_;
     m.dpi = dpi_;
     m.line = int(MetricsOf(hwnd_, font_.get()).tmHeight);
     m.textLine = int(MetricsOf(hwnd_, textFont_.get()).tmHeight);
-    m.codeCharWidth = int(MetricsOf(hwnd_, codeFont_.get()).tmAveCharWidth);
+    const TEXTMETRICW codeMetrics = MetricsOf(hwnd_, codeFont_.get());
+    m.codeLine = int(codeMetrics.tmHeight);
+    // A character of the code as wide as 40 of them take, rounded up, so
+    // that 40 of them fit where the layout makes room for them.
+    const int forty = int(TextSize(hwnd_, codeFont_.get(), std::wstring(40, L'0').c_str()).cx);
+    m.codeCharWidth = std::max(int(codeMetrics.tmAveCharWidth), (forty + 39) / 40);
+    // A view's frame, its margins, and the scroll bars it may show; an
+    // EDIT keeps a pixel more clear inside its margins.
+    const LRESULT margins = Send(control(Id::code), EM_GETMARGINS);
+    m.viewFrame = {2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) + LOWORD(margins) + HIWORD(margins)
+                       + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(2, dpi_),
+                   2 * GetSystemMetricsForDpi(SM_CYEDGE, dpi_)
+                       + GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_) + Scale(2, dpi_)};
+    m.wrappedLines = [this](Id id, int width) {
+        return wrappedLines(id, width);
+    };
     m.headingLine = int(MetricsOf(hwnd_, headingFont_.get()).tmHeight);
     // A drop-down list is as high as its font makes it, whatever it is given.
     RECT box{};
@@ -719,7 +768,9 @@ TraceMetrics TraceWindow::metrics() const
     int widest = 0;
     for (const std::string &name : browser_.ExerciseNames())
         widest = std::max(widest, int(TextSize(hwnd_, font_.get(), Widen(name).c_str()).cx));
-    m.textWidth(exercise) = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_);
+    const double zoom = text_size::Zoom(textStep_);
+    m.textWidth(exercise)
+        = widest + GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_) + Scale(12, dpi_, zoom);
     m.predicting = predicting_;
     m.passWidth = int(
         TextSize(hwnd_, font_.get(), (Widen(Translate(trace_text::passHint)) + L"000").c_str()).cx);
@@ -730,14 +781,129 @@ TraceMetrics TraceWindow::metrics() const
     // Room for the mark and a number of four digits.
     if (browser_.EditingCode())
         m.codeLinesWidth
-            = int(TextSize(hwnd_, codeFont_.get(), L"\u25BA 0000").cx) + Scale(6, dpi_);
+            = int(TextSize(hwnd_, codeFont_.get(), L"\u25BA 0000").cx) + Scale(6, dpi_, zoom);
     return m;
+}
+
+int TraceWindow::wrappedLines(Id id, int width) const
+{
+    HWND shown = control(id);
+    const auto font = reinterpret_cast<HFONT>(Send(shown, WM_GETFONT));
+    const WindowDC dc(shown, font);
+    if (id == codeLabel)
+        return int(codeLabelLines(dc.get(), width).size());
+    const std::wstring text = TextOf(shown);
+    if (text.empty())
+        return 1;
+    RECT room{0, 0, width, 0};
+    // A label's "&" marks its access key, not a character to show.
+    const UINT prefix = id == heading || id == state ? DT_NOPREFIX : 0;
+    DrawTextW(dc.get(), text.c_str(), int(text.size()), &room,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | prefix);
+    const int line = int(MetricsOf(shown, font).tmHeight);
+    return line > 0 ? std::max(1, int((room.bottom + line - 1) / line)) : 1;
+}
+
+bool TraceWindow::columnScrolls() const
+{
+    return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
+}
+
+void TraceWindow::scrollColumn(int to)
+{
+    if (to == columnScroll_)
+        return;
+    columnScroll_ = std::max(to, 0);
+    layOut();
+}
+
+void TraceWindow::scrolled(WPARAM request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (!GetScrollInfo(hwnd_, SB_VERT, &info))
+        return;
+    const int line = 3 * int(MetricsOf(hwnd_, textFont_.get()).tmHeight);
+    const int page = std::max(int(info.nPage) - line, line);
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        scrollColumn(info.nPos - line);
+        break;
+    case SB_LINEDOWN:
+        scrollColumn(info.nPos + line);
+        break;
+    case SB_PAGEUP:
+        scrollColumn(info.nPos - page);
+        break;
+    case SB_PAGEDOWN:
+        scrollColumn(info.nPos + page);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        scrollColumn(info.nTrackPos);
+        break;
+    case SB_TOP:
+        scrollColumn(0);
+        break;
+    case SB_BOTTOM:
+        scrollColumn(info.nMax);
+        break;
+    }
+}
+
+void TraceWindow::followFocus()
+{
+    HWND focused = GetFocus();
+    if (focused == followed_)
+        return;
+    followed_ = focused;
+    if (!focused || !columnScrolls())
+        return;
+    // The control itself, not a part of it such as a drop-down list's field.
+    while (focused && GetParent(focused) != hwnd_)
+        focused = GetParent(focused);
+    if (!focused)
+        return;
+    const TraceGeometry geometry = LayOutTrace(metrics());
+    RECT place{};
+    GetWindowRect(focused, &place);
+    MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT *>(&place), 2);
+    const RECT &band = geometry.column;
+    if (place.left < band.left || (place.top >= band.top && place.bottom <= band.bottom))
+        return;
+    // Scrolled just as far as shows it whole, or its top where it is higher
+    // than the column.
+    const int height = int(place.bottom - place.top);
+    const int by = place.top < band.top || height > band.bottom - band.top
+        ? int(place.top - band.top)
+        : int(place.bottom - band.bottom);
+    scrollColumn(geometry.columnScroll + by);
 }
 
 void TraceWindow::layOut()
 {
+    if (layingOut_)
+        return;
     const TraceGeometry geometry = LayOutTrace(metrics());
     leastWidth_ = geometry.leastWidth;
+    leastHeight_ = geometry.leastHeight;
+    columnScroll_ = geometry.columnScroll;
+    // The scroll bar first: where it comes or goes, the client area changes,
+    // which the geometry has made room for already.
+    layingOut_ = true;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nPage = 1; // a page larger than the range hides the bar
+    if (geometry.ColumnScrolls()) {
+        info.nMax = geometry.columnHeight - 1;
+        info.nPage = UINT(geometry.column.bottom - geometry.column.top);
+        info.nPos = geometry.columnScroll;
+    }
+    if (geometry.ColumnScrolls() || columnScrolls())
+        SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
+    layingOut_ = false;
     // All moved at once and none drawn until all are in place: moved one by
     // one, each would draw itself over places the others have not left yet,
     // and what they left behind would stay on the screen.
@@ -1210,11 +1376,10 @@ void TraceWindow::drawCodeLines(const DRAWITEMSTRUCT &item)
     RestoreDC(dc, saved);
 }
 
-int TraceWindow::drawCodeLabelText(HDC dc, RECT place, UINT format) const
+int TraceWindow::drawCodeLabelLine(HDC dc, const std::wstring &text, RECT place, UINT format) const
 {
     // The label's text in runs: the mark in its own font, the rest in the dialog font, on
     // one baseline.
-    const std::wstring text = TextOf(control(codeLabel));
     const int saved = SaveDC(dc);
     TEXTMETRICW metrics{};
     SelectObject(dc, markFont_);
@@ -1241,6 +1406,48 @@ int TraceWindow::drawCodeLabelText(HDC dc, RECT place, UINT format) const
     }
     RestoreDC(dc, saved);
     return x - place.left;
+}
+
+std::vector<std::wstring> TraceWindow::codeLabelLines(HDC dc, int width) const
+{
+    const std::wstring text = TextOf(control(codeLabel));
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(L' ', start), text.size());
+        const std::wstring word = text.substr(start, end - start);
+        const std::wstring longer = line.empty() ? word : line + L' ' + word;
+        if (line.empty() || drawCodeLabelLine(dc, longer, {}, DT_CALCRECT) <= width) {
+            line = longer;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+        start = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+int TraceWindow::drawCodeLabelText(HDC dc, RECT place, UINT format) const
+{
+    if (format & DT_CALCRECT)
+        return drawCodeLabelLine(dc, TextOf(control(codeLabel)), place, format);
+    // Where the label is narrower than its text, on more lines.
+    const int saved = SaveDC(dc);
+    SelectObject(dc, font_.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RestoreDC(dc, saved);
+    int widest = 0;
+    int top = place.top;
+    for (const std::wstring &line : codeLabelLines(dc, place.right - place.left)) {
+        widest = std::max(
+            widest,
+            drawCodeLabelLine(dc, line, {place.left, top, place.right, place.bottom}, format));
+        top += int(metrics.tmHeight);
+    }
+    return widest;
 }
 
 void TraceWindow::drawCodeLabel(const DRAWITEMSTRUCT &item)

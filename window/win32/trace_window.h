@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tarvelo::win32 {
 
@@ -126,7 +128,18 @@ private:
     // The least visible frame, as Narrowest and Shortest give it.
     SIZE leastFrame() const;
     TraceMetrics metrics() const;
+    // How many lines the text of `id` takes wrapped within `width`.
+    int wrappedLines(Id id, int width) const;
     void layOut();
+    // Beside the code, where the column is too high for the window: whether
+    // it scrolls now, a scroll bar's request, and a scroll to `to` pixels
+    // from its top.
+    bool columnScrolls() const;
+    void scrolled(WPARAM request);
+    void scrollColumn(int to);
+    // Scrolls the column so that the control the keyboard has just gone to
+    // is seen whole.
+    void followFocus();
     void command(int id, int notification);
     // The whole trace anew: its steps, its loops, and the step shown.
     void fill();
@@ -160,6 +173,10 @@ private:
     // Draws the code's label at `place`'s top left in `format`, or measures it
     // with DT_CALCRECT; its width either way.
     int drawCodeLabelText(HDC dc, RECT place, UINT format) const;
+    // The code's label broken into lines no wider than `width`, at spaces.
+    std::vector<std::wstring> codeLabelLines(HDC dc, int width) const;
+    // The width of a line of the code's label in `dc`, its mark in the mark's font.
+    int drawCodeLabelLine(HDC dc, const std::wstring &text, RECT place, UINT format) const;
     void goToPassNumber();
     void copyText();
     // The exercises to choose from, the chosen one selected.
@@ -202,6 +219,11 @@ private:
     int textStep_ = 0;
     bool placed_ = false;
     int leastWidth_ = 0; // of the client area: the row of buttons
+    int leastHeight_ = 0; // of the client area with the text grown: the code's lines
+    int columnScroll_ = 0; // how far the column beside the code is scrolled
+    std::optional<ScreenRect> workArea_; // where it was last placed
+    bool layingOut_ = false;
+    HWND followed_ = nullptr; // the control that had the keyboard when last looked
     // The control that gets focus when the window is activated again.
     HWND focus_ = nullptr;
     // Until when (GetTickCount64) the keyboard comes back here, should the

@@ -6,8 +6,10 @@
 namespace tarvelo::win32 {
 
 Win32Dialogue::Win32Dialogue(HWND window, ResultsPanel &panel, Annotations &annotations)
-    : window_(window), panel_(panel), annotations_(annotations)
+    : panel_(panel), annotations_(annotations)
 {
+    place_.window = window;
+    place_.panel = panel.hwnd();
 }
 
 void Win32Dialogue::ClearResults()
@@ -25,23 +27,22 @@ void Win32Dialogue::PrintLine(std::string_view text)
 std::string Win32Dialogue::AskText(std::string_view prompt)
 {
     const std::string unheard = unheard_.Take();
-    return AskInPromptBox(window_, panel_.hwnd(), keepClear_, {prompt, unheard, exerciseName_},
-                          annotations_);
+    return AskInPromptBox(place_, {prompt, unheard, exerciseName_}, annotations_);
 }
 
 void Win32Dialogue::ShowMessage(std::string_view text)
 {
-    ShowMessageBox(window_, panel_.hwnd(), keepClear_, text);
+    ShowMessageBox(place_, text);
 }
 
 void Win32Dialogue::EndProgram()
 {
     // As closing the window does: unsaved code is asked about first, and the
     // window's end posts the quit message that ends the message loop.
-    SendMessageW(window_, WM_CLOSE, 0, 0);
+    SendMessageW(place_.window, WM_CLOSE, 0, 0);
     // Kept open (Cancel): the run ends here, rather than ask again at its
     // next call.
-    if (IsWindow(window_))
+    if (IsWindow(place_.window))
         throw RunEnded{};
 }
 

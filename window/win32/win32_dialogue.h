@@ -2,6 +2,7 @@
 // boxes over the main window, and the results panel.
 #pragma once
 
+#include "box_placement.h"
 #include "dialogue.h"
 #include "unheard_lines.h"
 
@@ -29,17 +30,21 @@ public:
     // screen reader hears as the description of each prompt it opens.
     void SetExerciseName(std::string_view name) { exerciseName_ = name; }
     // A window the boxes keep clear of while it is shown (the loop trace).
-    void KeepClearOf(HWND window) { keepClear_ = window; }
+    void KeepClearOf(HWND window) { place_.keepClear = window; }
+    // How much the boxes grow with the text (View > Bigger text).
+    void SetBoxZoom(double zoom) { place_.zoom = zoom; }
+    // The work area they stay on, where a test gives one.
+    void SetWorkArea(const ScreenRect &work) { place_.work = work; }
+    const BoxPlace &Place() const { return place_; }
     // The lines printed that no prompt has passed on to a screen reader yet.
     std::string TakeUnheardLines() { return unheard_.Take(); }
 
 private:
-    HWND window_;
     ResultsPanel &panel_;
     Annotations &annotations_;
     UnheardLines unheard_;
     std::string exerciseName_;
-    HWND keepClear_ = nullptr;
+    BoxPlace place_;
 };
 
 } // namespace tarvelo::win32

@@ -1,5 +1,6 @@
 // The prompt and the message box: where they open, their frames, and what
 // they do with a long pasted answer.
+#include "text_size.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace tarvelo::win32;
@@ -168,6 +171,129 @@ TEST_F(Win32Window, APastedPageIsCutToTheFieldAndItsMessageToTheScreen)
         EXPECT_TRUE(inside(ok, scene.box));
         driver.dismiss(message);
         driver.waitUntilIdle("cmdEj1");
+    });
+}
+
+// The first text size at which the text is three times as large.
+int threeTimesStep()
+{
+    int step = tarvelo::text_size::normalStep;
+    while (tarvelo::text_size::Zoom(step) < 3.0)
+        ++step;
+    return step;
+}
+
+// The text shown in a box: its one visible label.
+HWND boxText(HWND box)
+{
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t type[16]{};
+        GetClassNameW(child, type, int(std::size(type)));
+        if (lstrcmpiW(type, L"Static") == 0 && IsWindowVisible(child)
+            && GetWindowTextLengthW(child) > 0)
+            return child;
+    }
+    return nullptr;
+}
+
+RECT placeInBox(HWND box, HWND control)
+{
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT *>(&place), 2);
+    return place;
+}
+
+// Bigger text grows a prompt and a message as it grows the windows: their
+// text, field and buttons in fonts of the text's size, whole in a box that
+// stays on the screen, each part inside it and clear of the others.
+TEST_F(Win32Window, PromptsAndMessagesGrowWithTheText)
+{
+    struct Seen {
+        LONG promptText = 0, field = 0, promptButton = 0, messageText = 0, messageButton = 0;
+        SIZE prompt{};
+    };
+    const auto look = [&](Driver &driver) {
+        Seen seen;
+        driver.click("cmdEj1");
+        const Box prompt = driver.nextBox();
+        driver.onWindowThread([&] {
+            seen.promptText = fontHeight(boxText(prompt.hwnd));
+            seen.field = fontHeight(prompt.field);
+            seen.promptButton = fontHeight(prompt.ok);
+            const RECT frame = VisibleFrame(prompt.hwnd);
+            seen.prompt = {frame.right - frame.left, frame.bottom - frame.top};
+            const RECT screen = WorkArea(driver.window());
+            EXPECT_TRUE(inside(frame, screen)) << frame << " on " << screen;
+            RECT client{};
+            GetClientRect(prompt.hwnd, &client);
+            const std::vector<HWND> parts{boxText(prompt.hwnd), prompt.field, prompt.ok,
+                                          prompt.cancel};
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const RECT place = placeInBox(prompt.hwnd, parts[i]);
+                EXPECT_TRUE(inside(place, client)) << "part " << i << " " << place;
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(overlaps(place, placeInBox(prompt.hwnd, parts[j])))
+                        << "parts " << j << " and " << i;
+            }
+            // The prompt's text whole in its label.
+            HWND label = boxText(prompt.hwnd);
+            const RECT place = placeInBox(prompt.hwnd, label);
+            EXPECT_GE(place.bottom - place.top, seen.promptText);
+        });
+        driver.answer(prompt, "x");
+        const Box message = driver.nextBox();
+        driver.onWindowThread([&] {
+            seen.messageText = fontHeight(boxText(message.hwnd));
+            seen.messageButton = fontHeight(message.ok);
+            const RECT frame = VisibleFrame(message.hwnd);
+            const RECT screen = WorkArea(driver.window());
+            EXPECT_TRUE(inside(frame, screen)) << frame << " on " << screen;
+            RECT client{};
+            GetClientRect(message.hwnd, &client);
+            const RECT text = placeInBox(message.hwnd, boxText(message.hwnd));
+            const RECT ok = placeInBox(message.hwnd, message.ok);
+            EXPECT_TRUE(inside(text, client)) << text << " in " << client;
+            EXPECT_TRUE(inside(ok, client)) << ok << " in " << client;
+            EXPECT_FALSE(overlaps(text, ok)) << text << " and " << ok << " in " << client;
+            // As high as the button's caption, the button's own margins too.
+            EXPECT_GE(ok.bottom - ok.top, seen.messageButton);
+        });
+        driver.dismiss(message);
+        driver.waitUntilIdle("cmdEj1");
+        return seen;
+    };
+    const auto grow = [&](Driver &driver, int steps, int to) {
+        for (int i = 0; i < steps; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        driver.waitFor("text step " + std::to_string(to), [&] {
+            int now = -1;
+            driver.onWindowThread([&] { now = form->TextStep(); });
+            return now == to;
+        });
+    };
+    drive([&](Driver &driver) {
+        const Seen normal = look(driver);
+        grow(driver, 3, 3);
+        const Seen bigger = look(driver);
+        const int large = threeTimesStep();
+        grow(driver, large - 3, large);
+        const Seen largest = look(driver);
+        for (const auto &[zoom, seen] : {std::pair{tarvelo::text_size::Zoom(3), bigger},
+                                         std::pair{tarvelo::text_size::Zoom(large), largest}}) {
+            SCOPED_TRACE(zoom);
+            for (const auto &[name, before, after] :
+                 {std::tuple{"prompt", normal.promptText, seen.promptText},
+                  std::tuple{"field", normal.field, seen.field},
+                  std::tuple{"prompt's button", normal.promptButton, seen.promptButton},
+                  std::tuple{"message", normal.messageText, seen.messageText},
+                  std::tuple{"message's button", normal.messageButton, seen.messageButton}})
+                EXPECT_NEAR(double(after) / double(before), zoom, 0.15 * zoom)
+                    << name << ": " << before << " to " << after;
+            EXPECT_GT(seen.prompt.cx, normal.prompt.cx);
+            EXPECT_GT(seen.prompt.cy, normal.prompt.cy);
+        }
+        driver.keyWith(VK_CONTROL, '0');
     });
 }
 

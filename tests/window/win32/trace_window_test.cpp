@@ -2,6 +2,7 @@
 // the main window, following a run of "1: Prime" with 9, and read step by
 // step with the keyboard, as a student reads it, and through MSAA, as a
 // screen reader reads it.
+#include "arrangement.h"
 #include "boxes.h"
 #include "code_edits.h"
 #include "controls.h"
@@ -12,6 +13,7 @@
 #include "trace_text.h"
 #include "trace_window.h"
 #include "traced_run.h"
+#include "translation.h"
 #include "ui_driver.h"
 #include "wide_text.h"
 #include "window_frame.h"
@@ -620,11 +622,21 @@ TEST_F(Win32Trace, CanBeReadWhileAPromptWaits)
 }
 
 // Every visible control inside the client area and clear of the others, so
-// that nothing the trace shows is cut off or covered.
+// that nothing the trace shows is cut off or covered. Where the window
+// scrolls (the column beside the code with the text grown), a control need
+// only be within what scrolls into the window.
 void expectLaidOut(HWND window, bool editing = false)
 {
     RECT client{};
     GetClientRect(window, &client);
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof scroll;
+    scroll.fMask = SIF_ALL;
+    const bool scrolls = (GetWindowLongPtrW(window, GWL_STYLE) & WS_VSCROLL)
+        && GetScrollInfo(window, SB_VERT, &scroll) && scroll.nMax >= int(scroll.nPage);
+    const LONG highest = scrolls ? -scroll.nPos : 0;
+    const LONG lowest
+        = client.bottom + (scrolls ? scroll.nMax + 1 - int(scroll.nPage) - scroll.nPos : 0);
     std::vector<std::pair<int, RECT>> shown;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsWindowVisible(child))
@@ -633,10 +645,9 @@ void expectLaidOut(HWND window, bool editing = false)
         GetWindowRect(child, &rect);
         MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT *>(&rect), 2);
         const int id = GetDlgCtrlID(child);
-        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right
-                    && rect.bottom <= client.bottom && rect.right > rect.left
-                    && rect.bottom > rect.top)
-            << "control " << id << " is not wholly in the window";
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= highest && rect.right <= client.right
+                    && rect.bottom <= lowest && rect.right > rect.left && rect.bottom > rect.top)
+            << "control " << id << " is not wholly in the window: " << rect;
         for (const auto &[other, otherRect] : shown) {
             RECT overlap{};
             EXPECT_FALSE(IntersectRect(&overlap, &rect, &otherRect))
@@ -1049,14 +1060,20 @@ TextSizes textSizesOf(const Form1 &form)
     return sizes;
 }
 
-// Both windows wholly on `screen` and clear of each other.
-void expectSharing(const TextSizes &sizes, const RECT &screen)
+// Both windows wholly on `screen`.
+void expectOnScreen(const TextSizes &sizes, const RECT &screen)
 {
     for (const RECT &frame : {sizes.main, sizes.trace}) {
         RECT inside{};
         IntersectRect(&inside, &frame, &screen);
         EXPECT_EQ(inside, frame) << "not on the screen";
     }
+}
+
+// Both windows wholly on `screen` and clear of each other.
+void expectSharing(const TextSizes &sizes, const RECT &screen)
+{
+    expectOnScreen(sizes, screen);
     RECT overlap{};
     EXPECT_FALSE(IntersectRect(&overlap, &sizes.main, &sizes.trace))
         << "main " << sizes.main << ", trace " << sizes.trace;
@@ -1104,9 +1121,9 @@ TEST_F(Win32Trace, TextSizeKeysInBothWindows)
             int step; // from step 2
         };
         const std::vector<Press> presses{
-            {{VK_CONTROL}, VK_OEM_PLUS, 3},    {{VK_CONTROL, VK_SHIFT}, VK_OEM_PLUS, 3},
-            {{VK_CONTROL}, VK_ADD, 3},         {{VK_CONTROL}, VK_OEM_MINUS, 1},
-            {{VK_CONTROL}, VK_SUBTRACT, 1},    {{VK_CONTROL}, '0', 0},
+            {{VK_CONTROL}, VK_OEM_PLUS, 3}, {{VK_CONTROL, VK_SHIFT}, VK_OEM_PLUS, 3},
+            {{VK_CONTROL}, VK_ADD, 3},      {{VK_CONTROL}, VK_OEM_MINUS, 1},
+            {{VK_CONTROL}, VK_SUBTRACT, 1}, {{VK_CONTROL}, '0', 0},
             {{VK_CONTROL}, VK_NUMPAD0, 0},
         };
         // The main window's keys after a run, then the trace's, reached with F2.
@@ -1138,7 +1155,8 @@ TEST_F(Win32Trace, TextSizeKeysInBothWindows)
 // 1.728 times as large, with both windows on the screen side by side; the
 // keyboard stays where it was. Normal size brings back the first sizes,
 // Smaller text stops there and Bigger text at four times the normal size,
-// from either window.
+// from either window. There the windows' least sizes no longer fit side by
+// side: both stay on the screen, the trace over the main window.
 TEST_F(Win32Trace, TextGrowsInBothWindowsWithinALaptopScreen)
 {
     const RECT screen{0, 0, 1366, 768};
@@ -1209,16 +1227,19 @@ TEST_F(Win32Trace, TextGrowsInBothWindowsWithinALaptopScreen)
         waitForStep(text_size::largestStep);
         const TextSizes largest = sizes();
         EXPECT_NEAR(double(largest.code) / double(first.code), 4.0, 0.4);
-        expectSharing(largest, screen);
+        expectOnScreen(largest, screen);
         EXPECT_EQ(driver.focus(), trace.control(TraceWindow::steps));
         driver.keyWith(VK_CONTROL, VK_SUBTRACT);
         waitForStep(text_size::largestStep - 1);
-        expectSharing(sizes(), screen);
+        expectOnScreen(sizes(), screen);
+        driver.onWindowThread([&] { expectLaidOut(trace.hwnd()); });
     });
 }
 
 // On an old projector's 1024 x 768 the trace goes below the main window: as
-// the text grows the main window leaves it the height it cannot do without.
+// the text grows the main window leaves it the height it cannot do without,
+// up to 1.73 times the text, beyond which the grown controls of both no
+// longer fit one above the other; both stay on the screen then.
 TEST_F(Win32Trace, TextGrowsWithTheTraceBelowOnAnOldProjector)
 {
     const RECT screen{0, 0, 1024, 768};
@@ -1226,23 +1247,35 @@ TEST_F(Win32Trace, TextGrowsWithTheTraceBelowOnAnOldProjector)
     drive([&](Driver &driver) {
         openTrace(driver);
         runPrimeOfNine(driver);
-        for (int i = 0; i < text_size::largestStep; ++i)
-            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
-        driver.waitFor("the largest text", [&] {
-            int now = -1;
-            driver.onWindowThread([&] { now = form->TextStep(); });
-            return now == text_size::largestStep;
-        });
-        TextSizes largest;
-        driver.onWindowThread([&] { largest = textSizesOf(*form); });
-        expectSharing(largest, screen);
-        EXPECT_GE(largest.trace.top, largest.main.bottom);
+        const auto growTo = [&](int step) {
+            while (true) {
+                int now = -1;
+                driver.onWindowThread([&] { now = form->TextStep(); });
+                if (now == step)
+                    break;
+                driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+                driver.waitFor("a step bigger", [&] {
+                    int after = -1;
+                    driver.onWindowThread([&] { after = form->TextStep(); });
+                    return after == now + 1;
+                });
+            }
+            TextSizes seen;
+            driver.onWindowThread([&] { seen = textSizesOf(*form); });
+            return seen;
+        };
+        const TextSizes bigger = growTo(3);
+        expectSharing(bigger, screen);
+        EXPECT_GE(bigger.trace.top, bigger.main.bottom);
+        const TextSizes largest = growTo(text_size::largestStep);
+        expectOnScreen(largest, screen);
     });
 }
 
 // Alone in the bottom-right corner of a laptop's screen, the main window
-// grows up and to the left with its text, its panel taking the room, and
-// keeps room beside it for the trace and below it for a prompt.
+// grows up and to the left with its text, its buttons and margins grown with
+// it and its panel taking the room, and keeps room beside it for the trace
+// and below it for a prompt.
 TEST_F(Win32Trace, MainWindowAloneGrowsWithinTheScreen)
 {
     const RECT screen{0, 0, 1366, 768};
@@ -1270,9 +1303,15 @@ TEST_F(Win32Trace, MainWindowAloneGrowsWithinTheScreen)
         });
         RECT after{};
         SIZE panelAfter{};
+        SIZE client{};
+        RECT panelPlace{};
+        SIZE grownBox{};
         driver.onWindowThread([&] {
             after = VisibleFrame(form->hwnd());
             panelAfter = clientSize(panel);
+            client = clientSize(form->hwnd());
+            panelPlace = clientRectOf(panel);
+            grownBox = PromptFrameSize(form->hwnd(), text_size::Zoom(3));
         });
         RECT inside{};
         IntersectRect(&inside, &after, &screen);
@@ -1280,15 +1319,212 @@ TEST_F(Win32Trace, MainWindowAloneGrowsWithinTheScreen)
         EXPECT_EQ(after.right, screen.right);
         EXPECT_EQ(after.bottom, screen.bottom);
         EXPECT_GT(after.right - after.left, before.right - before.left);
-        EXPECT_LE(after.right - after.left, 1366 - TraceBrowser::narrowest);
+        // As wide as leaves the trace at its narrowest beside it, or as the
+        // grown controls need where that is wider.
+        const LONG frame = (before.right - before.left) - 460;
+        EXPECT_LE(after.right - after.left,
+                  std::max(LONG(1366 - TraceBrowser::narrowest),
+                           frame + arrangement::ControlsLeast(text_size::Zoom(3)).width));
         EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
         EXPECT_LE(after.bottom - after.top, 768 - 8 - box.cy);
-        EXPECT_EQ(panelAfter.cx - panelBefore.cx,
-                  (after.right - after.left) - (before.right - before.left));
-        EXPECT_EQ(panelAfter.cy - panelBefore.cy,
-                  (after.bottom - after.top) - (before.bottom - before.top));
+        EXPECT_LE(after.bottom - after.top, 768 - 8 - grownBox.cy);
+        // The panel beside the grown buttons, its margins grown with them,
+        // takes the rest, and is never narrower than it was.
+        const auto grown = [](int pixels) {
+            return LONG(pixels * text_size::Zoom(3) + 0.5);
+        };
+        EXPECT_EQ(panelPlace.left, grown(264));
+        EXPECT_EQ(panelPlace.top, grown(8));
+        EXPECT_EQ(panelPlace.right, client.cx - grown(11));
+        EXPECT_EQ(panelPlace.bottom, client.cy - grown(12));
+        EXPECT_GE(panelAfter.cx, panelBefore.cx);
+        EXPECT_GT(panelAfter.cy, panelBefore.cy);
         EXPECT_EQ(driver.focus(), driver.control("cmdEj1"));
         EXPECT_EQ(form->traceWindow(), nullptr);
+    });
+}
+
+// The first text size at which the text is three times as large.
+int threeTimesStep()
+{
+    int step = text_size::normalStep;
+    while (text_size::Zoom(step) < 3.0)
+        ++step;
+    return step;
+}
+
+// Ctrl++ until the text is at `step`.
+void growTextTo(const Driver &driver, const Form1 &form, int step)
+{
+    int now = -1;
+    driver.onWindowThread([&] { now = form.TextStep(); });
+    for (; now < step; ++now)
+        driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+    driver.waitFor("text step " + std::to_string(step), [&] {
+        int seen = -1;
+        driver.onWindowThread([&] { seen = form.TextStep(); });
+        return seen == step;
+    });
+}
+
+// Switches both windows to `code` through View > Language.
+void chooseLanguage(const Driver &driver, std::string_view code)
+{
+    const std::vector<Language> languages = Languages();
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (languages[i].code == code) {
+            PostMessageW(driver.window(), WM_COMMAND, WPARAM(Form1::firstLanguageId + i), 0);
+            driver.waitFor("the windows in " + std::string(code),
+                           [&] { return CurrentLanguage() == code; });
+            return;
+        }
+    FAIL() << "no language " << code;
+}
+
+struct Screen {
+    const char *name;
+    RECT work;
+    const char *language;
+};
+
+std::ostream &operator<<(std::ostream &out, const Screen &screen)
+{
+    return out << screen.name;
+}
+
+class Win32TraceOnAScreen : public Win32Trace, public ::testing::WithParamInterface<Screen> {
+protected:
+    void TearDown() override
+    {
+        Win32Trace::TearDown();
+        SetLanguage("en");
+    }
+};
+
+// At three times the text on a laptop's 1366 x 768 and a full HD screen, in
+// English and in Spanish, after a traced run of "1: Prime": the code shows
+// at least 12 whole lines of 40 characters, the list of steps 4 whole lines,
+// seen whole as it has the keyboard, and the main window, the trace and a
+// prompt stay on the work area.
+TEST_P(Win32TraceOnAScreen, ShowsTheCodeAndTheStepsAtThreeTimesTheText)
+{
+    const Screen &screen = GetParam();
+    form->SetWorkArea(ToScreenRect(screen.work));
+    drive([&](Driver &driver) {
+        chooseLanguage(driver, screen.language);
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        growTextTo(driver, *form, threeTimesStep());
+        openTrace(driver);
+        struct Seen {
+            int codeLines = 0, codeCharacters = 0, stepsLines = 0;
+            RECT main{}, trace{}, steps{}, client{};
+        } seen;
+        driver.onWindowThread([&] {
+            HWND code = trace.control(TraceWindow::code);
+            RECT text{};
+            SendMessageW(code, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(code, WM_GETFONT, 0, 0));
+            seen.codeLines = int(text.bottom - text.top) / int(MetricsOf(code, font).tmHeight);
+            // Characters of the code's face, which is of fixed pitch.
+            const SIZE forty = TextSize(code, font, std::wstring(40, L'0').c_str());
+            seen.codeCharacters = int(40 * (text.right - text.left) / forty.cx);
+            HWND steps = trace.control(TraceWindow::steps);
+            RECT list{};
+            GetClientRect(steps, &list);
+            seen.stepsLines = int(list.bottom / SendMessageW(steps, LB_GETITEMHEIGHT, 0, 0));
+            seen.main = VisibleFrame(form->hwnd());
+            seen.trace = VisibleFrame(trace.hwnd());
+            seen.steps = clientRectOf(steps);
+            GetClientRect(trace.hwnd(), &seen.client);
+            expectLaidOut(trace.hwnd());
+        });
+        std::cout << "[          ] " << screen.name << ": the code " << seen.codeLines
+                  << " lines of " << seen.codeCharacters << " characters, the steps "
+                  << seen.stepsLines << " lines; main " << seen.main << ", trace " << seen.trace
+                  << "\n";
+        EXPECT_GE(seen.codeLines, arrangement::codeLines);
+        EXPECT_GE(seen.codeCharacters, arrangement::codeColumns);
+        EXPECT_GE(seen.stepsLines, arrangement::stepsLines);
+        EXPECT_EQ(driver.focus(), trace.control(TraceWindow::steps));
+        EXPECT_TRUE(seen.steps.top >= 0 && seen.steps.bottom <= seen.client.bottom)
+            << "the steps " << seen.steps << " are not seen whole";
+        for (const RECT &frame : {seen.main, seen.trace}) {
+            RECT inside{};
+            IntersectRect(&inside, &frame, &screen.work);
+            EXPECT_EQ(inside, frame) << "not on the work area";
+        }
+
+        // A prompt of "2: Square" while the trace is shown, on the work area
+        // too.
+        driver.click("cmdEj2");
+        const Box box = driver.nextBox();
+        RECT prompt{};
+        driver.onWindowThread([&] { prompt = VisibleFrame(box.hwnd); });
+        std::cout << "[          ] " << screen.name << ": prompt " << prompt << "\n";
+        RECT inside{};
+        IntersectRect(&inside, &prompt, &screen.work);
+        EXPECT_EQ(inside, prompt) << "the prompt is not on the work area";
+        driver.answer(box, "0");
+        driver.waitUntilIdle("cmdEj2");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Win32TraceOnAScreen,
+                         ::testing::Values(Screen{"laptop", {0, 0, 1366, 768}, "en"},
+                                           Screen{"laptop_es", {0, 0, 1366, 768}, "es"},
+                                           Screen{"full_hd", {0, 0, 1920, 1080}, "en"},
+                                           Screen{"full_hd_es", {0, 0, 1920, 1080}, "es"}),
+                         nameOf<Screen>);
+
+// Bigger text grows the buttons and labels of both windows with the text,
+// as far as a laptop's screen lets the main window's grow.
+TEST_F(Win32Trace, ButtonsAndLabelsGrowWithTheText)
+{
+    form->SetWorkArea({0, 0, 1366, 768});
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        runPrimeOfNine(driver);
+        const std::vector<std::pair<const char *, HWND>> controls{
+            {"1: Prime", driver.control("cmdEj1")},
+            {"Quit", driver.control("cmdSalir")},
+            {"Back", trace.control(TraceWindow::back)},
+            {"Edit code", trace.control(TraceWindow::editCode)},
+            {"the steps' label", trace.control(TraceWindow::stepsLabel)},
+            {"the loop's label", trace.control(TraceWindow::loopLabel)},
+            {"the pass number", trace.control(TraceWindow::passNumber)},
+            {"the heading", trace.control(TraceWindow::heading)}};
+        const auto look = [&] {
+            std::vector<std::pair<LONG, SIZE>> seen;
+            driver.onWindowThread([&] {
+                for (const auto &[name, control] : controls) {
+                    RECT place{};
+                    GetWindowRect(control, &place);
+                    seen.push_back({fontHeight(control),
+                                    {place.right - place.left, place.bottom - place.top}});
+                }
+            });
+            return seen;
+        };
+        const auto normal = look();
+        for (int step : {3, threeTimesStep()}) {
+            SCOPED_TRACE(step);
+            growTextTo(driver, *form, step);
+            const auto grown = look();
+            const double zoom = text_size::Zoom(step);
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                EXPECT_NEAR(double(grown[i].first) / double(normal[i].first), zoom, 0.15 * zoom)
+                    << controls[i].first << ": " << normal[i].first << " to " << grown[i].first;
+                // The buttons as high as their grown captions.
+                EXPECT_GE(grown[i].second.cy, grown[i].first) << controls[i].first;
+            }
+            // The main window's buttons themselves grown with the text.
+            EXPECT_NEAR(double(grown[0].second.cx) / double(normal[0].second.cx), zoom,
+                        0.05 * zoom);
+            EXPECT_NEAR(double(grown[0].second.cy) / double(normal[0].second.cy), zoom,
+                        0.05 * zoom);
+        }
+        driver.keyWith(VK_CONTROL, '0');
     });
 }
 
