@@ -2,6 +2,7 @@
 
 #include "dpi.h"
 #include "text_size.h"
+#include "trace_browser.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,8 +11,6 @@ namespace tarvelo::win32 {
 
 namespace {
 
-// Passes the trace table shows at once, at the least, where it can.
-constexpr int tableRowsWanted = 8;
 // Characters of code a line needs to be read, for the table to go beside it.
 constexpr int codeCharsBeside = 30;
 
@@ -226,13 +225,13 @@ TraceGeometry layOutNormal(const TraceMetrics &m)
     // with fewer rows.
     const int across = width - 2 * margin - 2 * gap;
     const int besideCodeWidth = across * 7 / 20;
-    g.tableBeside = TableRowsShown(tableHeight, textLine, dpi) < tableRowsWanted
+    g.tableBeside = TableRowsShown(tableHeight, textLine, dpi) < TraceBrowser::tableRowsWanted
         && besideCodeWidth >= codeCharsBeside * m.codeCharWidth;
     if (!g.tableBeside) {
         place(G::heading, margin, margin, headingWidth, m.headingLine);
         place(G::state, margin, margin + m.headingLine + small, headingWidth, line);
         exerciseGroup(margin, band);
-        const int codeWidth = (width - 2 * margin - gap) * 3 / 5; // its longest line
+        const int codeWidth = TraceBrowser::CodeWidth(width - 2 * margin - gap); // its longest line
         const int stepsX = margin + codeWidth + gap;
         codeColumn(margin, top, codeWidth, top + upper);
         stepsColumn(stepsX, top, width - margin - stepsX, top + upper);
