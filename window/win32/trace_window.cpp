@@ -10,6 +10,7 @@
 #include "dialog_window.h"
 #include "dpi.h"
 #include "form_layout.h"
+#include "own_code.h"
 #include "text_control.h"
 #include "text_size.h"
 #include "text_size_menu.h"
@@ -1083,9 +1084,17 @@ void TraceWindow::fileCommand(int id)
     // The heading names the file and whether its changes are saved.
     showHeading();
     if (shownAnew) {
-        // The student's own code, to edit at once.
+        // The student's own code, to edit at once: after New, at the end of
+        // the blank procedure's body, where the student writes.
         setEditing(true);
         focused = control(code);
+        if (const std::string text = codeViewText(control(code)); text == BlankOwnCode()) {
+            const std::string before = text.substr(0, BlankOwnCodeCaret(text));
+            std::size_t caret = Widen(before).size();
+            caret += std::size_t(std::count(before.begin(), before.end(), '\n')); // CR LF
+            Send(control(code), EM_SETSEL, caret, LPARAM(caret));
+            Send(control(code), EM_SCROLLCARET);
+        }
     }
     // The keyboard back where it was, here, whichever window the system
     // made active as the dialogs closed, now or soon after.

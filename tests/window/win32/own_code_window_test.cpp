@@ -487,6 +487,12 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
         driver.waitForFocus(edit);
         waitForText(driver, edit, WidenLines(BlankOwnCode()));
         EXPECT_FALSE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+        // The caret waits at the end of the body, where the student writes.
+        driver.type(L"x");
+        driver.waitFor("the key typed in the body", [&] {
+            return driver.wideText(edit).find(L"dialogue.ClearResults();x\r\n}")
+                != std::wstring::npos;
+        });
 
         // A counting loop typed over it, and Run: the panel and the trace.
         driver.keyWith(VK_CONTROL, 'A');
