@@ -405,9 +405,11 @@ SIZE PromptFrameSize(HWND window, double zoom, const std::optional<ScreenRect> &
 {
     const UINT dpi = GetDpiForWindow(window);
     const Font font(Zoomed(MessageFont(dpi), zoom));
+    BoxPlace place;
+    place.window = window;
+    place.work = work;
     const PromptMetrics m(window, font.get(), dpi, zoom,
-                          widestClient(BoxPlace{window, nullptr, nullptr, zoom, work}.WorkArea(),
-                                       promptStyle, WS_EX_DLGMODALFRAME, dpi));
+                          widestClient(place.WorkArea(), promptStyle, WS_EX_DLGMODALFRAME, dpi));
     // A dialog's modal frame, as the dialog manager gives DS_MODALFRAME.
     RECT frame{0, 0, m.width + 2 * m.margin, m.height(m.line)};
     AdjustWindowRectExForDpi(&frame, promptStyle, FALSE, WS_EX_DLGMODALFRAME, dpi);
