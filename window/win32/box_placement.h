@@ -13,10 +13,14 @@ namespace tarvelo::win32 {
 // them, clear of `panel` and of `keepClear` where that is a visible window
 // (the loop trace; null for none), grown by `zoom` (View > Bigger text), on
 // `work`, or the work area of the window's monitor where that is empty.
+// Where a box finds no place clear of `keepClear`, it covers as little as
+// it can of `inSight`, a part of it (the trace's code, with the line that
+// waits for the answer).
 struct BoxPlace {
     HWND window = nullptr;
     HWND panel = nullptr;
     HWND keepClear = nullptr;
+    HWND inSight = nullptr;
     double zoom = 1.0;
     std::optional<ScreenRect> work;
 

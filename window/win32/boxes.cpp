@@ -47,6 +47,11 @@ struct PromptBox {
     Annotations &annotations;
     Font font;
     std::string answer;
+    // The widest its frame may be, to end before the panel; 0 for as wide
+    // as the work area lets it be.
+    int widest = 0;
+    // The least its frame may be: OK and Cancel side by side.
+    int least = 0;
 };
 
 // A dialog with no controls of its own: they are made in WM_INITDIALOG and
@@ -128,10 +133,14 @@ void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         Send(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
+    const DWORD style = DWORD(GetWindowLongPtrW(box, GWL_STYLE));
+    const DWORD extendedStyle = DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE));
+    const int workWidest = widestClient(self.place.WorkArea(), style, extendedStyle, dpi);
+    const int frameWidth = self.place.WorkArea().width - workWidest;
     const PromptMetrics m(box, font, dpi, self.place.zoom,
-                          widestClient(self.place.WorkArea(),
-                                       DWORD(GetWindowLongPtrW(box, GWL_STYLE)),
-                                       DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE)), dpi));
+                          self.widest > 0 ? std::min(workWidest, self.widest - frameWidth)
+                                          : workWidest);
+    self.least = 2 * m.buttonWidth + m.gap + 2 * m.margin + frameWidth;
     HWND label = GetDlgItem(box, promptTextId);
     const std::wstring text = Widen(self.prompt.text);
     RECT labelRect{0, 0, m.width, 0};
@@ -150,10 +159,41 @@ void layOutPrompt(HWND box, PromptBox &self, UINT dpi)
          m.buttonHeight);
 
     RECT frame{0, 0, m.width + 2 * m.margin, m.height(labelHeight)};
-    AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(box, GWL_STYLE)), FALSE,
-                             DWORD(GetWindowLongPtrW(box, GWL_EXSTYLE)), dpi);
+    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi);
     SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// How much narrower `box`, where it is, must be to end before the panel,
+// which it covers where the screen has no room clear of it, as beside the
+// grown main window; 0 where it does not cover the panel, or would be
+// narrower than `least` to keep clear of it.
+int overPanel(HWND box, const BoxPlace &place, int least)
+{
+    const RECT frame = VisibleFrame(box);
+    RECT panel{};
+    GetWindowRect(place.panel, &panel);
+    RECT common{};
+    if (!IsWindowVisible(place.panel) || !IntersectRect(&common, &frame, &panel))
+        return 0;
+    const int room = int(panel.left - frame.left) - boxGap;
+    const int width = int(frame.right - frame.left);
+    return room >= least && room < width ? width - room : 0;
+}
+
+// Lays the prompt out and puts it in its place, narrower where it would
+// cover the panel and the panel's lines can stay in sight beside it.
+void placePrompt(HWND box, PromptBox &self)
+{
+    self.widest = 0;
+    layOutPrompt(box, self, GetDpiForWindow(box));
+    PlaceBoxClearOfPanel(box, self.place);
+    if (const int narrower = overPanel(box, self.place, self.least); narrower > 0) {
+        const RECT frame = VisibleFrame(box);
+        self.widest = int(frame.right - frame.left) - narrower;
+        layOutPrompt(box, self, GetDpiForWindow(box));
+        PlaceBoxClearOfPanel(box, self.place);
+    }
 }
 
 // The box lays itself out again when its DPI changes (WM_DPICHANGED); since
@@ -188,13 +228,12 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         CreateControl(box, IDCANCEL, L"BUTTON", Translated(layout::cancelButton),
                       WS_TABSTOP | BS_PUSHBUTTON);
         Send(field, EM_LIMITTEXT, longestAnswer);
-        layOutPrompt(box, *self, GetDpiForWindow(box));
 
         if (!self->prompt.fieldDescription.empty())
             self->annotations.SetDescription(field, self->prompt.fieldDescription);
         if (!self->prompt.boxDescription.empty())
             self->annotations.SetDescription(box, self->prompt.boxDescription);
-        PlaceBoxClearOfPanel(box, self->place);
+        placePrompt(box, *self);
         SetFocus(field);
         return FALSE; // focus set here
     }
@@ -207,7 +246,7 @@ INT_PTR CALLBACK promptProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         return TRUE;
     }
     case layOutAgain:
-        layOutPrompt(box, *self, GetDpiForWindow(box));
+        placePrompt(box, *self);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
@@ -244,6 +283,13 @@ thread_local MessagePlacement *placing = nullptr;
 
 // The text control of a message box, as Windows and Wine number it.
 constexpr int messageTextId = 0xFFFF;
+
+int clientWidth(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return int(client.right);
+}
 
 // The place of `child` in the client area of `box`.
 RECT placeIn(HWND box, HWND child)
@@ -355,6 +401,20 @@ LRESULT CALLBACK showMessageBox(HWND box, UINT message, WPARAM wParam, LPARAM lP
         if (frame.right - frame.left > placement.widest)
             narrowMessageBox(box, frame.right - frame.left - placement.widest);
         PlaceBoxClearOfPanel(box, placement.place);
+        // Narrower where it would cover the panel, which then stays in sight
+        // beside it; no narrower than its button with the margins around it.
+        HWND ok = GetDlgItem(box, IDOK);
+        if (ok) {
+            const RECT button = placeIn(box, ok);
+            const RECT text = placeIn(box, GetDlgItem(box, messageTextId));
+            const RECT now = VisibleFrame(box);
+            const int least = int(button.right - button.left) + 2 * int(text.left)
+                + int(now.right - now.left) - clientWidth(box);
+            if (const int narrower = overPanel(box, placement.place, least); narrower > 0) {
+                narrowMessageBox(box, narrower);
+                PlaceBoxClearOfPanel(box, placement.place);
+            }
+        }
     }
     return DefSubclassProc(box, message, wParam, lParam);
 }
@@ -405,9 +465,11 @@ SIZE PromptFrameSize(HWND window, double zoom, const std::optional<ScreenRect> &
 {
     const UINT dpi = GetDpiForWindow(window);
     const Font font(Zoomed(MessageFont(dpi), zoom));
+    BoxPlace place;
+    place.window = window;
+    place.work = work;
     const PromptMetrics m(window, font.get(), dpi, zoom,
-                          widestClient(BoxPlace{window, nullptr, nullptr, zoom, work}.WorkArea(),
-                                       promptStyle, WS_EX_DLGMODALFRAME, dpi));
+                          widestClient(place.WorkArea(), promptStyle, WS_EX_DLGMODALFRAME, dpi));
     // A dialog's modal frame, as the dialog manager gives DS_MODALFRAME.
     RECT frame{0, 0, m.width + 2 * m.margin, m.height(m.line)};
     AdjustWindowRectExForDpi(&frame, promptStyle, FALSE, WS_EX_DLGMODALFRAME, dpi);

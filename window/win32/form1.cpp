@@ -225,10 +225,7 @@ SIZE Form1::clientSize(UINT dpi) const
     const int narrowest = trace_ ? trace_->Narrowest() : Scale(TraceBrowser::narrowest, dpi);
     const int shortest = trace_ ? trace_->Shortest() : Scale(TraceBrowser::shortest, dpi);
     const SIZE box = PromptFrameSize(hwnd_, text_size::Zoom(textStep_), workArea_);
-    const ScreenSize room = text_size::RoomBeside(
-        {work.width, work.height}, {frame.cx - normal.right, frame.cy - normal.bottom},
-        {normal.right, normal.bottom}, {narrowest, shortest}, {int(box.cx), int(box.cy)});
-    const ScreenSize grown = text_size::Grown({normal.right, normal.bottom}, textStep_, room);
+    const ScreenSize around{frame.cx - normal.right, frame.cy - normal.bottom};
     // Never less than the grown controls need, with the panel at its
     // normal width beside them, even where the trace can then no longer
     // stand beside it.
@@ -236,6 +233,16 @@ SIZE Form1::clientSize(UINT dpi) const
     const int leastWidth = zoomedPixels(panelLayout.place.left, dpi, zoom)
         + layout::ToPixels(panelLayout.place.width, int(dpi)) + zoomedPixels(panelRight, dpi, zoom);
     const int leastHeight = zoomedPixels(layout::clientArea.height, dpi, zoom);
+    // Where the trace at its least has room neither beside nor below the
+    // grown controls, it will stand over this window whatever its size:
+    // the panel then takes what the text wants of the work area.
+    const bool shares = leastWidth + around.width + boxGap + narrowest <= work.width
+        || leastHeight + around.height + boxGap + shortest <= work.height;
+    const ScreenSize room = shares
+        ? text_size::RoomBeside({work.width, work.height}, around, {normal.right, normal.bottom},
+                                {narrowest, shortest}, {int(box.cx), int(box.cy)})
+        : ScreenSize{work.width - around.width, work.height - around.height};
+    const ScreenSize grown = text_size::Grown({normal.right, normal.bottom}, textStep_, room);
     return {std::max(grown.width, leastWidth), std::max(grown.height, leastHeight)};
 }
 
@@ -468,7 +475,7 @@ void Form1::showTrace()
 {
     if (!trace_) {
         trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_, session_);
-        dialogue_->KeepClearOf(trace_->hwnd());
+        dialogue_->KeepClearOf(trace_->hwnd(), trace_->control(TraceWindow::code));
         trace_->OnRun([this] { runShown(); });
         trace_->SetTextStep(textStep_);
         // Its least width may leave the main window less room than was kept.

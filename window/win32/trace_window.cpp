@@ -867,12 +867,26 @@ void TraceWindow::followFocus()
     if (!focused)
         return;
     const TraceGeometry geometry = LayOutTrace(metrics());
-    RECT place{};
-    GetWindowRect(focused, &place);
-    MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT *>(&place), 2);
+    const auto placeOf = [this](HWND control) {
+        RECT place{};
+        GetWindowRect(control, &place);
+        MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT *>(&place), 2);
+        return place;
+    };
+    RECT place = placeOf(focused);
     const RECT &band = geometry.column;
     if (place.left < band.left || (place.top >= band.top && place.bottom <= band.bottom))
         return;
+    // With the label above it that names it.
+    wchar_t type[16]{};
+    HWND before = GetWindow(focused, GW_HWNDPREV);
+    if (before && IsWindowVisible(before))
+        GetClassNameW(before, type, int(std::size(type)));
+    if (lstrcmpiW(type, L"Static") == 0) {
+        const RECT label = placeOf(before);
+        if (label.bottom <= place.top && label.left >= band.left)
+            place.top = label.top;
+    }
     // Scrolled just as far as shows it whole, or its top where it is higher
     // than the column.
     const int height = int(place.bottom - place.top);

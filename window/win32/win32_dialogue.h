@@ -29,8 +29,13 @@ public:
     // The name of the exercise that runs, as its button says it, which a
     // screen reader hears as the description of each prompt it opens.
     void SetExerciseName(std::string_view name) { exerciseName_ = name; }
-    // A window the boxes keep clear of while it is shown (the loop trace).
-    void KeepClearOf(HWND window) { place_.keepClear = window; }
+    // A window the boxes keep clear of while it is shown (the loop trace),
+    // and the part of it they cover least where they cannot.
+    void KeepClearOf(HWND window, HWND inSight = nullptr)
+    {
+        place_.keepClear = window;
+        place_.inSight = inSight;
+    }
     // How much the boxes grow with the text (View > Bigger text).
     void SetBoxZoom(double zoom) { place_.zoom = zoom; }
     // The work area they stay on, where a test gives one.
