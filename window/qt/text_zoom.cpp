@@ -15,18 +15,8 @@ namespace tarvelo::qt {
 
 namespace {
 
-QList<QKeySequence> keysOf(text_size::Command command)
-{
-    QList<QKeySequence> keys;
-    for (const text_size::KeyBinding &binding : text_size::keyBindings)
-        if (binding.command == command)
-            keys.append(TextSizeKey(binding));
-    return keys;
-}
-
-} // namespace
-
-QKeySequence TextSizeKey(const text_size::KeyBinding &binding)
+// The key of one of text_size::keyBindings.
+QKeySequence keyOf(const text_size::KeyBinding &binding)
 {
     // Shift with + is the key Qt reports as Key_Plus.
     static constexpr std::pair<text_size::Key, QKeyCombination> keys[]{
@@ -44,6 +34,17 @@ QKeySequence TextSizeKey(const text_size::KeyBinding &binding)
             return QKeySequence(combination);
     return {};
 }
+
+QList<QKeySequence> keysOf(text_size::Command command)
+{
+    QList<QKeySequence> keys;
+    for (const text_size::KeyBinding &binding : text_size::keyBindings)
+        if (binding.command == command)
+            keys.append(keyOf(binding));
+    return keys;
+}
+
+} // namespace
 
 void AddTextSizeCommands(QMenu &view, std::function<int()> step, std::function<void(int)> setStep)
 {

@@ -19,9 +19,6 @@ class QTableView;
 
 namespace tarvelo::qt {
 
-// The key of one of text_size::keyBindings.
-QKeySequence TextSizeKey(const text_size::KeyBinding &binding);
-
 // Adds the three commands to `view`. Each gives `setStep`
 // the step that follows `step()`; their keys work anywhere in the menu's
 // window, and leave the focus where it is.

@@ -68,11 +68,6 @@ std::array<ACCEL, text_size::keyBindings.size()> TextSizeKeys()
     return keys;
 }
 
-WORD TextSizeKey(text_size::Key key)
-{
-    return virtualKey(key);
-}
-
 int StepAfter(int command, int step)
 {
     for (const text_size::Command each :

@@ -16,9 +16,8 @@ enum TextSizeCommand : int { biggerText = 311, smallerText, normalSize };
 // The three commands at the end of `menu`, after a separator where the menu
 // has items already.
 void AppendTextSizeCommands(HMENU menu);
-// text_size::keyBindings as accelerator rows, and the virtual key of each.
+// text_size::keyBindings as accelerator rows.
 std::array<ACCEL, text_size::keyBindings.size()> TextSizeKeys();
-WORD TextSizeKey(text_size::Key key);
 // The step `command` leads to from `step`; `step` for any other id.
 int StepAfter(int command, int step);
 

@@ -114,13 +114,7 @@ TEST_F(Win32Window, PanelDrawsALongLineCutAndCopiesItWhole)
 
     SendMessageW(panel, EM_SETSEL, 0, -1);
     SendMessageW(panel, WM_COPY, 0, 0);
-    std::string copied;
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        copied = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
+    const std::string copied = clipboardText();
     std::string whole;
     for (int i = 0; i < 10; ++i)
         whole += line + "\r\n";

@@ -108,18 +108,6 @@ std::map<wchar_t, Lines> accessKeys(HWND window)
     return keys;
 }
 
-std::string clipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return {};
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
 
 class Win32Prediction : public Win32Window {
 protected:

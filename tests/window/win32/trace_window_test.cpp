@@ -135,18 +135,6 @@ Lines accessibleItems(HWND control)
     return names;
 }
 
-std::string clipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return "(clipboard busy)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
 
 // The pixels of a window's client area as the screen shows them.
 struct Shown {

@@ -37,6 +37,20 @@ inline std::ostream &operator<<(std::ostream &out, const RECT &rect)
 
 namespace tarvelo::win32::testing {
 
+// The text on the clipboard, as a paste would give it.
+inline std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(clipboard busy)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = Narrow(static_cast<const wchar_t *>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 inline bool startsWith(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;
