@@ -21,16 +21,21 @@ std::string WithLf(std::string_view text)
     return lf;
 }
 
+std::string WithLastLineEnded(std::string_view lfText)
+{
+    while (lfText.ends_with('\n'))
+        lfText.remove_suffix(1);
+    std::string ended(lfText);
+    return ended += '\n';
+}
+
 namespace {
 
 // A text as an edit control may give it back: with CR LF line ends (Win32),
 // and with or without a line end after its last line.
 std::string normalized(std::string_view text)
 {
-    std::string plain = WithLf(text);
-    while (plain.ends_with('\n'))
-        plain.pop_back();
-    return plain + '\n';
+    return WithLastLineEnded(WithLf(text));
 }
 
 // An exercise's code as written, in one language.

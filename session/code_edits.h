@@ -24,6 +24,9 @@ namespace tarvelo {
 // `text` with each CR LF as LF: the one way a code view's text comes back
 // to the core, whether its control breaks lines at CR LF (Win32) or not.
 std::string WithLf(std::string_view text);
+// A text with LF line ends as the session keeps it, whether or not the view
+// ended its last line: that line ended once, and no blank lines after it.
+std::string WithLastLineEnded(std::string_view lfText);
 
 class CodeEdits {
 public:

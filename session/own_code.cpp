@@ -50,10 +50,7 @@ bool is(const Token &token, Token::Kind kind, std::string_view spelling = {})
 // As the code view gives a text back: LF line ends, one after the last line.
 std::string normalized(std::string_view text)
 {
-    std::string plain = WithLfLineEnds(text);
-    while (plain.ends_with('\n'))
-        plain.pop_back();
-    return plain + '\n';
+    return WithLastLineEnded(WithLfLineEnds(text));
 }
 
 } // namespace

@@ -567,7 +567,8 @@ std::string TraceBrowser::CodeViewText() const
 
 bool TraceBrowser::SourceMustBeReplaced(std::string_view shown) const
 {
-    return editing_ && !TypedAhead() && WithLf(shown) != CodeText();
+    // A view whose last line is not ended holds the same code.
+    return editing_ && !TypedAhead() && WithLastLineEnded(WithLf(shown)) != CodeText();
 }
 
 void TraceBrowser::traceChanged()

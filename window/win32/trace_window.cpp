@@ -1223,6 +1223,14 @@ void TraceWindow::showEditButtons()
     EnableWindow(control(editCode), browser_.CanEdit());
     EnableWindow(control(restore), browser_.CanRestore());
     EnableWindow(control(runButton), browser_.Session().ShownExercise() != nullptr);
+    // Editing as the browser has it: another exercise run turns it off, and
+    // the line numbers beside the source to edit go with it.
+    const bool editing = browser_.EditingCode();
+    if ((Send(control(editCode), BM_GETCHECK) == BST_CHECKED) != editing) {
+        Send(control(editCode), BM_SETCHECK, editing ? BST_CHECKED : BST_UNCHECKED);
+        Send(control(code), EM_SETREADONLY, !editing);
+        layOut();
+    }
 }
 
 void TraceWindow::redraw(const TraceBrowser::Redraw &redraw)

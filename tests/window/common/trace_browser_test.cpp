@@ -438,6 +438,26 @@ TEST(TraceBrowser, PredictThenEditingGivesTheCodeBackToEdit)
     EXPECT_FALSE(browser.EditingCode());
 }
 
+// A view that holds the code shown, its last line ended or not, or with CR
+// LF, is left as it is: putting the text there anew would add a line to it.
+TEST(TraceBrowser, TheSourceShownIsLeftAsTheViewHasIt)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    browser.NewCode();
+    browser.SetEditingCode(true);
+    ASSERT_TRUE(browser.EditingCode());
+    const std::string text = browser.CodeText();
+    ASSERT_TRUE(text.ends_with("}\n"));
+    std::string crLf;
+    for (const char c : text)
+        crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string &shown :
+         {text, text.substr(0, text.size() - 1), crLf, crLf.substr(0, crLf.size() - 2)})
+        EXPECT_FALSE(browser.SourceMustBeReplaced(shown)) << shown;
+    EXPECT_TRUE(browser.SourceMustBeReplaced(text + "// more\n"));
+}
+
 // A key typed only notes that the code view is ahead of the session, whose
 // check waits for CodeChanged; whatever shows other code in the view, or
 // throws the change away, lets it go.

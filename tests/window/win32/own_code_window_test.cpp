@@ -2,6 +2,7 @@
 // (indentation kept and added with the keyboard alone, Ctrl+Z), the
 // question before unsaved changes go, and saves through Windows' own rename,
 // which failing halfway leaves the old file whole.
+#include "code_edits.h"
 #include "code_file.h"
 #include "controls.h"
 #include "file_dialogs.h"
@@ -368,8 +369,8 @@ TEST_F(Win32Window, CodeViewIndentsAsTheStudentTypesAndUndoes)
         });
         EXPECT_EQ(passes.size(), 2u) << ::testing::PrintToString(passes);
 
-        // The run put the session's text back in the view: each line ended.
-        const std::wstring shown = expected + L"\r\n";
+        // The run left the view as the student typed it: nothing added.
+        const std::wstring &shown = expected;
         waitForText(driver, edit, shown);
 
         // Ctrl+Z takes back the last change: a line made after "Integer i = 1;".
@@ -504,7 +505,8 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
         driver.waitFor("the heading to say the code is not saved",
                        [&] { return driver.text(heading).find("not saved") != std::string::npos; });
         driver.waitForFocus(edit);
-        const std::string typed = WithLfLineEnds(driver.text(edit));
+        // As saved: the last line ended, as in every file saved.
+        const std::string typed = WithLastLineEnded(WithLfLineEnds(driver.text(edit)));
 
         // Save as into the folder: the file holds the code.
         chosen = utf8(saved);
@@ -559,6 +561,31 @@ TEST_F(Win32Window, WritesRunsSavesAndOpensTheStudentsOwnCode)
             EXPECT_TRUE(driver.openBoxes().empty());
             EXPECT_EQ(driver.wideText(edit), opened);
         }
+
+        // An exercise run meanwhile is shown to read, without the line
+        // numbers that stood beside the student's code, the view its width.
+        RECT editing{};
+        GetWindowRect(edit, &editing);
+        driver.click("cmdEj1");
+        driver.answer(driver.nextBox(), "9");
+        driver.waitUntilIdle("cmdEj1");
+        driver.waitFor("the exercise shown to read",
+                       [&] { return (GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) != 0; });
+        EXPECT_FALSE(IsWindowVisible(trace.control(TraceWindow::codeLines)));
+        EXPECT_EQ(SendMessageW(trace.control(TraceWindow::editCode), BM_GETCHECK, 0, 0),
+                  BST_UNCHECKED);
+        RECT reading{};
+        GetWindowRect(edit, &reading);
+        EXPECT_LT(reading.left, editing.left);
+        // Back to the student's code, to edit.
+        driver.onWindowThread([&] {
+            SetForegroundWindow(trace.hwnd());
+            SetFocus(trace.control(TraceWindow::exercise));
+        });
+        driver.waitForFocus(trace.control(TraceWindow::exercise));
+        driver.key(VK_END);
+        driver.waitFor("the student's code shown to edit",
+                       [&] { return !(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY); });
 
         // A change, then closing: asked; Cancel keeps the program open.
         driver.onWindowThread([&] { SetFocus(edit); });
