@@ -419,7 +419,9 @@ Flowed GrownLayout::flow(const std::vector<Item> &items, int width) const
             if (item.size() == 1 && item.front().width > width) {
                 Part &only = item.front();
                 only.width = width;
-                only.height += (lines(only.id, width - padding_) - 1) * line_;
+                // A button's caption wraps within its frame and the focus
+                // rectangle, which do not grow with the text.
+                only.height += (lines(only.id, width - Scale(8, m_.dpi)) - 1) * line_;
             }
             for (const Part &part : item)
                 rowHeight = std::max(rowHeight, part.height);

@@ -554,7 +554,8 @@ TEST_P(GrownTraceGeometry, GivesEachButtonItsCaption)
         if (width < m.textWidth(id)) {
             ASSERT_TRUE(g.arrangement == TraceArrangement::codeBeside) << "control " << id;
             EXPECT_EQ(width, g.column.right - g.column.left) << "control " << id;
-            EXPECT_GE(height, m.wrappedLines(id, width) * m.line) << "control " << id;
+            EXPECT_GE(height, m.wrappedLines(id, width - MulDiv(8, int(m.dpi), 96)) * m.line)
+                << "control " << id;
         }
     }
 }
