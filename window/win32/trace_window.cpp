@@ -283,6 +283,7 @@ void TraceWindow::Relabel()
     HMENU old = GetMenu(hwnd_);
     addMenus();
     DestroyMenu(old);
+    menus_.Apply(hwnd_, text_size::Zoom(textStep_));
     fillExercises();
     fill();
 }
@@ -416,6 +417,7 @@ void TraceWindow::applyDpi(UINT dpi)
 {
     dpi_ = dpi;
     // Everything grows with the text, as a browser's zoom has it.
+    menus_.Apply(hwnd_, text_size::Zoom(textStep_));
     LOGFONTW font = Zoomed(MessageFont(dpi), text_size::Zoom(textStep_));
     font_ = Font(font);
     LOGFONTW bold = font;
@@ -585,6 +587,8 @@ LRESULT CALLBACK TraceWindow::filterMessage(int source, WPARAM wParam, LPARAM lP
 
 LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result = 0; menus_.Handle(hwnd_, message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
