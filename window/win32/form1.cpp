@@ -577,8 +577,12 @@ void Form1::switchLanguage(std::string_view code)
 
 void Form1::about()
 {
-    MessageBoxW(hwnd_, Widen(layout::AboutText()).c_str(), Translated(layout::aboutTitle).c_str(),
-                MB_OK);
+    // Where Windows puts it over this window, grown with the text.
+    BoxPlace place;
+    place.window = hwnd_;
+    place.zoom = text_size::Zoom(textStep_);
+    place.work = workArea_;
+    ShowMessageBox(place, layout::AboutText(), layout::aboutTitle);
 }
 
 bool Form1::HandleMessage(MSG &message)

@@ -482,6 +482,7 @@ void TraceWindow::SetTextStep(int step)
     if (!hwnd_ || step == textStep_)
         return;
     textStep_ = step;
+    files_->SetZoom(text_size::Zoom(step));
     applyDpi(dpi_);
     // Its size may stay as it was, which draws nothing anew by itself.
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
