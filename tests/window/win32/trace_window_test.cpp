@@ -27,6 +27,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -1452,6 +1453,22 @@ TEST_P(Win32TraceOnAScreen, ShowsTheCodeAndTheStepsAtThreeTimesTheText)
             IntersectRect(&inside, &frame, &screen.work);
             EXPECT_EQ(inside, frame) << "not on the work area";
         }
+
+        // The loop's list by its label's access key, scrolled into sight
+        // with its label where the column scrolls.
+        const std::string_view label = Translate(trace_text::loopLabel);
+        const char letter = label[label.find('&') + 1];
+        driver.keyWith(VK_MENU, WORD(std::toupper(static_cast<unsigned char>(letter))));
+        driver.waitForFocus(trace.control(TraceWindow::loops));
+        driver.onWindowThread([&] {
+            RECT client{};
+            GetClientRect(trace.hwnd(), &client);
+            for (TraceWindow::Id id : {TraceWindow::loopLabel, TraceWindow::loops}) {
+                const RECT place = clientRectOf(trace.control(id));
+                EXPECT_TRUE(place.top >= 0 && place.bottom <= client.bottom)
+                    << "control " << id << " at " << place << " is not in sight";
+            }
+        });
 
         // A prompt of "2: Square" while the trace is shown, on the work area
         // too.
