@@ -420,6 +420,7 @@ struct Grown {
     // steps' 4 lines.
     bool holdsTheLeast = true;
     bool predicting = false;
+    UINT dpi = 96;
 };
 
 std::ostream &operator<<(std::ostream &out, const Grown &grown)
@@ -435,7 +436,8 @@ protected:
     TraceMetrics metrics(int scroll = 0) const
     {
         const Grown &grown = GetParam();
-        TraceMetrics m = grownMetrics(grown.step, 96, grown.width, grown.height, grown.predicting);
+        TraceMetrics m
+            = grownMetrics(grown.step, grown.dpi, grown.width, grown.height, grown.predicting);
         m.columnScroll = scroll;
         return m;
     }
@@ -588,6 +590,10 @@ INSTANTIATE_TEST_SUITE_P(
         Grown{"laptop_3x_predicting_es", 7, 1358, 722, "es", TraceArrangement::codeBeside, true,
               true},
         Grown{"full_hd_3x", 7, 1912, 1034, "en", TraceArrangement::codeBeside},
+        // A laptop of twice the DPI, 2732 x 1536.
+        Grown{"laptop_3x_192", 7, 2716, 1444, "en", TraceArrangement::codeBeside, true, false, 192},
+        Grown{"laptop_3x_192_predicting", 7, 2716, 1444, "es", TraceArrangement::codeBeside, true,
+              true, 192},
         Grown{"full_hd_3x_es", 7, 1912, 1034, "es", TraceArrangement::codeBeside},
         Grown{"full_hd_3x_predicting", 7, 1912, 1034, "en", TraceArrangement::codeBeside, true,
               true},
