@@ -570,7 +570,8 @@ void GrownLayout::column(int top, int bottom)
     int right = m_.width - margin_;
     const int band = bottom - top;
     // While predicting, the exercise and Predict stay where the watched
-    // trace has them, so that pressing Predict moves neither.
+    // trace has them, so that pressing Predict moves neither, where the
+    // column has room for that.
     int exerciseAt = -1;
     if (m_.predicting) {
         TraceMetrics watched = m_;
@@ -641,6 +642,12 @@ void GrownLayout::column(int top, int bottom)
     };
 
     int height = stack(right - left, 0);
+    if (height > band && exerciseAt >= 0) {
+        // Where the column scrolls, the keyboard goes to the answers and the
+        // column with it: the table to fill in keeps its own height.
+        exerciseAt = -1;
+        height = stack(right - left, 0);
+    }
     if (height > band && m_.scrollBarWidth > 0) {
         // The window's scroll bar takes its width from the column.
         right -= m_.scrollBarWidth;
