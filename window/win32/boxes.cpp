@@ -397,6 +397,16 @@ LRESULT CALLBACK showMessageBox(HWND box, UINT message, WPARAM wParam, LPARAM lP
             placement.font = Font(Zoomed(MessageFont(GetDpiForWindow(box)), zoom));
             zoomMessageBox(box, placement.font.get(), zoom);
         }
+        if (!placement.place.panel) {
+            const ScreenRect work = placement.place.WorkArea();
+            ScreenRect frame = ToScreenRect(VisibleFrame(box));
+            frame.left = std::clamp(frame.left, work.left,
+                                    std::max(work.left, work.right() - frame.width));
+            frame.top
+                = std::clamp(frame.top, work.top, std::max(work.top, work.bottom() - frame.height));
+            SetVisibleFrame(box, frame, SWP_NOSIZE);
+            return DefSubclassProc(box, message, wParam, lParam);
+        }
         const RECT frame = VisibleFrame(box);
         if (frame.right - frame.left > placement.widest)
             narrowMessageBox(box, frame.right - frame.left - placement.widest);
@@ -493,7 +503,7 @@ std::string AskInPromptBox(const BoxPlace &place, const Prompt &prompt, Annotati
     return result == IDOK ? box.answer : std::string();
 }
 
-void ShowMessageBox(const BoxPlace &place, std::string_view text)
+void ShowMessageBox(const BoxPlace &place, std::string_view text, std::string_view title)
 {
     const BoxTextLimits limits = messageLimits(place);
     const std::wstring shown = Widen(FitBoxText(text, limits.longestRun, limits.longest));
@@ -501,7 +511,8 @@ void ShowMessageBox(const BoxPlace &place, std::string_view text)
     MessagePlacement placement{place, widestMessage(place), {}};
     MessagePlacement *outer = std::exchange(placing, &placement);
     HHOOK hook = SetWindowsHookExW(WH_CBT, placeMessageBox, nullptr, GetCurrentThreadId());
-    MessageBoxW(place.window, shown.c_str(), boxTitle().c_str(), MB_OK);
+    MessageBoxW(place.window, shown.c_str(),
+                title.empty() ? boxTitle().c_str() : Translated(title).c_str(), MB_OK);
     if (hook)
         UnhookWindowsHookEx(hook);
     placing = outer;

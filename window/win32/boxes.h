@@ -30,9 +30,12 @@ struct Prompt {
 // its work area.
 std::string AskInPromptBox(const BoxPlace &place, const Prompt &prompt, Annotations &annotations);
 
-// Waits until the user dismisses the box. A text too long for the screen is
-// shortened in the middle (FitBoxText), so that OK stays in reach.
-void ShowMessageBox(const BoxPlace &place, std::string_view text);
+// Waits until the user dismisses the box, titled `title` ("Tarvelo" where
+// it is empty). A text too long for the screen is shortened in the middle
+// (FitBoxText), so that OK stays in reach. Without a panel to keep clear of
+// the box stays where Windows puts it, moved onto the work area where it
+// has grown beyond it.
+void ShowMessageBox(const BoxPlace &place, std::string_view text, std::string_view title = {});
 
 // Lays an open prompt out again for its place's zoom, as the text size
 // changes while it waits; a message box keeps its size.

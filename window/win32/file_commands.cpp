@@ -1,5 +1,6 @@
 #include "file_commands.h"
 
+#include "boxes.h"
 #include "code_session.h"
 #include "form_layout.h"
 #include "trace_browser.h"
@@ -16,7 +17,11 @@ namespace {
 
 void FileCommands::showMessage(std::string_view text) const
 {
-    MessageBoxW(window_, Widen(text).c_str(), Widen(layout::boxTitle).c_str(), MB_OK);
+    // Where Windows puts it over the trace window, on its work area.
+    BoxPlace place;
+    place.window = window_;
+    place.zoom = zoom_;
+    ShowMessageBox(place, text);
 }
 
 bool FileCommands::MayDiscard()

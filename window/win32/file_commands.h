@@ -35,6 +35,8 @@ public:
     // Whether the student's unsaved changes may go: none, or asked and
     // saved or given up; false on Cancel or a failed save.
     bool MayDiscard();
+    // How much its messages grow with the text (View > Bigger text).
+    void SetZoom(double zoom) { zoom_ = zoom; }
 
 private:
     void showMessage(std::string_view text) const;
@@ -42,6 +44,7 @@ private:
     HWND window_;
     TraceBrowser &browser_;
     const FileSeams &seams_;
+    double zoom_ = 1.0;
 };
 
 } // namespace tarvelo::win32

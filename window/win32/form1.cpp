@@ -251,6 +251,8 @@ void Form1::applyDpi(UINT dpi, bool icons)
     dpi_ = dpi;
     if (icons)
         setIcons();
+    // The menu bar first, whose height the client area's room depends on.
+    menus_.Apply(hwnd_, text_size::Zoom(textStep_));
     controlsZoom_ = controlsZoom(dpi);
     dialogue_->SetBoxZoom(text_size::Zoom(textStep_));
     buttonFont_ = Font(Zoomed(MessageFont(dpi), controlsZoom_));
@@ -332,6 +334,8 @@ bool Form1::isButton(HWND control) const
 
 LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result = 0; menus_.Handle(hwnd_, message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -575,8 +579,12 @@ void Form1::switchLanguage(std::string_view code)
 
 void Form1::about()
 {
-    MessageBoxW(hwnd_, Widen(layout::AboutText()).c_str(), Translated(layout::aboutTitle).c_str(),
-                MB_OK);
+    // Where Windows puts it over this window, grown with the text.
+    BoxPlace place;
+    place.window = hwnd_;
+    place.zoom = text_size::Zoom(textStep_);
+    place.work = workArea_;
+    ShowMessageBox(place, layout::AboutText(), layout::aboutTitle);
 }
 
 bool Form1::HandleMessage(MSG &message)

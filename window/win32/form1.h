@@ -13,6 +13,7 @@
 #include "text_size.h"
 #include "trace_window.h"
 #include "win32_dialogue.h"
+#include "zoomed_menus.h"
 
 #include <windows.h>
 
@@ -127,6 +128,8 @@ private:
     HACCEL keys_ = nullptr;
     int textStep_ = 0;
     double controlsZoom_ = 1.0;
+    // The menu bar and its menus, grown with the text.
+    ZoomedMenus menus_;
     text_size::NormalPlaces normalPlaces_;
     std::optional<ScreenRect> workArea_;
     Font buttonFont_;

@@ -233,6 +233,20 @@ void PredictionView::choose(int row, int column)
         state.state = LVIS_SELECTED | LVIS_FOCUSED;
         Send(list_, LVM_SETITEMSTATE, WPARAM(row_), reinterpret_cast<LPARAM>(&state));
         Send(list_, LVM_ENSUREVISIBLE, WPARAM(row_), FALSE);
+        // And its column, where a narrow table scrolls sideways, as with
+        // the text grown beside the code.
+        RECT cell{};
+        cell.top = column_;
+        cell.left = LVIR_BOUNDS;
+        RECT client{};
+        GetClientRect(list_, &client);
+        if (Send(list_, LVM_GETSUBITEMRECT, WPARAM(row_), reinterpret_cast<LPARAM>(&cell))) {
+            const LONG by = cell.right > client.right
+                ? std::min(cell.right - client.right, cell.left)
+                : std::min(cell.left, LONG(0));
+            if (by != 0)
+                Send(list_, LVM_SCROLL, WPARAM(by), 0);
+        }
     }
     InvalidateRect(list_, nullptr, FALSE);
     describe();

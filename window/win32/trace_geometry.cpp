@@ -418,7 +418,9 @@ Flowed GrownLayout::flow(const std::vector<Item> &items, int width) const
             if (item.size() == 1 && item.front().width > width) {
                 Part &only = item.front();
                 only.width = width;
-                only.height += (lines(only.id, width - padding_) - 1) * line_;
+                // A button's caption wraps within its frame and the focus
+                // rectangle, which do not grow with the text.
+                only.height += (lines(only.id, width - Scale(8, m_.dpi)) - 1) * line_;
             }
             for (const Part &part : item)
                 rowHeight = std::max(rowHeight, part.height);
@@ -567,7 +569,8 @@ void GrownLayout::column(int top, int bottom)
     int right = m_.width - margin_;
     const int band = bottom - top;
     // While predicting, the exercise and Predict stay where the watched
-    // trace has them, so that pressing Predict moves neither.
+    // trace has them, so that pressing Predict moves neither, where the
+    // column has room for that.
     int exerciseAt = -1;
     if (m_.predicting) {
         TraceMetrics watched = m_;
@@ -638,6 +641,12 @@ void GrownLayout::column(int top, int bottom)
     };
 
     int height = stack(right - left, 0);
+    if (height > band && exerciseAt >= 0) {
+        // Where the column scrolls, the keyboard goes to the answers and the
+        // column with it: the table to fill in keeps its own height.
+        exerciseAt = -1;
+        height = stack(right - left, 0);
+    }
     if (height > band && m_.scrollBarWidth > 0) {
         // The window's scroll bar takes its width from the column.
         right -= m_.scrollBarWidth;

@@ -295,6 +295,7 @@ void TraceWindow::Relabel()
     HMENU old = GetMenu(hwnd_);
     addMenus();
     DestroyMenu(old);
+    menus_.Apply(hwnd_, text_size::Zoom(textStep_));
     fillExercises();
     fill();
 }
@@ -428,6 +429,7 @@ void TraceWindow::applyDpi(UINT dpi)
 {
     dpi_ = dpi;
     // Everything grows with the text, as a browser's zoom has it.
+    menus_.Apply(hwnd_, text_size::Zoom(textStep_));
     LOGFONTW font = Zoomed(MessageFont(dpi), text_size::Zoom(textStep_));
     font_ = Font(font);
     LOGFONTW bold = font;
@@ -492,6 +494,7 @@ void TraceWindow::SetTextStep(int step)
     if (!hwnd_ || step == textStep_)
         return;
     textStep_ = step;
+    files_->SetZoom(text_size::Zoom(step));
     applyDpi(dpi_);
     // Its size may stay as it was, which draws nothing anew by itself.
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -612,6 +615,8 @@ LRESULT CALLBACK TraceWindow::filterMessage(int source, WPARAM wParam, LPARAM lP
 
 LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result = 0; menus_.Handle(hwnd_, message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));

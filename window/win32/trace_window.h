@@ -17,6 +17,7 @@
 #include "trace_browser.h"
 #include "trace_geometry.h"
 #include "trace_table_view.h"
+#include "zoomed_menus.h"
 
 #include <windows.h>
 
@@ -239,6 +240,8 @@ private:
     int codeLineCount_ = -1;
     std::unique_ptr<PredictionView> prediction_;
     bool predicting_ = false; // the page shown
+    // File and View, grown with the text.
+    ZoomedMenus menus_;
 };
 
 } // namespace tarvelo::win32

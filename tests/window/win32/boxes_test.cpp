@@ -297,4 +297,39 @@ TEST_F(Win32Window, PromptsAndMessagesGrowWithTheText)
     });
 }
 
+// Help > About Tarvelo grows with the text as the dialogue's messages do,
+// and stays on the screen.
+TEST_F(Win32Window, TheAboutBoxGrowsWithTheText)
+{
+    drive([&](Driver &driver) {
+        const auto about = [&] {
+            PostMessageW(driver.window(), WM_COMMAND, WPARAM(Form1::aboutId), 0);
+            const Box box = driver.nextBox();
+            LONG height = 0;
+            driver.onWindowThread([&] {
+                height = fontHeight(boxText(box.hwnd));
+                const RECT frame = VisibleFrame(box.hwnd);
+                EXPECT_TRUE(inside(frame, WorkArea(driver.window()))) << frame;
+                EXPECT_EQ(driver.text(box.hwnd), "About Tarvelo");
+            });
+            EXPECT_TRUE(startsWith(box.text, "Tarvelo ")) << box.text;
+            driver.dismiss(box);
+            driver.waitClosed(box);
+            return height;
+        };
+        const LONG normal = about();
+        for (int i = 0; i < 3; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        driver.waitFor("text step 3", [&] {
+            int now = -1;
+            driver.onWindowThread([&] { now = form->TextStep(); });
+            return now == 3;
+        });
+        const LONG grown = about();
+        EXPECT_NEAR(double(grown) / double(normal), tarvelo::text_size::Zoom(3), 0.2)
+            << normal << " to " << grown;
+        driver.keyWith(VK_CONTROL, '0');
+    });
+}
+
 } // namespace

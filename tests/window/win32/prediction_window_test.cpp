@@ -480,4 +480,66 @@ TEST_F(Win32Prediction, ChangesTheTextSizeWhilePredicting)
     });
 }
 
+// At three times the text on a laptop the table to fill in stands in the
+// narrow column beside the code: the cell being written is scrolled into
+// sight, its last column too, and the table keeps a heading and 4 rows.
+TEST_F(Win32Prediction, WritesACellInSightBesideTheGrownCode)
+{
+    form->SetWorkArea({0, 0, 1366, 768});
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTrace(driver);
+        int large = text_size::normalStep;
+        while (text_size::Zoom(large) < 3.0)
+            ++large;
+        for (int i = 0; i < large; ++i)
+            driver.keyWith(VK_CONTROL, VK_OEM_PLUS);
+        driver.waitFor("three times the text", [&] {
+            int now = -1;
+            driver.onWindowThread([&] { now = form->TextStep(); });
+            return now == large;
+        });
+        driver.keyWith(VK_MENU, 'X');
+        driver.key(VK_DOWN);
+        driver.keyWith(VK_MENU, 'I');
+        driver.waitFor("Predict", [&] {
+            return trace.Predicting() && driver.focus() == trace.control(TraceWindow::answers);
+        });
+        driver.type(L"15");
+        driver.key(VK_RETURN);
+        HWND table = trace.control(TraceWindow::predicted);
+        driver.waitForFocus(table);
+        const auto expectInSight = [&] {
+            driver.onWindowThread([&] {
+                const PredictionView &view = trace.predictionView();
+                RECT cell{};
+                cell.top = view.Column();
+                cell.left = LVIR_BOUNDS;
+                ASSERT_TRUE(SendMessageW(table, LVM_GETSUBITEMRECT, WPARAM(view.Row()),
+                                         reinterpret_cast<LPARAM>(&cell)));
+                RECT client{};
+                GetClientRect(table, &client);
+                EXPECT_TRUE(cell.left >= 0 && cell.right <= client.right && cell.top >= 0
+                            && cell.bottom <= client.bottom)
+                    << "column " << view.Column() << " at " << cell << " in " << client;
+                RECT frame{};
+                GetWindowRect(table, &frame);
+                EXPECT_GE(TableRowsShown(int(frame.bottom - frame.top), int(fontHeight(table)),
+                                         GetDpiForWindow(table)),
+                          4);
+            });
+        };
+        expectInSight();
+        // Across to the last column, Printed.
+        for (int i = 0; i < 3; ++i)
+            driver.key(VK_RIGHT);
+        driver.waitFor("the last column", [&] {
+            int column = -1;
+            driver.onWindowThread([&] { column = trace.predictionView().Column(); });
+            return column == 4;
+        });
+        expectInSight();
+        driver.keyWith(VK_CONTROL, '0');
+    });
+}
+
 } // namespace

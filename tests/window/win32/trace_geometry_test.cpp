@@ -420,6 +420,7 @@ struct Grown {
     // steps' 4 lines.
     bool holdsTheLeast = true;
     bool predicting = false;
+    UINT dpi = 96;
 };
 
 std::ostream &operator<<(std::ostream &out, const Grown &grown)
@@ -435,7 +436,8 @@ protected:
     TraceMetrics metrics(int scroll = 0) const
     {
         const Grown &grown = GetParam();
-        TraceMetrics m = grownMetrics(grown.step, 96, grown.width, grown.height, grown.predicting);
+        TraceMetrics m
+            = grownMetrics(grown.step, grown.dpi, grown.width, grown.height, grown.predicting);
         m.columnScroll = scroll;
         return m;
     }
@@ -554,12 +556,16 @@ TEST_P(GrownTraceGeometry, GivesEachButtonItsCaption)
         if (width < m.textWidth(id)) {
             ASSERT_TRUE(g.arrangement == TraceArrangement::codeBeside) << "control " << id;
             EXPECT_EQ(width, g.column.right - g.column.left) << "control " << id;
-            EXPECT_GE(height, m.wrappedLines(id, width) * m.line) << "control " << id;
+            EXPECT_GE(height, m.wrappedLines(id, width - MulDiv(8, int(m.dpi), 96)) * m.line)
+                << "control " << id;
         }
     }
 }
 
-// Pressing Predict moves neither the exercise chosen nor Predict itself.
+// Pressing Predict moves neither the exercise chosen nor Predict itself,
+// but where the column beside the code scrolls, and the keyboard takes it to
+// the answers: there the table to fill in keeps its height, a heading and 4
+// rows at the least.
 TEST_P(GrownTraceGeometry, KeepsTheExerciseAndPredictWherePredictIsPressed)
 {
     TraceMetrics m = metrics();
@@ -569,7 +575,13 @@ TEST_P(GrownTraceGeometry, KeepsTheExerciseAndPredictWherePredictIsPressed)
     const TraceGeometry predicting = LayOutTrace(m);
     for (G::Id id : {G::exerciseLabel, G::exercise, G::predict}) {
         EXPECT_EQ(watched[id].left, predicting[id].left) << "control " << id;
-        EXPECT_EQ(watched[id].top, predicting[id].top) << "control " << id;
+        if (!predicting.ColumnScrolls()) {
+            EXPECT_EQ(watched[id].top, predicting[id].top) << "control " << id;
+        }
+    }
+    if (predicting.ColumnScrolls()) {
+        const RECT &table = predicting[G::predicted];
+        EXPECT_LE(table.bottom - table.top, predicting.column.bottom - predicting.column.top);
     }
     EXPECT_TRUE(EqualRect(&watched[G::code], &predicting[G::code])
                 || watched.arrangement != TraceArrangement::codeBeside);
@@ -587,6 +599,10 @@ INSTANTIATE_TEST_SUITE_P(
         Grown{"laptop_3x_predicting_es", 7, 1358, 722, "es", TraceArrangement::codeBeside, true,
               true},
         Grown{"full_hd_3x", 7, 1912, 1034, "en", TraceArrangement::codeBeside},
+        // A laptop of twice the DPI, 2732 x 1536.
+        Grown{"laptop_3x_192", 7, 2716, 1444, "en", TraceArrangement::codeBeside, true, false, 192},
+        Grown{"laptop_3x_192_predicting", 7, 2716, 1444, "es", TraceArrangement::codeBeside, true,
+              true, 192},
         Grown{"full_hd_3x_es", 7, 1912, 1034, "es", TraceArrangement::codeBeside},
         Grown{"full_hd_3x_predicting", 7, 1912, 1034, "en", TraceArrangement::codeBeside, true,
               true},

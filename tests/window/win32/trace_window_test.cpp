@@ -27,6 +27,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -1443,6 +1444,22 @@ TEST_P(Win32TraceOnAScreen, ShowsTheCodeAndTheStepsAtThreeTimesTheText)
             EXPECT_EQ(inside, frame) << "not on the work area";
         }
 
+        // The loop's list by its label's access key, scrolled into sight
+        // with its label where the column scrolls.
+        const std::string_view label = Translate(trace_text::loopLabel);
+        const char letter = label[label.find('&') + 1];
+        driver.keyWith(VK_MENU, WORD(std::toupper(static_cast<unsigned char>(letter))));
+        driver.waitForFocus(trace.control(TraceWindow::loops));
+        driver.onWindowThread([&] {
+            RECT client{};
+            GetClientRect(trace.hwnd(), &client);
+            for (TraceWindow::Id id : {TraceWindow::loopLabel, TraceWindow::loops}) {
+                const RECT place = clientRectOf(trace.control(id));
+                EXPECT_TRUE(place.top >= 0 && place.bottom <= client.bottom)
+                    << "control " << id << " at " << place << " is not in sight";
+            }
+        });
+
         // A prompt of "2: Square" while the trace is shown, on the work area
         // too.
         driver.click("cmdEj2");
@@ -1513,6 +1530,105 @@ TEST_F(Win32Trace, ButtonsAndLabelsGrowWithTheText)
                         0.05 * zoom);
         }
         driver.keyWith(VK_CONTROL, '0');
+    });
+}
+
+// The menus open on the screen: their frames, first opened first.
+std::vector<RECT> openMenus(HWND window)
+{
+    struct Search {
+        DWORD thread;
+        std::vector<RECT> menus;
+    } search{GetWindowThreadProcessId(window, nullptr), {}};
+    EnumWindows(
+        [](HWND each, LPARAM found) {
+            auto &s = *reinterpret_cast<Search *>(found);
+            wchar_t type[16]{};
+            GetClassNameW(each, type, int(std::size(type)));
+            if (lstrcmpW(type, L"#32768") == 0 && IsWindowVisible(each)
+                && GetWindowThreadProcessId(each, nullptr) == s.thread) {
+                RECT frame{};
+                GetWindowRect(each, &frame);
+                s.menus.push_back(frame);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.menus;
+}
+
+// The menus below the menu bar grow with the text as the windows do, drawn
+// in the grown menu font; their items keep their captions and access keys,
+// and name themselves to screen readers. At the normal size they are the
+// system's own again.
+TEST_F(Win32Trace, MenusGrowWithTheText)
+{
+    form->SetWorkArea({0, 0, 1366, 768});
+    drive([&](Driver &driver) {
+        const auto viewMenu = [&] {
+            driver.keyWith(VK_MENU, 'V');
+            std::vector<RECT> menus;
+            driver.waitFor("View to open", [&] {
+                menus = openMenus(driver.window());
+                return menus.size() == 1;
+            });
+            return menus.front();
+        };
+        // Escape closes one menu after another, then leaves the menu bar.
+        const auto closeMenus = [&] {
+            const std::size_t open = openMenus(driver.window()).size();
+            for (std::size_t i = 0; i <= open; ++i)
+                driver.key(VK_ESCAPE);
+            driver.waitFor("the menus to close",
+                           [&] { return openMenus(driver.window()).empty(); });
+        };
+        const RECT normal = viewMenu();
+        closeMenus();
+        growTextTo(driver, *form, threeTimesStep());
+        const RECT grown = viewMenu();
+        const double zoom = text_size::Zoom(threeTimesStep());
+        EXPECT_GT(double(grown.bottom - grown.top) / double(normal.bottom - normal.top),
+                  0.75 * zoom)
+            << normal << " to " << grown;
+        EXPECT_GT(double(grown.right - grown.left) / double(normal.right - normal.left),
+                  0.75 * zoom)
+            << normal << " to " << grown;
+        // Language by its access key, its two languages in a menu of their own.
+        driver.key('A');
+        driver.waitFor("View > Language to open",
+                       [&] { return openMenus(driver.window()).size() == 2; });
+        closeMenus();
+        driver.onWindowThread([&] {
+            HMENU view = GetSubMenu(GetMenu(form->hwnd()), 0);
+            wchar_t text[64]{};
+            GetMenuStringW(view, 0, text, int(std::size(text)), MF_BYPOSITION);
+            EXPECT_EQ(Narrow(text), "&Loop trace\tF2");
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_FTYPE | MIIM_DATA;
+            ASSERT_TRUE(GetMenuItemInfoW(view, 0, TRUE, &item));
+            EXPECT_TRUE(item.fType & MFT_OWNERDRAW);
+            const auto *accessible = reinterpret_cast<const MSAAMENUINFO *>(item.dwItemData);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->dwMSAASignature, DWORD(MSAA_MENU_SIG));
+            EXPECT_EQ(Narrow(accessible->pszWText), "&Loop trace\tF2");
+        });
+        driver.keyWith(VK_CONTROL, '0');
+        driver.waitFor("the normal size", [&] {
+            int step = -1;
+            driver.onWindowThread([&] { step = form->TextStep(); });
+            return step == text_size::normalStep;
+        });
+        const RECT again = viewMenu();
+        closeMenus();
+        EXPECT_EQ(again.bottom - again.top, normal.bottom - normal.top);
+        driver.onWindowThread([&] {
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_FTYPE;
+            GetMenuItemInfoW(GetSubMenu(GetMenu(form->hwnd()), 0), 0, TRUE, &item);
+            EXPECT_FALSE(item.fType & MFT_OWNERDRAW);
+        });
     });
 }
 
