@@ -10,6 +10,7 @@
 #include "code_session.h"
 #include "loop_trace.h"
 #include "prediction.h"
+#include "trace_controls.h"
 #include "trace_text.h"
 
 #include <array>
@@ -53,33 +54,12 @@ public:
     static constexpr int tableRowsWanted = 8;
     static constexpr int CodeWidth(int across) { return across * 3 / 5; }
 
-    // The controls that take the keyboard, in the order Tab visits them:
-    // from the steps to the ways of moving through them, then on to the
-    // table, the buttons that edit the code, and the code.
-    enum class Control {
-        steps,
-        variables,
-        back,
-        forward,
-        startOfPass,
-        endOfPass,
-        endOfLoop,
-        passNumber,
-        goToPass,
-        copy,
-        loops,
-        table,
-        editCode,
-        restore,
-        run, // what the code view holds, through the main window (F5)
-        code,
-    };
-    static constexpr std::array<Control, 16> tabOrder{
-        Control::steps,       Control::variables, Control::back,      Control::forward,
-        Control::startOfPass, Control::endOfPass, Control::endOfLoop, Control::passNumber,
-        Control::goToPass,    Control::copy,      Control::loops,     Control::table,
-        Control::editCode,    Control::restore,   Control::run,       Control::code,
-    };
+    // The controls that take the keyboard on the watched trace's page, in
+    // the order Tab visits them: from the steps to the ways of moving through
+    // them, then on to the table, the buttons that edit the code, the code,
+    // and the exercise to watch or predict.
+    using Control = trace_controls::Id;
+    static constexpr auto tabOrder = trace_controls::TabOrder<trace_controls::Page::trace>();
 
     enum class Move { back, forward, startOfPass, endOfPass, endOfLoop };
     // The move a button makes; none for a control that is no such button.
@@ -103,18 +83,10 @@ public:
 
     // The keys that press a button wherever the keyboard is in the window
     // (Copy's only in the steps: elsewhere Ctrl+C copies the text selected).
-    enum class Modifier { alt, control };
-    enum class Key { left, right, c };
-    struct Shortcut {
-        Modifier modifier;
-        Key key;
-        Control button;
-    };
-    static constexpr std::array<Shortcut, 3> shortcuts{{
-        {Modifier::alt, Key::left, Control::back},
-        {Modifier::alt, Key::right, Control::forward},
-        {Modifier::control, Key::c, Control::copy},
-    }};
+    using Modifier = trace_controls::Modifier;
+    using Key = trace_controls::Key;
+    using Shortcut = trace_controls::Press;
+    static constexpr auto shortcuts = trace_controls::Shortcuts();
 
     // What a front end draws anew after a request that changes more than
     // the step shown.

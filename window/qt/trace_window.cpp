@@ -205,35 +205,16 @@ QKeySequence sequenceOf(const TraceBrowser::Shortcut &shortcut)
 TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     : QWidget(parent, Qt::Dialog), announcedAsWindow_(AnnounceAsWindows()), browser_(session),
       stepsModel_(new TraceStepsModel(&browser_, this)),
-      tableModel_(new TraceTableModel(&browser_, this)), heading_(new QLabel(this)),
-      state_(new QLabel(this)), code_(new CodeView(this)), steps_(new StepList(this)),
-      current_(new QLabel(this)), variables_(new QLabel(this)),
-      back_(WithText(new WrappingButton(this), "text", trace_text::back)),
-      forward_(WithText(new WrappingButton(this), "text", trace_text::forward)),
-      startOfPass_(WithText(new WrappingButton(this), "text", trace_text::startOfPass)),
-      endOfPass_(WithText(new WrappingButton(this), "text", trace_text::endOfPass)),
-      endOfLoop_(WithText(new WrappingButton(this), "text", trace_text::endOfLoop)),
-      passNumber_(new HintField(this)),
-      goToPass_(WithText(new WrappingButton(this), "text", trace_text::goToPass)),
-      copy_(WithText(new WrappingButton(this), "text", trace_text::copy)),
-      loops_(new ElidingComboBox(this)), table_(new FocusedView<QTableView>(this)),
-      editCode_(WithText(new WrappingButton(this), "text", trace_text::editCode)),
-      restore_(WithText(new WrappingButton(this), "text", trace_text::restore)),
-      exercises_(new ElidingComboBox(this)),
-      predict_(WithText(new WrappingButton(this), "text", prediction_text::predict)),
+      tableModel_(new TraceTableModel(&browser_, this)),
       prediction_(new PredictionView(&browser_, this)),
-      run_(WithText(new WrappingButton(this), "text", trace_text::run)),
       files_(new FileMenu(*this, browser_, [this] { takeTypedCode(); }))
 {
     setObjectName(QStringLiteral("traceWindow"));
     ShowText(*this, "windowTitle", trace_text::windowTitle);
+    makeControls();
 
-    heading_->setObjectName(QStringLiteral("heading"));
-    state_->setObjectName(QStringLiteral("state"));
     state_->setWordWrap(true);
 
-    code_->setObjectName(QStringLiteral("code"));
-    ShowText(*code_, "accessibleName", trace_text::codeName);
     code_->setReadOnly(true);
     code_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Also while editing, Tab goes on to the next control rather than type.
@@ -242,64 +223,28 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     // Keyboard users reach it with Tab and read it with the arrow keys.
     code_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
 
-    editCode_->setObjectName(QStringLiteral("editCode"));
-    editCode_->setCheckable(true);
-    ShowText(*editCode_, "toolTip", trace_text::editCodeHint);
     editCode_->setEnabled(false);
-    restore_->setObjectName(QStringLiteral("restore"));
-    ShowText(*restore_, "toolTip", trace_text::restoreHint);
     restore_->setEnabled(false);
-    run_->setObjectName(QStringLiteral("run"));
-    ShowText(*run_, "toolTip", trace_text::runHint);
     run_->setEnabled(false);
 
-    steps_->setObjectName(QStringLiteral("steps"));
-    ShowText(*steps_, "accessibleName", trace_text::stepsName);
     steps_->setModel(stepsModel_);
     steps_->setUniformItemSizes(true);
     steps_->setWordWrap(false);
     steps_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     // The whole of the step shown, which the list may have to cut short.
-    current_->setObjectName(QStringLiteral("currentStep"));
-    ShowText(*current_, "accessibleName", trace_text::currentStepName);
     current_->setTextFormat(Qt::PlainText);
     current_->setWordWrap(true);
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    variables_->setObjectName(QStringLiteral("variables"));
-    // No name of its own: a screen reader says its text, which names it
-    // ("After this step: ..."), as the keyboard comes to it.
     variables_->setTextFormat(Qt::PlainText);
     // Many variables, or large text, would otherwise widen the window.
     variables_->setWordWrap(true);
     variables_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     variables_->setFocusPolicy(Qt::TabFocus);
 
-    back_->setObjectName(QStringLiteral("back"));
-    forward_->setObjectName(QStringLiteral("forward"));
-    startOfPass_->setObjectName(QStringLiteral("startOfPass"));
-    endOfPass_->setObjectName(QStringLiteral("endOfPass"));
-    endOfLoop_->setObjectName(QStringLiteral("endOfLoop"));
-    goToPass_->setObjectName(QStringLiteral("goToPass"));
-    copy_->setObjectName(QStringLiteral("copy"));
-    ShowText(*back_, "toolTip", trace_text::backHint);
-    ShowText(*forward_, "toolTip", trace_text::forwardHint);
-    ShowText(*copy_, "toolTip", trace_text::copyHint);
-    passNumber_->setObjectName(QStringLiteral("passNumber"));
-    ShowText(*passNumber_, "accessibleName", trace_text::passName);
-    ShowText(*passNumber_, "placeholderText", trace_text::passHint);
     fitPassNumber();
-    passLabel_ = WithText(new QLabel(this), "text", trace_text::passLabel);
-    passLabel_->setBuddy(passNumber_);
 
-    loops_->setObjectName(QStringLiteral("loops"));
-    ShowText(*loops_, "accessibleName", trace_text::loopName);
-    loopLabel_ = WithText(new QLabel(this), "text", trace_text::loopLabel);
-    loopLabel_->setBuddy(loops_);
-
-    table_->setObjectName(QStringLiteral("traceTable"));
-    ShowText(*table_, "accessibleName", trace_text::tableName);
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -312,20 +257,11 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     table_->setWordWrap(false);
     FitRowsToFont(*table_);
 
-    stepsLabel_ = WithText(new QLabel(this), "text", trace_text::stepsLabel);
-    stepsLabel_->setBuddy(steps_);
     details_ = new StepDetails(this, {current_, variables_});
     details_->setObjectName(QStringLiteral("stepDetails"));
-    codeLabel_ = WithText(new QLabel(this), "text", trace_text::codeLabel);
-    codeLabel_->setBuddy(code_);
 
-    exercises_->setObjectName(QStringLiteral("exercises"));
     // Wide enough for the student's own code's name as it grows.
     exercises_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    exerciseLabel_ = WithText(new QLabel(this), "text", trace_text::exerciseLabel);
-    exerciseLabel_->setBuddy(exercises_);
-    predict_->setObjectName(QStringLiteral("predict"));
-    predict_->setCheckable(true);
 
     tables_ = new QStackedWidget(this);
     tables_->addWidget(table_);
@@ -393,7 +329,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
     // Copy's key only in the steps: elsewhere it copies the text selected.
     for (const TraceBrowser::Shortcut &shortcut : TraceBrowser::shortcuts) {
-        const bool copies = shortcut.button == TraceBrowser::Control::copy;
+        const bool copies = shortcut.inStepsOnly;
         auto *key
             = new QShortcut(sequenceOf(shortcut), copies ? steps_ : static_cast<QWidget *>(this),
                             nullptr, nullptr, copies ? Qt::WidgetShortcut : Qt::WindowShortcut);
@@ -438,44 +374,112 @@ TraceWindow::~TraceWindow()
     prediction_->show(nullptr, false);
 }
 
-QWidget *TraceWindow::control(TraceBrowser::Control control) const
+QWidget *TraceWindow::control(trace_controls::Id id) const
 {
-    using enum TraceBrowser::Control;
-    switch (control) {
-    case steps:
-        return steps_;
-    case variables:
-        return variables_;
-    case back:
-        return back_;
-    case forward:
-        return forward_;
-    case startOfPass:
-        return startOfPass_;
-    case endOfPass:
-        return endOfPass_;
-    case endOfLoop:
-        return endOfLoop_;
-    case passNumber:
-        return passNumber_;
-    case goToPass:
-        return goToPass_;
-    case copy:
-        return copy_;
-    case loops:
-        return loops_;
-    case table:
-        return table_;
-    case editCode:
-        return editCode_;
-    case restore:
-        return restore_;
-    case run:
-        return run_;
-    case code:
-        return code_;
+    return controls_[std::size_t(id - trace_controls::heading)];
+}
+
+void TraceWindow::makeControls()
+{
+    namespace tc = trace_controls;
+    QLabel *label = nullptr;
+    for (const tc::Description &made : tc::descriptions) {
+        if (!tc::Shows(tc::Page::trace, made.page))
+            continue; // the prediction page's, made by PredictionView
+        QWidget *control = make(made);
+        if (control == nullptr)
+            continue;
+        controls_[std::size_t(made.id - tc::heading)] = control;
+        // A label names the next control that takes the keyboard, and its
+        // access key moves there.
+        if (made.kind == tc::Kind::label)
+            label = static_cast<QLabel *>(control);
+        else if (label != nullptr && made.takesKeyboard) {
+            label->setBuddy(control);
+            label = nullptr;
+        }
     }
-    return nullptr;
+    const auto as = [this]<typename T>(T *&member, tc::Id id) {
+        member = static_cast<T *>(control(id));
+    };
+    as(heading_, tc::heading);
+    as(state_, tc::state);
+    as(stepsLabel_, tc::stepsLabel);
+    as(steps_, tc::steps);
+    as(current_, tc::currentStep);
+    as(variables_, tc::variables);
+    as(back_, tc::back);
+    as(forward_, tc::forward);
+    as(startOfPass_, tc::startOfPass);
+    as(endOfPass_, tc::endOfPass);
+    as(endOfLoop_, tc::endOfLoop);
+    as(passLabel_, tc::passLabel);
+    as(passNumber_, tc::passNumber);
+    as(goToPass_, tc::goToPass);
+    as(copy_, tc::copy);
+    as(loopLabel_, tc::loopLabel);
+    as(loops_, tc::loops);
+    as(table_, tc::table);
+    as(editCode_, tc::editCode);
+    as(restore_, tc::restore);
+    as(run_, tc::run);
+    as(codeLabel_, tc::codeLabel);
+    as(code_, tc::code);
+    as(exerciseLabel_, tc::exerciseLabel);
+    as(exercises_, tc::exercise);
+    as(predict_, tc::predict);
+}
+
+QWidget *TraceWindow::make(const trace_controls::Description &made)
+{
+    using trace_controls::Kind;
+    QWidget *control = nullptr;
+    switch (made.kind) {
+    case Kind::heading:
+    case Kind::note:
+    case Kind::label:
+    case Kind::reading:
+        control = new QLabel(this);
+        break;
+    case Kind::steps:
+        control = new StepList(this);
+        break;
+    case Kind::button:
+    case Kind::toggle: {
+        auto *button = new WrappingButton(this);
+        button->setCheckable(made.kind == Kind::toggle);
+        control = button;
+        break;
+    }
+    case Kind::field:
+        control = new HintField(this);
+        break;
+    case Kind::dropDown:
+        control = new ElidingComboBox(this);
+        break;
+    case Kind::table:
+        control = new FocusedView<QTableView>(this);
+        break;
+    case Kind::code:
+        control = new CodeView(this);
+        break;
+    // Every control here has its name, and the code view draws its own
+    // line numbers.
+    case Kind::unseenLabel:
+    case Kind::lineNumbers:
+        return nullptr;
+    }
+    control->setObjectName(QString::fromUtf8(made.name.data(), qsizetype(made.name.size())));
+    if (!made.caption.empty())
+        ShowText(*control, "text", made.caption);
+    // The variables have no name of their own: a screen reader says their
+    // text, which names them ("After this step: ..."), as the keyboard comes
+    // to them.
+    if (!made.accessibleName.empty() && made.id != trace_controls::variables)
+        ShowText(*control, "accessibleName", made.accessibleName);
+    if (!made.hint.empty())
+        ShowText(*control, made.kind == Kind::field ? "placeholderText" : "toolTip", made.hint);
+    return control;
 }
 
 TraceWindow *TraceWindow::showBeside(QWidget &window, CodeSession &session, TraceWindow *trace,

@@ -13,12 +13,14 @@
 #include "text_size.h"
 #include "text_zoom.h"
 #include "trace_browser.h"
+#include "trace_controls.h"
 
 #include <QList>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -115,7 +117,10 @@ private:
     void keepTheStepInView();
     // Its size at the text size step, within the screen.
     QSize wantedSize() const;
-    QWidget *control(TraceBrowser::Control control) const;
+    QWidget *control(trace_controls::Id id) const;
+    // Each control as the table of the window's controls describes it.
+    void makeControls();
+    QWidget *make(const trace_controls::Description &made);
     // Fills the window from the browser: all of it after the trace changed,
     // what depends on the step shown after a move.
     void refresh();
@@ -164,29 +169,30 @@ private:
     TraceBrowser browser_;
     TraceStepsModel *stepsModel_;
     TraceTableModel *tableModel_;
-    QLabel *heading_;
-    QLabel *state_;
-    CodeView *code_;
-    QListView *steps_;
-    QLabel *current_;
-    QLabel *variables_;
-    QPushButton *back_;
-    QPushButton *forward_;
-    QPushButton *startOfPass_;
-    QPushButton *endOfPass_;
-    QPushButton *endOfLoop_;
-    QLineEdit *passNumber_;
-    QPushButton *goToPass_;
-    QPushButton *copy_;
-    QComboBox *loops_;
-    QTableView *table_;
-    QPushButton *editCode_;
-    QPushButton *restore_;
-    QComboBox *exercises_;
-    QPushButton *predict_;
-    PredictionView *prediction_;
-    QPushButton *run_;
-    FileMenu *files_;
+    std::array<QWidget *, trace_controls::count> controls_{};
+    QLabel *heading_ = nullptr;
+    QLabel *state_ = nullptr;
+    CodeView *code_ = nullptr;
+    QListView *steps_ = nullptr;
+    QLabel *current_ = nullptr;
+    QLabel *variables_ = nullptr;
+    QPushButton *back_ = nullptr;
+    QPushButton *forward_ = nullptr;
+    QPushButton *startOfPass_ = nullptr;
+    QPushButton *endOfPass_ = nullptr;
+    QPushButton *endOfLoop_ = nullptr;
+    QLineEdit *passNumber_ = nullptr;
+    QPushButton *goToPass_ = nullptr;
+    QPushButton *copy_ = nullptr;
+    QComboBox *loops_ = nullptr;
+    QTableView *table_ = nullptr;
+    QPushButton *editCode_ = nullptr;
+    QPushButton *restore_ = nullptr;
+    QComboBox *exercises_ = nullptr;
+    QPushButton *predict_ = nullptr;
+    PredictionView *prediction_ = nullptr;
+    QPushButton *run_ = nullptr;
+    FileMenu *files_ = nullptr;
     std::function<QString()> runner_;
     bool running_ = false;
     // The watched table, or the one predicted.

@@ -37,27 +37,27 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
     : window_(window), annotations_(annotations), browser_(browser), redraw_(std::move(redraw))
 {
     // A caption wraps where a narrow column has no room for it on one line.
-    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE;
-    const auto add
-        = [&](Id id, const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
-              HWND made = CreateCaptioned(window_, id, type, text, style, extended);
-              ShowWindow(made, SW_HIDE);
-              return made;
-          };
-    // In the order Tab visits them, each label just before what it names.
-    add(TraceGeometry::answersLabel, L"STATIC", prediction_text::answersLabel,
-        SS_LEFT | SS_EDITCONTROL);
-    HWND answers
-        = add(TraceGeometry::answers, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-    Send(answers, EM_LIMITTEXT, 200);
-    add(TraceGeometry::newAnswers, L"BUTTON", prediction_text::newAnswers, button);
-    list_ = add(TraceGeometry::predicted, WC_LISTVIEWW, "",
-                WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, WS_EX_CLIENTEDGE);
+    const DWORD button = BS_PUSHBUTTON | BS_MULTILINE;
+    // Made as the table of the window's controls has them, in its order,
+    // which is the order Tab visits them, each label just before what it
+    // names.
+    const auto add = [&](Id id, const wchar_t *type, DWORD style, DWORD extended = 0) {
+        const trace_controls::Description &made = trace_controls::Describe(id);
+        HWND control = CreateCaptioned(window_, id, type, made.caption,
+                                       style | (made.takesKeyboard ? WS_TABSTOP : 0), extended);
+        ShowWindow(control, SW_HIDE);
+        return control;
+    };
+    add(TraceGeometry::answersLabel, L"STATIC", SS_LEFT | SS_EDITCONTROL);
+    Send(add(TraceGeometry::answers, L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE), EM_LIMITTEXT, 200);
+    add(TraceGeometry::newAnswers, L"BUTTON", button);
+    list_ = add(TraceGeometry::predicted, WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL,
+                WS_EX_CLIENTEDGE);
     Send(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     SetWindowSubclass(list_, tableKeys, 0, reinterpret_cast<DWORD_PTR>(this));
-    add(TraceGeometry::check, L"BUTTON", prediction_text::check, button);
-    add(TraceGeometry::showTrace, L"BUTTON", prediction_text::showTrace, button);
-    add(TraceGeometry::removeRow, L"BUTTON", prediction_text::removeRow, button);
+    add(TraceGeometry::check, L"BUTTON", button);
+    add(TraceGeometry::showTrace, L"BUTTON", button);
+    add(TraceGeometry::removeRow, L"BUTTON", button);
 
     // The cell being written: over the chosen cell, hidden otherwise.
     editor_ = CreateWindowExW(
@@ -71,11 +71,12 @@ PredictionView::PredictionView(HWND window, Annotations &annotations, TraceBrows
 
 void PredictionView::Relabel()
 {
+    using trace_controls::Describe;
     HWND answers = control(TraceGeometry::answers);
     Send(answers, EM_SETCUEBANNER, TRUE,
-         reinterpret_cast<LPARAM>(Translated(prediction_text::answersHint).c_str()));
-    annotations_.SetName(answers, Translate(prediction_text::answersName));
-    annotations_.SetName(list_, Translate(prediction_text::tableName));
+         reinterpret_cast<LPARAM>(Translated(Describe(TraceGeometry::answers).hint).c_str()));
+    annotations_.SetName(answers, Translate(Describe(TraceGeometry::answers).accessibleName));
+    annotations_.SetName(list_, Translate(Describe(TraceGeometry::predicted).accessibleName));
 }
 
 PredictionView::~PredictionView()

@@ -18,28 +18,9 @@ constexpr int codeCharsBeside = 30;
 
 bool TraceGeometry::Shown(Id id, bool predicting)
 {
-    switch (id) {
-    case heading:
-    case state:
-    case loopLabel:
-    case loops:
-    case codeLabel:
-    case code:
-    case exerciseLabel:
-    case exercise:
-    case predict:
-        return true;
-    case answersLabel:
-    case answers:
-    case newAnswers:
-    case predicted:
-    case check:
-    case showTrace:
-    case removeRow:
-        return predicting;
-    default:
-        return !predicting;
-    }
+    using trace_controls::Page;
+    return trace_controls::Shows(predicting ? Page::prediction : Page::trace,
+                                 trace_controls::Describe(id).page);
 }
 
 int TableRowsShown(int height, int line, UINT dpi)
@@ -129,7 +110,7 @@ TraceGeometry layOutNormal(const TraceMetrics &m)
     const auto codeColumn = [&](int left, int top, int columnWidth, int end) {
         const int editWidth = buttonWidth(G::editCode);
         const int restoreWidth = buttonWidth(G::restore);
-        const int runWidth = buttonWidth(G::runButton);
+        const int runWidth = buttonWidth(G::run);
         const int buttons = editWidth + gap + restoreWidth + gap + runWidth;
         int buttonsX = left + columnWidth - buttons;
         int buttonsY = top;
@@ -145,7 +126,7 @@ TraceGeometry layOutNormal(const TraceMetrics &m)
         }
         place(G::editCode, buttonsX, buttonsY, editWidth, buttonHeight);
         place(G::restore, buttonsX + editWidth + gap, buttonsY, restoreWidth, buttonHeight);
-        place(G::runButton, buttonsX + editWidth + gap + restoreWidth + gap, buttonsY, runWidth,
+        place(G::run, buttonsX + editWidth + gap + restoreWidth + gap, buttonsY, runWidth,
               buttonHeight);
         const int lines = std::min(m.codeLinesWidth, columnWidth / 2);
         if (lines > 0)
@@ -457,7 +438,7 @@ std::vector<Item> GrownLayout::headingRow() const
 
 std::vector<Item> GrownLayout::codeRow() const
 {
-    return {label(G::codeLabel), button(G::editCode), button(G::restore), button(G::runButton)};
+    return {label(G::codeLabel), button(G::editCode), button(G::restore), button(G::run)};
 }
 
 std::vector<Item> GrownLayout::moves() const
@@ -628,8 +609,8 @@ void GrownLayout::column(int top, int bottom)
                 + tableHeight(arrangement::tableLines) + (extra - extra / 3);
             tablePart(left, tableTop, width, y);
             y += gap_;
-            y += put(flow({button(G::editCode), button(G::restore), button(G::runButton)}, width),
-                     left, y)
+            y += put(flow({button(G::editCode), button(G::restore), button(G::run)}, width), left,
+                     y)
                 + gap_;
         }
         text(G::exerciseLabel, line_);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "arrangement.h"
+#include "trace_controls.h"
 
 #include <windows.h>
 
@@ -13,48 +14,10 @@
 namespace tarvelo::win32 {
 
 struct TraceGeometry {
-    // The controls' ids, in the order they are made (see TraceWindow).
-    enum Id : int {
-        heading = 201,
-        state,
-        stepsLabel,
-        steps,
-        currentStep,
-        variablesLabel,
-        variables,
-        back,
-        forward,
-        startOfPass,
-        endOfPass,
-        endOfLoop,
-        passLabel,
-        passNumber,
-        goToPass,
-        copy,
-        loopLabel,
-        loops,
-        tableLabel,
-        table,
-        editCode,
-        restore,
-        runButton,
-        codeLabel,
-        code,
-        codeLines,
-        // The exercise chosen and Predict, on both pages.
-        exerciseLabel,
-        exercise,
-        predict,
-        // The prediction page's own.
-        answersLabel,
-        answers,
-        newAnswers,
-        predicted,
-        check,
-        showTrace,
-        removeRow,
-    };
-    static constexpr int count = removeRow - heading + 1;
+    // The controls' ids, as the table of the window's controls has them.
+    using Id = trace_controls::Id;
+    using enum trace_controls::Id;
+    static constexpr int count = trace_controls::count;
 
     // Each control's rectangle in the client area; empty for the two labels
     // that only name a control (variablesLabel, tableLabel), for the code's

@@ -81,58 +81,8 @@ bool hasMark(HWND window, HFONT font)
 }
 
 using Control = TraceBrowser::Control;
-
-// Each control that takes the keyboard, with those made just before it that
-// do not: screen readers name a control after the label before it, and the
-// label's access key moves to that control.
-struct Made {
-    Control control;
-    TraceGeometry::Id id;
-    std::array<TraceGeometry::Id, 3> before;
-    std::size_t beforeCount;
-};
-
-constexpr std::array<Made, 16> madeInTabOrder{{
-    {Control::steps,
-     TraceGeometry::steps,
-     {TraceGeometry::heading, TraceGeometry::state, TraceGeometry::stepsLabel},
-     3},
-    {Control::variables,
-     TraceGeometry::variables,
-     {TraceGeometry::currentStep, TraceGeometry::variablesLabel},
-     2},
-    {Control::back, TraceGeometry::back, {}, 0},
-    {Control::forward, TraceGeometry::forward, {}, 0},
-    {Control::startOfPass, TraceGeometry::startOfPass, {}, 0},
-    {Control::endOfPass, TraceGeometry::endOfPass, {}, 0},
-    {Control::endOfLoop, TraceGeometry::endOfLoop, {}, 0},
-    {Control::passNumber, TraceGeometry::passNumber, {TraceGeometry::passLabel}, 1},
-    {Control::goToPass, TraceGeometry::goToPass, {}, 0},
-    {Control::copy, TraceGeometry::copy, {}, 0},
-    {Control::loops, TraceGeometry::loops, {TraceGeometry::loopLabel}, 1},
-    {Control::table, TraceGeometry::table, {TraceGeometry::tableLabel}, 1},
-    {Control::editCode, TraceGeometry::editCode, {}, 0},
-    {Control::restore, TraceGeometry::restore, {}, 0},
-    {Control::run, TraceGeometry::runButton, {}, 0},
-    {Control::code, TraceGeometry::code, {TraceGeometry::codeLabel}, 1},
-}};
-
-constexpr const Made &madeFor(Control control)
-{
-    for (const Made &made : madeInTabOrder)
-        if (made.control == control)
-            return made;
-    throw std::out_of_range("no such control");
-}
-
-// The control that takes the keyboard made with `id`, if any.
-std::optional<Control> controlOf(int id)
-{
-    for (const Made &made : madeInTabOrder)
-        if (made.id == id)
-            return made.control;
-    return std::nullopt;
-}
+using trace_controls::Describe;
+using trace_controls::Kind;
 
 // The browser's keys as an accelerator table's rows.
 ACCEL acceleratorOf(const TraceBrowser::Shortcut &shortcut)
@@ -142,7 +92,7 @@ ACCEL acceleratorOf(const TraceBrowser::Shortcut &shortcut)
     const WORD key = shortcut.key == Key::left ? VK_LEFT
         : shortcut.key == Key::right           ? VK_RIGHT
                                                : 'C';
-    return {BYTE(FVIRTKEY | modifier), key, WORD(madeFor(shortcut.button).id)};
+    return {BYTE(FVIRTKEY | modifier), key, WORD(shortcut.button)};
 }
 
 // The code view's text as the browser gives it, lines ending in LF, from
@@ -208,20 +158,11 @@ TraceWindow::~TraceWindow()
 
 void TraceWindow::createControls()
 {
-    // Made in the Tab order the browser gives, each label just before what
-    // it names.
-    for (Control keyboard : TraceBrowser::tabOrder) {
-        const Made &made = madeFor(keyboard);
-        for (std::size_t i = 0; i < made.beforeCount; ++i)
-            createControl(made.before[i]);
-        createControl(made.id);
-    }
-    // The code's line numbers, drawn beside it and never focused.
-    createControl(codeLines);
-    // The exercise to predict, then the prediction page.
-    createControl(exerciseLabel);
-    createControl(exercise);
-    createControl(predict);
+    // In the table's order, each label just before what it names; the
+    // prediction page's are PredictionView's.
+    for (const trace_controls::Description &made : trace_controls::descriptions)
+        if (trace_controls::Shows(trace_controls::Page::trace, made.page))
+            createControl(made.id);
     prediction_ = std::make_unique<PredictionView>(
         hwnd_, annotations_, browser_,
         [this](const TraceBrowser::Redraw &redraw) { this->redraw(redraw); });
@@ -237,12 +178,15 @@ void TraceWindow::createControls()
     tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                             nullptr, instance, nullptr);
-    for (Id id : {back, forward, copy, editCode, restore, runButton}) {
+    for (const trace_controls::Description &made : trace_controls::descriptions) {
+        if (made.hint.empty() || made.kind == Kind::field
+            || !trace_controls::Shows(trace_controls::Page::trace, made.page))
+            continue;
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hwnd_;
-        tool.uId = reinterpret_cast<UINT_PTR>(control(id));
+        tool.uId = reinterpret_cast<UINT_PTR>(control(made.id));
         tool.lpszText = const_cast<wchar_t *>(L"");
         Send(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -262,26 +206,23 @@ void TraceWindow::addMenus()
 
 void TraceWindow::nameControls()
 {
-    annotations_.SetName(control(exercise), Translate(trace_text::exerciseName));
-    for (auto [id, name] :
-         {std::pair{code, trace_text::codeName}, std::pair{steps, trace_text::stepsName},
-          std::pair{currentStep, trace_text::currentStepName},
-          std::pair{variables, trace_text::variablesName},
-          std::pair{passNumber, trace_text::passName}, std::pair{loops, trace_text::loopName},
-          std::pair{table, trace_text::tableName}})
-        annotations_.SetName(control(id), Translate(name));
-    Send(control(passNumber), EM_SETCUEBANNER, TRUE,
-         reinterpret_cast<LPARAM>(Translated(trace_text::passHint).c_str()));
-    for (auto [id, hint] :
-         {std::pair{back, trace_text::backHint}, std::pair{forward, trace_text::forwardHint},
-          std::pair{copy, trace_text::copyHint}, std::pair{editCode, trace_text::editCodeHint},
-          std::pair{restore, trace_text::restoreHint}, std::pair{runButton, trace_text::runHint}}) {
-        std::wstring text = Translated(hint);
+    for (const trace_controls::Description &made : trace_controls::descriptions) {
+        if (!trace_controls::Shows(trace_controls::Page::trace, made.page))
+            continue;
+        if (!made.accessibleName.empty())
+            annotations_.SetName(control(made.id), Translate(made.accessibleName));
+        if (made.hint.empty())
+            continue;
+        std::wstring hint = Translated(made.hint);
+        if (made.kind == Kind::field) {
+            Send(control(made.id), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(hint.c_str()));
+            continue;
+        }
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = hwnd_;
-        tool.uId = reinterpret_cast<UINT_PTR>(control(id));
-        tool.lpszText = text.data();
+        tool.uId = reinterpret_cast<UINT_PTR>(control(made.id));
+        tool.lpszText = hint.data();
         Send(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
@@ -302,125 +243,68 @@ void TraceWindow::Relabel()
 
 void TraceWindow::createControl(Id id)
 {
-    const auto add
-        = [&](const wchar_t *type, std::string_view text, DWORD style, DWORD extended = 0) {
-              return CreateCaptioned(hwnd_, id, type, text, style, extended);
-          };
+    const trace_controls::Description &made = Describe(id);
+    const auto add = [&](const wchar_t *type, DWORD style, DWORD extended = 0) {
+        return CreateCaptioned(hwnd_, id, type, made.caption,
+                               style | (made.takesKeyboard ? WS_TABSTOP : 0), extended);
+    };
     // Labels wrap where a narrow column has no room for them on one line, a
     // word longer than the line too.
     const DWORD wraps = SS_LEFT | SS_EDITCONTROL;
-    const DWORD label = wraps | SS_NOPREFIX;
-    // A caption wraps where a narrow column has no room for it on one line.
-    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE;
-    switch (id) {
-    case heading:
-    case state:
-        add(L"STATIC", "", label);
+    switch (made.kind) {
+    case Kind::heading:
+    case Kind::note:
+        add(L"STATIC", wraps | SS_NOPREFIX);
         break;
-    case stepsLabel:
-        add(L"STATIC", trace_text::stepsLabel, wraps);
+    case Kind::label:
+        // Drawn here, in the dialog font with the mark in the code's font
+        // where the dialog font has no such sign (Wine's Tahoma).
+        add(L"STATIC", id == codeLabel ? SS_LEFT | SS_OWNERDRAW : wraps);
         break;
-    case steps:
-        add(L"LISTBOX", "",
-            WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+    case Kind::unseenLabel:
+        ShowWindow(add(L"STATIC", wraps | SS_NOPREFIX), SW_HIDE);
+        break;
+    case Kind::steps:
+        add(L"LISTBOX", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
             WS_EX_CLIENTEDGE);
         break;
     // The step in full and its variables scroll where large text leaves
     // them too little room.
-    case currentStep:
-        KeepDialogKeys(add(L"EDIT", "", ES_MULTILINE | ES_READONLY | WS_VSCROLL));
+    case Kind::reading:
+        KeepDialogKeys(add(L"EDIT", ES_MULTILINE | ES_READONLY | WS_VSCROLL));
         break;
-    // The labels of the variables and the table show nothing; they name
-    // them where annotations are missing (Wine).
-    case variablesLabel:
-        ShowWindow(add(L"STATIC", trace_text::variablesName, label), SW_HIDE);
+    // A caption wraps where a narrow column has no room for it on one line.
+    case Kind::button:
+        add(L"BUTTON", BS_PUSHBUTTON | BS_MULTILINE);
         break;
-    case tableLabel:
-        ShowWindow(add(L"STATIC", trace_text::tableName, label), SW_HIDE);
+    // A toggle checked from the browser's state rather than by itself: Enter
+    // on it clicks without checking, and would leave an automatic check box
+    // out of step.
+    case Kind::toggle:
+        add(L"BUTTON", BS_CHECKBOX | BS_PUSHLIKE | BS_MULTILINE);
         break;
-    case variables:
-        KeepDialogKeys(add(L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_READONLY | WS_VSCROLL));
+    case Kind::field:
+        Send(add(L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE), EM_LIMITTEXT, 32);
         break;
-    case back:
-        add(L"BUTTON", trace_text::back, button);
+    case Kind::dropDown:
+        add(L"COMBOBOX", WS_VSCROLL | CBS_DROPDOWNLIST);
         break;
-    case forward:
-        add(L"BUTTON", trace_text::forward, button);
-        break;
-    case startOfPass:
-        add(L"BUTTON", trace_text::startOfPass, button);
-        break;
-    case endOfPass:
-        add(L"BUTTON", trace_text::endOfPass, button);
-        break;
-    case endOfLoop:
-        add(L"BUTTON", trace_text::endOfLoop, button);
-        break;
-    case passLabel:
-        add(L"STATIC", trace_text::passLabel, wraps);
-        break;
-    case passNumber: {
-        HWND pass = add(L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-        Send(pass, EM_LIMITTEXT, 32);
-        break;
-    }
-    case goToPass:
-        add(L"BUTTON", trace_text::goToPass, button);
-        break;
-    case copy:
-        add(L"BUTTON", trace_text::copy, button);
-        break;
-    case loopLabel:
-        add(L"STATIC", trace_text::loopLabel, wraps);
-        break;
-    case loops:
-        add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-        break;
-    case table:
+    case Kind::table:
         table_ = std::make_unique<TraceTableView>(hwnd_, id, browser_);
         break;
-    // A toggle checked by setEditing from the browser's state rather than by
-    // itself: Enter on it clicks without checking, and would leave an
-    // automatic check box out of step.
-    case editCode:
-        add(L"BUTTON", trace_text::editCode, WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE | BS_MULTILINE);
-        break;
-    case restore:
-        add(L"BUTTON", trace_text::restore, button);
-        break;
-    case runButton:
-        add(L"BUTTON", trace_text::run, button);
-        break;
-    // Drawn here, in the dialog font with the mark in the code's font where
-    // the dialog font has no such sign (Wine's Tahoma).
-    case codeLabel:
-        add(L"STATIC", trace_text::codeLabel, SS_LEFT | SS_OWNERDRAW);
-        break;
-    case code: {
+    case Kind::code: {
         // Enter makes a new line once it can be edited (KeepDialogKeys).
-        HWND edit = add(L"EDIT", "",
-                        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY
-                            | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
+        HWND edit = add(L"EDIT",
+                        WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL
+                            | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_WANTRETURN,
                         WS_EX_CLIENTEDGE);
         KeepDialogKeys(edit);
         IndentAsCodeEditorsDo(edit);
         Send(edit, EM_SETLIMITTEXT, longestCode);
         break;
     }
-    case codeLines:
-        ShowWindow(add(L"STATIC", "", SS_OWNERDRAW), SW_HIDE);
-        break;
-    case exerciseLabel:
-        add(L"STATIC", trace_text::exerciseLabel, wraps);
-        break;
-    case exercise:
-        add(L"COMBOBOX", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-        break;
-    case predict:
-        add(L"BUTTON", prediction_text::predict,
-            WS_TABSTOP | BS_CHECKBOX | BS_PUSHLIKE | BS_MULTILINE);
-        break;
-    default: // the prediction page's, made by PredictionView
+    case Kind::lineNumbers:
+        ShowWindow(add(L"STATIC", SS_OWNERDRAW), SW_HIDE);
         break;
     }
 }
@@ -764,7 +648,7 @@ TraceMetrics TraceWindow::metrics() const
     GetWindowRect(control(loops), &box);
     m.comboHeight = box.bottom - box.top;
     for (Id id : {back, forward, startOfPass, endOfPass, endOfLoop, passLabel, goToPass, copy,
-                  loopLabel, editCode, restore, runButton})
+                  loopLabel, editCode, restore, run})
         m.textWidth(id) = int(TextSize(hwnd_, font_.get(), TextOf(control(id)).c_str()).cx);
     for (Id id :
          {exerciseLabel, predict, answersLabel, newAnswers, check, showTrace, removeRow, state})
@@ -1015,8 +899,7 @@ void TraceWindow::command(int id, int notification)
     case startOfPass:
     case endOfPass:
     case endOfLoop:
-        if (const std::optional<Control> button = controlOf(id))
-            browser_.Go(*TraceBrowser::MoveOf(*button));
+        browser_.Go(*TraceBrowser::MoveOf(Control(id)));
         showStep();
         break;
     case goToPass:
@@ -1049,7 +932,7 @@ void TraceWindow::command(int id, int notification)
         if (notification == BN_CLICKED)
             redraw(browser_.Restore());
         break;
-    case runButton:
+    case run:
         if (notification == BN_CLICKED)
             fileCommand(runCode);
         break;
@@ -1227,7 +1110,7 @@ void TraceWindow::showEditButtons()
         Send(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
     EnableWindow(control(editCode), browser_.CanEdit());
     EnableWindow(control(restore), browser_.CanRestore());
-    EnableWindow(control(runButton), browser_.Session().ShownExercise() != nullptr);
+    EnableWindow(control(run), browser_.Session().ShownExercise() != nullptr);
     // Editing as the browser has it: another exercise run turns it off, and
     // the line numbers beside the source to edit go with it.
     const bool editing = browser_.EditingCode();
@@ -1430,12 +1313,12 @@ int TraceWindow::drawCodeLabelLine(HDC dc, const std::wstring &text, RECT place,
         const std::size_t end
             = mark ? start + 1 : std::min(text.find(L'\u25BA', start), text.size());
         SelectObject(dc, mark ? markFont_ : font_.get());
-        RECT run{x, place.top + (mark ? ascent - markAscent : 0), place.right, place.bottom};
-        RECT size = run;
+        RECT piece{x, place.top + (mark ? ascent - markAscent : 0), place.right, place.bottom};
+        RECT size = piece;
         DrawTextW(dc, text.c_str() + start, int(end - start), &size,
                   DT_CALCRECT | DT_SINGLELINE | (format & DT_HIDEPREFIX));
         if (!(format & DT_CALCRECT))
-            DrawTextW(dc, text.c_str() + start, int(end - start), &run,
+            DrawTextW(dc, text.c_str() + start, int(end - start), &piece,
                       DT_LEFT | DT_SINGLELINE | format);
         x += size.right - size.left;
         start = end;

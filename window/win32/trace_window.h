@@ -86,7 +86,7 @@ public:
     // The File menu's ways out to the file system; a test's own.
     void SetFileSeams(FileSeams seams) { seams_ = std::move(seams); }
     // Run (F5) runs the code shown through the main window, which says how.
-    void OnRun(std::function<void()> run) { run_ = std::move(run); }
+    void OnRun(std::function<void()> running) { run_ = std::move(running); }
     // Whether the student's own code may go, as the program closes: asked
     // first where it has unsaved changes; false when the student cancels.
     bool MayDiscardOwnCode()

@@ -175,17 +175,6 @@ TEST(TraceBrowser, ANewRunStartsAnew)
     EXPECT_EQ(*browser.Step(), browser.Trace()->Steps().size() - 1);
 }
 
-TEST(TraceBrowser, TabOrderHasEachControlOnce)
-{
-    std::vector<TraceBrowser::Control> seen;
-    for (const TraceBrowser::Control control : TraceBrowser::tabOrder) {
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), control), 0);
-        seen.push_back(control);
-    }
-    EXPECT_EQ(seen.front(), TraceBrowser::Control::steps);
-    EXPECT_EQ(seen.back(), TraceBrowser::Control::code);
-}
-
 // Changing the code of the exercise the trace shows: the button then runs
 // the change, traced the same, under a heading that says so; code that
 // cannot run asks nothing, prints nothing and says why; Restore brings the

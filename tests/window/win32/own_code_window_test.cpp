@@ -349,7 +349,7 @@ TEST_F(Win32Window, CodeViewIndentsAsTheStudentTypesAndUndoes)
         EXPECT_EQ(driver.wideText(edit), expected);
 
         // Run runs it through the main window, traced: three passes.
-        driver.click(trace.control(TraceWindow::runButton));
+        driver.click(trace.control(TraceWindow::run));
         driver.waitFor("the typed loop's lines on the panel", [&] {
             return driver.panelLines() == Lines({"Pass 1", "Pass 2", "Pass 3", "Done"});
         });
@@ -685,6 +685,7 @@ TEST_F(Win32Window, TheLastKeysAreTakenBeforeRunSaveAndClosing)
         // Ctrl+S, as Save as the first time: the file holds the last keys.
         driver.waitForFocus(edit);
         driver.keyWith(VK_CONTROL, VK_END, true);
+        driver.key(VK_RETURN);
         typeThenPress(L"// saved", VK_CONTROL, 'S');
         driver.waitFor("the file to be saved", [&] { return fs::exists(saved); });
         EXPECT_TRUE(WithLfLineEnds(contentsOf(saved)).ends_with("}\n// saved\n"))
@@ -797,8 +798,8 @@ TEST_F(Win32Window, EndProgramInTheStudentsCodeAsksAboutUnsavedCode)
         driver.click(buttonOf(driver, question, "Cancel"));
         driver.waitFor("the question to close", [&] { return !IsWindow(question); });
         EXPECT_TRUE(IsWindow(form->hwnd()));
-        // The code as typed (the run ends its last line).
-        EXPECT_EQ(driver.wideText(edit), typed + L"\r\n");
+        // The code as typed.
+        EXPECT_EQ(driver.wideText(edit), typed);
         // Quit asks once, too; Don't Save ends the program.
         driver.click("cmdSalir");
         question = openBox(driver);

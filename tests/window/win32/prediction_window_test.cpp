@@ -108,7 +108,6 @@ std::map<wchar_t, Lines> accessKeys(HWND window)
     return keys;
 }
 
-
 class Win32Prediction : public Win32Window {
 protected:
     TraceWindow &openTrace(Driver &driver)

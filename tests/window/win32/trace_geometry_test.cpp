@@ -384,7 +384,7 @@ TraceMetrics grownMetrics(int step, UINT dpi, int width, int height, bool predic
                                std::pair{G::loopLabel, trace_text::loopLabel},
                                std::pair{G::editCode, trace_text::editCode},
                                std::pair{G::restore, trace_text::restore},
-                               std::pair{G::runButton, trace_text::run},
+                               std::pair{G::run, trace_text::run},
                                std::pair{G::codeLabel, trace_text::codeLabel},
                                std::pair{G::stepsLabel, trace_text::stepsLabel},
                                std::pair{G::exerciseLabel, trace_text::exerciseLabel},
@@ -545,8 +545,8 @@ TEST_P(GrownTraceGeometry, GivesEachButtonItsCaption)
     const TraceMetrics m = metrics();
     const TraceGeometry g = LayOutTrace(m);
     for (G::Id id : {G::back, G::forward, G::startOfPass, G::endOfPass, G::endOfLoop, G::goToPass,
-                     G::copy, G::editCode, G::restore, G::runButton, G::predict, G::newAnswers,
-                     G::check, G::showTrace, G::removeRow}) {
+                     G::copy, G::editCode, G::restore, G::run, G::predict, G::newAnswers, G::check,
+                     G::showTrace, G::removeRow}) {
         if (!G::Shown(id, m.predicting))
             continue;
         const RECT &r = g[id];

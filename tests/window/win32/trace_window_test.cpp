@@ -136,7 +136,6 @@ Lines accessibleItems(HWND control)
     return names;
 }
 
-
 // The pixels of a window's client area as the screen shows them.
 struct Shown {
     SIZE size{};
@@ -688,9 +687,8 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         driver.key(VK_TAB);
         driver.waitForFocus(toggle);
         driver.key(VK_TAB);
-        driver.waitForFocus(trace.control(TraceWindow::runButton));
-        EXPECT_EQ(Accessible(trace.control(TraceWindow::runButton), &IAccessible::get_accName),
-                  "Run");
+        driver.waitForFocus(trace.control(TraceWindow::run));
+        EXPECT_EQ(Accessible(trace.control(TraceWindow::run), &IAccessible::get_accName), "Run");
         driver.key(VK_TAB);
         driver.waitForFocus(edit);
 
@@ -736,7 +734,7 @@ TEST_F(Win32Trace, EditsRunsAndRestoresTheCode)
         driver.key(VK_TAB);
         driver.waitForFocus(restore);
         driver.key(VK_TAB);
-        driver.waitForFocus(trace.control(TraceWindow::runButton));
+        driver.waitForFocus(trace.control(TraceWindow::run));
         driver.key(VK_TAB);
         driver.waitForFocus(edit);
 
