@@ -41,6 +41,8 @@ void RunExercise(const Procedure &procedure, Dialogue &dialogue)
         dialogue.ShowMessage(failure.what());
     } catch (const RunEnded &) {
         // The user kept the program open: the run ends, and says nothing more.
+    } catch (const StopPressed &stopped) {
+        dialogue.PrintLine(stopped.said);
     } catch (const std::bad_alloc &) {
         // By now the run's own values are gone, and with them the memory it
         // took: the program and the student's code go on.

@@ -62,6 +62,30 @@ private:
         } later{*this, began};
         return call();
     }
+    // Every so often, from the statement at `line`: past the deadline the run
+    // stops; and now and then the window is let draw itself and take its
+    // keys, where the user may stop it.
+    void lookUp(int line)
+    {
+        const Clock::time_point now = Clock::now();
+        if (now > deadline_)
+            // TRANSLATORS: {0} is the seconds the run may work, such as 10.
+            stop(line,
+                 FormatText(TranslatePlural(
+                                "the run worked for more than {0} second without "
+                                "ending",
+                                "the run worked for more than {0} seconds without "
+                                "ending",
+                                // a fraction of a second counts as several
+                                timeBudget_.count() % 1000 == 0 ? timeBudget_.count() / 1000 : 2),
+                            {DecimalText(double(timeBudget_.count()) / 1000.0)}));
+        if (now < nextLook_)
+            return;
+        if (asked([&] { return dialogue_.StopAsked(); }))
+            throw StopPressed{CodeError{line, std::string(Translate("you stopped the run there."))}.Text()};
+        nextLook_ = Clock::now() + lookEvery;
+    }
+    static constexpr std::chrono::milliseconds lookEvery{25};
     // False once a return has run.
     bool run(int index);
     void pass(const Statement &loop);
@@ -148,6 +172,7 @@ private:
     std::chrono::milliseconds timeBudget_;
     // Moved on by the time each dialogue call takes: the user's is not the run's.
     Clock::time_point deadline_;
+    Clock::time_point nextLook_ = Clock::now() + lookEvery;
     std::int64_t statements_ = 0;
     RunObserver *observer_;
     std::vector<Value> seen_;
@@ -188,17 +213,8 @@ bool Runner::run(int index)
                                       "ending"),
                             {GroupedDigits(statementBudget_)}));
         // The clock every so often: reading it costs more than a statement.
-        if ((statements_ & 1023) == 0 && Clock::now() > deadline_) [[unlikely]]
-            // TRANSLATORS: {0} is the seconds the run may work, such as 10.
-            stop(s.line,
-                 FormatText(TranslatePlural(
-                                "the run worked for more than {0} second without "
-                                "ending",
-                                "the run worked for more than {0} seconds without "
-                                "ending",
-                                // a fraction of a second counts as several
-                                timeBudget_.count() % 1000 == 0 ? timeBudget_.count() / 1000 : 2),
-                            {DecimalText(double(timeBudget_.count()) / 1000.0)}));
+        if ((statements_ & 1023) == 0) [[unlikely]]
+            lookUp(s.line);
         began(index);
     }
     switch (s.kind) {

@@ -23,6 +23,11 @@ public:
     // program open (Cancel, asked about unsaved code), it throws RunEnded:
     // the run ends there, once, and the program stays.
     virtual void EndProgram() = 0;
+    // Called every few hundredths of a second while a run works between the
+    // calls above, so that a window can draw itself and take its keys
+    // meanwhile. True once the user has asked the run to stop (Stop,
+    // Escape): it stops there. By default a run goes on.
+    virtual bool StopAsked() { return false; }
 
 protected:
     Dialogue() = default;
@@ -33,5 +38,11 @@ protected:
 // The run was ended by EndProgram() with the program kept open. RunExercise
 // takes it quietly: the lines printed so far stay.
 struct RunEnded {};
+
+// The user stopped the run. RunExercise prints `said` ("Line 7: you stopped
+// the run there.") below the lines printed so far, and asks nothing more.
+struct StopPressed {
+    std::string said;
+};
 
 } // namespace tarvelo

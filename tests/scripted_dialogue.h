@@ -5,6 +5,7 @@
 #include "dialogue.h"
 #include "plain_text.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ public:
     }
 
     void EndProgram() override { events.push_back("end"); }
+
+    // As a window asked now and then while a run works: the user pressed
+    // Stop once this says so. Each call is counted, with when it came.
+    bool StopAsked() override
+    {
+        looks.push_back(std::chrono::steady_clock::now());
+        return stopAfter != 0 && looks.size() >= stopAfter;
+    }
+    std::size_t stopAfter = 0; // the call that finds Stop pressed; 0 for none
+    std::vector<std::chrono::steady_clock::time_point> looks;
 
     bool allAnswered() const { return next_ == answers_.size(); }
 

@@ -33,6 +33,9 @@ void RunTraced(const ExerciseCode &code, Dialogue &dialogue, LoopTrace &trace,
         } catch (const NumberFailure &failure) {
             trace.Raised(failure.what());
             throw;
+        } catch (const StopPressed &stopped) {
+            trace.Raised(stopped.said);
+            throw;
         } catch (const std::bad_alloc &) {
             trace.Raised(Translate(outOfMemory));
             throw;

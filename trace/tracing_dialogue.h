@@ -19,6 +19,7 @@ public:
     std::string AskText(std::string_view prompt) override;
     void ShowMessage(std::string_view text) override;
     void EndProgram() override;
+    bool StopAsked() override { return dialogue_.StopAsked(); }
 
 private:
     Dialogue &dialogue_;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,6 +363,47 @@ TEST(StudentLoops, ARunBeyondTheTracesBoundKeepsItsEnd)
               "The trace is full: the run goes on for " + std::to_string(unkept.leftOutSteps)
                   + " more steps, not kept");
     EXPECT_EQ(run.trace.ValuesAfter(steps.size() - 1).front(), "512000");
+}
+
+// Stop, pressed while a loop works on: the run ends at the statement it had
+// come to, the panel says where below what was printed, no box is shown, and
+// the trace keeps the run up to there. Meanwhile the window was asked about
+// Stop often enough to draw itself and take its keys.
+TEST(StudentLoops, StopEndsTheRunWhereItWasAndTheTraceKeepsIt)
+{
+    const ExerciseCode code("loop.cpp", program(R"c(    dialogue.PrintLine("Counting");
+    Long count = 0;
+    while (count >= 0) {
+        count = count + 1;
+        count = count - 1;
+    }
+    dialogue.PrintLine("never");
+)c"),
+                            "MyLoop");
+    ASSERT_FALSE(code.Error());
+    ScriptedDialogue dialogue({});
+    dialogue.stopAfter = 4;
+    LoopTrace trace(code);
+    const auto began = std::chrono::steady_clock::now();
+    RunTraced(code, dialogue, trace, std::numeric_limits<std::int64_t>::max(),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    ASSERT_EQ(dialogue.looks.size(), 4u);
+    for (std::size_t i = 1; i < dialogue.looks.size(); ++i)
+        EXPECT_LT(dialogue.looks[i] - dialogue.looks[i - 1], std::chrono::milliseconds(100));
+    ASSERT_EQ(dialogue.panel.size(), 2u);
+    EXPECT_EQ(dialogue.panel[0], "Counting");
+    EXPECT_TRUE(dialogue.panel[1] == "Line 6: you stopped the run there."
+                || dialogue.panel[1] == "Line 7: you stopped the run there."
+                || dialogue.panel[1] == "Line 5: you stopped the run there.")
+        << dialogue.panel[1];
+    EXPECT_TRUE(dialogue.messages.empty());
+    const auto &steps = trace.Steps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.back().kind, TraceStep::Kind::end);
+    EXPECT_NE(trace_text::StepText(steps[steps.size() - 2]).find("you stopped the run there"),
+              std::string::npos)
+        << trace_text::StepText(steps[steps.size() - 2]);
 }
 
 } // namespace

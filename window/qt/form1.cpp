@@ -5,6 +5,7 @@
 #include "form_layout.h"
 #include "main_menu.h"
 #include "results_panel.h"
+#include "run_control.h"
 #include "text_size.h"
 #include "trace_window.h"
 #include "window_accessible.h"
@@ -12,11 +13,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -75,6 +78,11 @@ Form1::Form1(QWidget *parent)
             const bool opening = traceWindow == nullptr;
             traceWindow = TraceWindow::showBeside(*this, session, traceWindow, textStep);
             traceWindow->setRunner([this] { return runShown(); });
+            traceWindow->setStopper([this] {
+                RunControl &control = dialogue.runControl();
+                control.AskToStop();
+                return control.Running();
+            });
             dialogue.keepClearOf(traceWindow);
             if (opening)
                 connect(traceWindow, &TraceWindow::textStepAsked, this, &Form1::setTextStep);
@@ -107,6 +115,9 @@ Form1::Form1(QWidget *parent)
         connect(button, &QPushButton::clicked, this,
                 [this, exercise, button] { run(exercise, button); });
     }
+    // Escape stops a run that works on; Stop is the button that started it.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { dialogue.runControl().AskToStop(); });
     connect(cmdSalir, &QPushButton::clicked, this, [this] {
         try {
             dialogue.EndProgram();
@@ -270,13 +281,23 @@ void Form1::fitToText()
 
 void Form1::run(Exercise exercise, QPushButton *button)
 {
+    switch (dialogue.runControl().Pressed(runButtonId(button))) {
+    case RunControl::Press::stop:
+        dialogue.runControl().AskToStop();
+        return;
+    case RunControl::Press::nothing:
+        return;
+    case RunControl::Press::run:
+        break;
+    }
     // A screen reader hears on each prompt that the code runs as changed.
     dialogue.setExerciseName(QString::fromStdString(session.RunName(exercise)));
     // Recorded only while the trace window is shown, which draws the run up
     // to each prompt while it waits; its code as last typed.
     if (traceWindow != nullptr)
         traceWindow->takeTypedCode();
-    session.Run(exercise, dialogue, traceWindow != nullptr && traceWindow->isVisible());
+    const bool traced = traceWindow != nullptr && traceWindow->isVisible();
+    runStoppable(button, [&] { session.Run(exercise, dialogue, traced); });
     // The last lines were printed after the last prompt closed. Focus comes
     // back to the button only once this click has returned to the event
     // loop, so a screen reader reads them with the button, once.
@@ -285,9 +306,42 @@ void Form1::run(Exercise exercise, QPushButton *button)
 
 QString Form1::runShown()
 {
+    if (dialogue.runControl().Running())
+        return {};
     dialogue.setExerciseName(QString::fromStdString(session.ShownRunName()));
-    session.Run(session.ShownExercise(), dialogue, true);
+    runStoppable(nullptr, [&] { session.Run(session.ShownExercise(), dialogue, true); });
     return dialogue.takeUnheardLines();
+}
+
+int Form1::runButtonId(const QPushButton *button) const
+{
+    // The trace window's Run, for none of these.
+    const std::array<const QPushButton *, 5> buttons{cmdEj1, cmdEj2, cmdEj3, cmdEj4, cmdEj5};
+    const auto *found = std::find(buttons.begin(), buttons.end(), button);
+    return found != buttons.end() ? int(found - buttons.begin()) + 1 : 0;
+}
+
+void Form1::runStoppable(QPushButton *button, const std::function<void()> &work)
+{
+    RunControl &control = dialogue.runControl();
+    control.Began(runButtonId(button));
+    // Once it works on, the button that started it stops it.
+    const QString caption = button != nullptr ? button->text() : QString();
+    dialogue.onWorking([this, button] {
+        if (button != nullptr)
+            button->setText(QString::fromUtf8(Translate(stopCaption)));
+        else if (traceWindow != nullptr)
+            traceWindow->showRunAsStop(true);
+    });
+    work();
+    dialogue.onWorking(nullptr);
+    if (button != nullptr && control.Working())
+        button->setText(caption);
+    if (traceWindow != nullptr)
+        traceWindow->showRunAsStop(false);
+    // Closed while it ran: the window goes once the run has stopped.
+    if (control.Ended())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -301,6 +355,13 @@ void Form1::changeEvent(QEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    // Closed by the user while a run works on: the run stops first. A run
+    // that ends the program itself (EndProgram) closes it at once.
+    if (dialogue.runControl().Running() && dialogue.lookingUp()) {
+        dialogue.runControl().AskToClose();
+        event->ignore();
+        return;
+    }
     // The student's own code is never lost unasked; Cancel keeps the program.
     if (traceWindow != nullptr && !traceWindow->mayDropChanges()) {
         event->ignore();

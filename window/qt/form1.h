@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -56,6 +57,12 @@ private:
     // Run in the trace window: the code it shows, through the panel and the
     // prompts as a button runs it; the lines not heard yet.
     QString runShown();
+    // The number RunControl knows a run button by: 1 to 5 for the
+    // exercises', 0 for the trace window's Run.
+    int runButtonId(const QPushButton *button) const;
+    // `work`, a run that `button` (none: the trace window's Run) started,
+    // which it, Escape or closing the window stops meanwhile.
+    void runStoppable(QPushButton *button, const std::function<void()> &work);
 
     // Below the menu bar: the controls' places are given within it.
     QWidget *clientArea;

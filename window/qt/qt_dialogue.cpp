@@ -197,6 +197,17 @@ void QtDialogue::EndProgram()
     QCoreApplication::exit(0);
 }
 
+bool QtDialogue::StopAsked()
+{
+    if (control_.StartsWorking() && onWorking_)
+        onWorking_();
+    lookingUp_ = true;
+    // Also whatever the events posted meanwhile.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    lookingUp_ = false;
+    return control_.StopAsked();
+}
+
 QString QtDialogue::takeUnheardLines()
 {
     return QString::fromUtf8(unheard_.Take());

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "dialogue.h"
+#include "run_control.h"
 #include "unheard_lines.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QDialog;
 
@@ -25,6 +28,15 @@ public:
     std::string AskText(std::string_view prompt) override;
     void ShowMessage(std::string_view text) override;
     void EndProgram() override;
+    // The window draws itself and takes its keys, Stop among them.
+    bool StopAsked() override;
+
+    RunControl &runControl() { return control_; }
+    // Called as the run first works on between its prompts.
+    void onWorking(std::function<void()> show) { onWorking_ = std::move(show); }
+    // Whether the window's events are being taken now, in the middle of a
+    // run, rather than in a call the run made.
+    bool lookingUp() const { return lookingUp_; }
 
     // The exercise that runs now, as its button names it; each prompt tells
     // a screen reader which exercise it belongs to.
@@ -41,6 +53,9 @@ private:
     UnheardLines unheard_;
     QString exerciseName_;
     QPointer<const QWidget> keepClear_;
+    RunControl control_;
+    std::function<void()> onWorking_;
+    bool lookingUp_ = false;
 };
 
 } // namespace tarvelo::qt

@@ -9,6 +9,7 @@
 #include "form_layout.h"
 #include "own_code.h"
 #include "prediction_view.h"
+#include "run_control.h"
 #include "text_size.h"
 #include "text_zoom.h"
 #include "trace_steps_model.h"
@@ -527,8 +528,10 @@ void TraceWindow::keyPressEvent(QKeyEvent *event)
     // Escape closes the window as it does a dialog: only where no control
     // took it, so that in an open list it closes the list alone. A shortcut
     // would take it from the list first.
+    // While a run works on, it stops the run instead.
     if (event->matches(QKeySequence::Cancel)) {
-        close();
+        if (!stopper_ || !stopper_())
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -1214,17 +1217,33 @@ bool TraceWindow::mayDropChanges()
     return files_->mayDropChanges();
 }
 
+void TraceWindow::showRunAsStop(bool stop)
+{
+    if (stop == runShowsStop_)
+        return;
+    runShowsStop_ = stop;
+    if (stop)
+        run_->setText(QString::fromUtf8(Translate(stopCaption)));
+    else
+        ShowText(*run_, "text", trace_controls::Describe(trace_controls::run).caption);
+}
+
 void TraceWindow::run()
 {
+    // The window stays usable while the run works or a prompt of it waits:
+    // one run at a time, and Run, which reads Stop meanwhile, stops it.
+    if (running_) {
+        if (stopper_)
+            stopper_();
+        return;
+    }
     // F5 right after a key runs the code with that key.
     takeTypedCode();
-    // The window stays usable while a prompt of the run waits: one run at a time.
-    if (!runner_ || running_ || browser_.Session().ShownExercise() == nullptr)
+    if (!runner_ || browser_.Session().ShownExercise() == nullptr)
         return;
     // Run pressed while typing the code (F5) leaves the keyboard there.
     const bool fromCode = focusWidget() == code_;
     running_ = true;
-    run_->setEnabled(false);
     const QString unheard = runner_();
     running_ = false;
     run_->setAccessibleDescription(unheard);
@@ -1347,7 +1366,7 @@ void TraceWindow::showEditButtons()
         editCode_->setChecked(browser_.EditingCode());
     }
     restore_->setEnabled(browser_.CanRestore());
-    run_->setEnabled(!running_ && browser_.Session().ShownExercise() != nullptr);
+    run_->setEnabled(running_ || browser_.Session().ShownExercise() != nullptr);
     // Code that cannot run has no loop to predict.
     predict_->setEnabled(browser_.CanPressPredict());
 }

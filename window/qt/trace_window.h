@@ -78,6 +78,11 @@ public:
     // panel and prompts, traced, and gives back the lines printed after the
     // last prompt, which a screen reader has not heard yet.
     void setRunner(std::function<QString()> run) { runner_ = std::move(run); }
+    // Stops the run that goes on, if one does (true then): Run while it runs
+    // and Escape call it.
+    void setStopper(std::function<bool()> stop) { stopper_ = std::move(stop); }
+    // Run reads Stop while its run works on.
+    void showRunAsStop(bool stop);
     // Hands the browser what was typed in the code view and not checked yet
     // (TraceBrowser::CodeTyped): first thing wherever the code is read, the
     // main window's buttons too.
@@ -194,6 +199,8 @@ private:
     QPushButton *run_ = nullptr;
     FileMenu *files_ = nullptr;
     std::function<QString()> runner_;
+    std::function<bool()> stopper_;
+    bool runShowsStop_ = false;
     bool running_ = false;
     // The watched table, or the one predicted.
     QStackedWidget *tables_ = nullptr;

@@ -20,9 +20,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
@@ -32,10 +34,12 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
 
+using tarvelo::LoopTrace;
 using tarvelo::qt::CodeHighlighter;
 using tarvelo::qt::Form1;
 using tarvelo::qt::TraceWindow;
@@ -116,6 +120,7 @@ private slots:
     void newTypeRunSaveAsNewOpenRunsTheSame();
     void aSummingLoopTypedAndRunReadsItsTrueTable();
     void endProgramInALoopAsksOnceAndCancelEndsTheRun();
+    void escapeStopsARunThatWorksOnWhileTheWindowKeepsDrawing();
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
     void theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAndPredict();
@@ -512,6 +517,67 @@ void OwnCodeWindowTest::endProgramInALoopAsksOnceAndCancelEndsTheRun()
     QVERIFY(window->isVisible());
     QCOMPARE(code()->toPlainText(), typed);
     QCOMPARE(state(), QStringLiteral("The run has ended."));
+}
+
+// A run that works on leaves the window drawing itself and taking its keys:
+// Run reads Stop, and Escape stops the run where it was. The panel says so
+// below what was printed, no box is shown, and the trace ends there.
+void OwnCodeWindowTest::escapeStopsARunThatWorksOnWhileTheWindowKeepsDrawing()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    typeCode(QStringLiteral("void MyLoop(Dialogue &dialogue)\n"
+                            "{\n"
+                            "    dialogue.PrintLine(\"Counting\");\n"
+                            "    Long count = 0;\n"
+                            "    while (count >= 0) {\n"
+                            "        count = count + 1;\n"
+                            "        count = count - 1;\n"
+                            "    }\n"
+                            "}\n"));
+    auto *runButton = inTrace<QPushButton>("run");
+    const QString caption = runButton->text();
+    // The event loop's longest wait while the run works.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    QString shownMeanwhile;
+    QTimer::singleShot(300, [&] {
+        shownMeanwhile = runButton->text();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : trace(), Qt::Key_Escape);
+    });
+    BoxAnswer none({});
+    clock.start();
+    ticks.start();
+    key(Qt::Key_F5);
+    ticks.stop();
+    QVERIFY2(clock.elapsed() < 2000, "stopped at once");
+    QVERIFY2(longest < 100, qPrintable(QString::number(longest)));
+    QCOMPARE(shownMeanwhile, QStringLiteral("Stop (Esc)"));
+    QCOMPARE(runButton->text(), caption);
+    QCOMPARE(none.texts, QStringList{});
+    const QStringList lines = panelLines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Counting"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Line [567]: you stopped the run there\\.$"))
+                 .match(lines[1])
+                 .hasMatch(),
+             qPrintable(lines[1]));
+    QVERIFY(trace()->isVisible());
+    const LoopTrace *traced = trace()->trace();
+    QVERIFY(traced != nullptr);
+    QVERIFY(traced->Steps().size() >= 2);
+    QVERIFY(tarvelo::trace_text::StepText(traced->Steps()[traced->Steps().size() - 2])
+                .find("you stopped the run there")
+            != std::string::npos);
 }
 
 void OwnCodeWindowTest::aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode()
