@@ -8,6 +8,7 @@
 #include "dialog_window.h"
 #include "dpi.h"
 #include "exercises.h"
+#include "run_control.h"
 #include "text_size.h"
 #include "text_size_menu.h"
 #include "translation.h"
@@ -166,6 +167,7 @@ void Form1::createControls()
     }
     annotations_.SetName(panel_->hwnd(), Translate(layout::panelAccessibleName));
     dialogue_ = std::make_unique<Win32Dialogue>(hwnd_, *panel_, annotations_);
+    dialogue_->HandleMessagesWith([this](MSG &message) { return HandleMessage(message); });
     focus_ = controls_[0];
 }
 
@@ -386,6 +388,12 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_CLOSE:
+        // Closed by the user while a run works on: the run stops first. A
+        // run that ends the program itself (EndProgram) closes it at once.
+        if (dialogue_ && dialogue_->Control().Running() && dialogue_->LookingUp()) {
+            dialogue_->Control().AskToClose();
+            return 0;
+        }
         if (!mayClose())
             return 0;
         break;
@@ -418,9 +426,14 @@ void Form1::command(int id, int code, HWND control)
         setTextStep(StepAfter(id, textStep_));
         return;
     }
+    // Escape stops a run that works on.
+    if (id == IDCANCEL) {
+        dialogue_->Control().AskToStop();
+        return;
+    }
     const std::size_t index = std::size_t(id - firstControlId);
     if (id < firstControlId || index >= controls_.size() || control != controls_[index])
-        return; // IDOK and IDCANCEL from Enter and Escape with nothing to press
+        return; // IDOK from Enter with nothing to press
     switch (code) {
     case BN_CLICKED:
         if (layout::controls[index].name == layout::quitControl) {
@@ -451,7 +464,15 @@ void Form1::command(int id, int code, HWND control)
 void Form1::run(std::size_t index)
 {
     HWND button = controls_[index];
-    running_ = button;
+    switch (dialogue_->Control().Pressed(int(index) + 1)) {
+    case RunControl::Press::stop:
+        dialogue_->Control().AskToStop();
+        return;
+    case RunControl::Press::nothing:
+        return;
+    case RunControl::Press::run:
+        break;
+    }
     const Exercise exercise = ExerciseFor(layout::controls[index].name);
     // A screen reader hears on each prompt whether the code runs as changed.
     dialogue_->SetExerciseName(session_.RunName(exercise));
@@ -459,8 +480,8 @@ void Form1::run(std::size_t index)
     // to each prompt while it waits; its code as last typed.
     if (trace_)
         trace_->TakeTypedCode();
-    session_.Run(exercise, *dialogue_, trace_ && trace_->Shown());
-    running_ = nullptr;
+    const bool traced = trace_ && trace_->Shown();
+    runStoppable(button, int(index) + 1, [&] { session_.Run(exercise, *dialogue_, traced); });
     if (!hwnd_)
         return;
 
@@ -481,6 +502,10 @@ void Form1::showTrace()
         trace_ = std::make_unique<TraceWindow>(hwnd_, annotations_, session_);
         dialogue_->KeepClearOf(trace_->hwnd(), trace_->control(TraceWindow::code));
         trace_->OnRun([this] { runShown(); });
+        trace_->OnStop([this] {
+            dialogue_->Control().AskToStop();
+            return dialogue_->Control().Running();
+        });
         trace_->SetTextStep(textStep_);
         // Its least width may leave the main window less room than was kept.
         if (textStep_ != text_size::normalStep)
@@ -544,16 +569,45 @@ void Form1::setTextStep(int step)
 void Form1::runShown()
 {
     const Exercise shown = session_.ShownExercise();
+    // Run again while its run works on: Stop.
+    if (dialogue_->Control().Pressed(0) == RunControl::Press::stop) {
+        dialogue_->Control().AskToStop();
+        return;
+    }
     if (running_ || !shown || !trace_)
         return;
     HWND traceWindow = trace_->hwnd();
-    running_ = traceWindow;
     dialogue_->SetExerciseName(session_.ShownRunName());
-    session_.Run(shown, *dialogue_, trace_->Shown());
-    running_ = nullptr;
+    runStoppable(traceWindow, 0, [&] { session_.Run(shown, *dialogue_, trace_->Shown()); });
     // Back where Run was pressed, which takes its focus back.
     if (hwnd_ && trace_ && trace_->Shown())
         SetActiveWindow(traceWindow);
+}
+
+void Form1::runStoppable(HWND started, int button, const std::function<void()> &work)
+{
+    RunControl &control = dialogue_->Control();
+    running_ = started;
+    control.Began(button);
+    // Once it works on, the button that started it stops it.
+    HWND pressed = button != 0 ? started : nullptr;
+    const std::wstring caption = pressed ? TextOf(pressed) : std::wstring();
+    dialogue_->OnWorking([this, pressed] {
+        if (pressed)
+            SetWindowTextW(pressed, Translated(stopCaption).c_str());
+        else if (trace_)
+            trace_->ShowRunAsStop(true);
+    });
+    work();
+    dialogue_->OnWorking(nullptr);
+    running_ = nullptr;
+    if (pressed && IsWindow(pressed) && control.Working())
+        SetWindowTextW(pressed, caption.c_str());
+    if (trace_)
+        trace_->ShowRunAsStop(false);
+    // Closed while it ran: the window goes once the run has stopped.
+    if (control.Ended() && hwnd_)
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 bool Form1::mayClose()

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -138,6 +139,10 @@ private:
     HWND focus_ = nullptr;
     // The button whose exercise runs; null between exercises.
     HWND running_ = nullptr;
+    // `work`, a run that `started` (an exercise's button, numbered `button`
+    // from 1, or the trace window, 0) began, which its button, Escape or
+    // closing the window stops meanwhile.
+    void runStoppable(HWND started, int button, const std::function<void()> &work);
     // Only a window the user closed ends the program; one that its owner
     // destroys, as a test does, leaves the message loop running.
     bool quitOnDestroy_ = true;

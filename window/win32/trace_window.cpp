@@ -11,6 +11,7 @@
 #include "dpi.h"
 #include "form_layout.h"
 #include "own_code.h"
+#include "run_control.h"
 #include "text_control.h"
 #include "text_size.h"
 #include "text_size_menu.h"
@@ -956,9 +957,22 @@ void TraceWindow::command(int id, int notification)
         break;
     }
     case IDCANCEL:
-        ShowWindow(hwnd_, SW_HIDE);
+        // While a run works on, Escape stops it instead.
+        if (!stop_ || !stop_())
+            ShowWindow(hwnd_, SW_HIDE);
         break;
     }
+}
+
+void TraceWindow::ShowRunAsStop(bool stop)
+{
+    if (stop == runShowsStop_)
+        return;
+    runShowsStop_ = stop;
+    SetWindowTextW(control(run),
+                   stop ? Translated(stopCaption).c_str()
+                        : Translated(Describe(run).caption).c_str());
+    layOut();
 }
 
 void TraceWindow::fileCommand(int id)

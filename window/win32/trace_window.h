@@ -87,6 +87,10 @@ public:
     void SetFileSeams(FileSeams seams) { seams_ = std::move(seams); }
     // Run (F5) runs the code shown through the main window, which says how.
     void OnRun(std::function<void()> running) { run_ = std::move(running); }
+    // Stops the run that goes on, if one does (true then): Escape calls it.
+    void OnStop(std::function<bool()> stop) { stop_ = std::move(stop); }
+    // Run reads Stop while its run works on.
+    void ShowRunAsStop(bool stop);
     // Whether the student's own code may go, as the program closes: asked
     // first where it has unsaved changes; false when the student cancels.
     bool MayDiscardOwnCode()
@@ -199,6 +203,8 @@ private:
     FileSeams seams_;
     std::unique_ptr<FileCommands> files_;
     std::function<void()> run_;
+    std::function<bool()> stop_;
+    bool runShowsStop_ = false;
     // The buttons' hints, shown as the pointer rests on them.
     HWND tips_ = nullptr;
     TraceBrowser browser_;

@@ -47,3 +47,33 @@ void Win32Dialogue::EndProgram()
 }
 
 } // namespace tarvelo::win32
+
+namespace tarvelo::win32 {
+
+bool Win32Dialogue::StopAsked()
+{
+    if (control_.StartsWorking() && onWorking_)
+        onWorking_();
+    lookingUp_ = true;
+    // What waits now, for a fiftieth of a second at the most.
+    const ULONGLONG until = GetTickCount64() + 20;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // For the loop that waits for it, once the run has stopped.
+            PostQuitMessage(int(message.wParam));
+            control_.AskToStop();
+            break;
+        }
+        if (!handle_ || !handle_(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (GetTickCount64() >= until)
+            break;
+    }
+    lookingUp_ = false;
+    return control_.StopAsked();
+}
+
+} // namespace tarvelo::win32

@@ -4,10 +4,12 @@
 
 #include "box_placement.h"
 #include "dialogue.h"
+#include "run_control.h"
 #include "unheard_lines.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace tarvelo::win32 {
@@ -25,6 +27,18 @@ public:
     std::string AskText(std::string_view prompt) override;
     void ShowMessage(std::string_view text) override;
     void EndProgram() override;
+    // The window draws itself and takes its keys, Stop among them.
+    bool StopAsked() override;
+
+    RunControl &Control() { return control_; }
+    // Whether the window's messages are being taken now, in the middle of
+    // a run, rather than in a call the run made.
+    bool LookingUp() const { return lookingUp_; }
+    // What takes a message first meanwhile (the windows' keys), as in the
+    // message loop; and what to show as the run first works on between
+    // its prompts.
+    void HandleMessagesWith(std::function<bool(MSG &)> handle) { handle_ = std::move(handle); }
+    void OnWorking(std::function<void()> show) { onWorking_ = std::move(show); }
 
     // The name of the exercise that runs, as its button says it, which a
     // screen reader hears as the description of each prompt it opens.
@@ -50,6 +64,10 @@ private:
     UnheardLines unheard_;
     std::string exerciseName_;
     BoxPlace place_;
+    RunControl control_;
+    bool lookingUp_ = false;
+    std::function<bool(MSG &)> handle_;
+    std::function<void()> onWorking_;
 };
 
 } // namespace tarvelo::win32

@@ -20,8 +20,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -805,6 +807,59 @@ TEST_F(Win32Window, EndProgramInTheStudentsCodeAsksAboutUnsavedCode)
         question = openBox(driver);
         driver.click(buttonOf(driver, question, "Don't Save"));
         driver.waitFor("the program to end", [&] { return !IsWindow(driver.window()); });
+    });
+}
+
+// A run that works on leaves the window drawing itself and taking its keys:
+// it answers at once, Run reads Stop, and Escape stops the run where it was.
+// The panel says so below what was printed, no box is shown, and the window
+// stays.
+TEST_F(Win32Window, EscapeStopsARunThatWorksOnWhileTheWindowAnswers)
+{
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTraceWindow(*form, driver);
+        HWND edit = trace.control(TraceWindow::code);
+        HWND runButton = trace.control(TraceWindow::run);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver,
+                  {L"void MyLoop(Dialogue &dialogue)", L"{", L"dialogue.PrintLine(\"Counting\");",
+                   L"Long count = 0;", L"while (count >= 0) {", L"count = count + 1;",
+                   L"count = count - 1;", L"}", L"}"});
+        driver.waitFor("the code typed",
+                       [&] { return driver.wideText(edit).ends_with(L"}\r\n}"); });
+        const std::string caption = driver.text(runButton);
+        driver.key(VK_F5);
+        driver.waitFor("Run to read Stop", [&] { return driver.text(runButton) == "Stop (Esc)"; });
+        // Meanwhile the window answers each message within a tenth of a second.
+        const auto began = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+        while (std::chrono::steady_clock::now() - began < std::chrono::milliseconds(300)) {
+            const auto sent = std::chrono::steady_clock::now();
+            DWORD_PTR answer = 0;
+            EXPECT_NE(SendMessageTimeoutW(trace.hwnd(), WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer),
+                      0);
+            longest = std::max(longest, std::chrono::steady_clock::now() - sent);
+            Sleep(10);
+        }
+        EXPECT_LT(longest, std::chrono::milliseconds(100));
+        driver.key(VK_ESCAPE);
+        driver.waitFor("the run to stop", [&] {
+            const std::vector<std::string> lines = driver.panelLines();
+            return lines.size() == 2
+                && lines[1].find("you stopped the run there.") != std::string::npos;
+        });
+        const std::vector<std::string> lines = driver.panelLines();
+        EXPECT_EQ(lines[0], "Counting");
+        EXPECT_TRUE(lines[1] == "Line 6: you stopped the run there."
+                    || lines[1] == "Line 7: you stopped the run there."
+                    || lines[1] == "Line 5: you stopped the run there.")
+            << lines[1];
+        driver.waitFor("Run to read Run again", [&] { return driver.text(runButton) == caption; });
+        EXPECT_TRUE(driver.openBoxes().empty());
+        EXPECT_TRUE(IsWindowVisible(trace.hwnd()));
     });
 }
 
