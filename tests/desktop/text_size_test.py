@@ -7,7 +7,9 @@ presses Ctrl++ three times, twice in the main window and once in the trace.
 The code's characters, measured through AT-SPI, must then be about 1.73 times as large,
 both windows larger than before, and the main window, the trace and a prompt
 opened again must each be wholly on the screen without overlapping. Ctrl+0
-brings back the first sizes.
+brings back the first sizes. Then, started again, six steps (3x) before F2:
+the trace opened then, framed by the window manager, is wholly on the screen,
+its title bar too.
 
 Usage: text_size_test.py PATH/TO/tarvelo [SCREENSHOT_FOLDER]
 Exits 77 (skipped) when Xvfb, openbox, xdotool, D-Bus or AT-SPI are not installed.
@@ -38,6 +40,7 @@ def main():
         session.enter()
         session.start_window_manager()
         check(session, sys.argv[1], sys.argv[2] if len(sys.argv) == 3 else None)
+        check_opened_large(session, sys.argv[1])
     except base.Failure as failure:
         print(f"FAIL: {failure}", flush=True)
         return 1
@@ -146,6 +149,46 @@ def check(session, program, pictures):
     back = {title: frame_of(window_ids(title)[0]) for title in (TITLE, TRACE_TITLE)}
     if repr(back) != repr(before):
         problems.append(f"Ctrl+0 left the windows at {back}, not {before}")
+    reader.press(find(window, "push button", "Quit"))
+    try:
+        tarvelo.wait(timeout=base.TIMEOUT)
+    except subprocess.TimeoutExpired:
+        problems.append("Quit did not end the program")
+    if problems:
+        raise base.Failure("; ".join(problems))
+
+
+def check_opened_large(session, program):
+    """The trace window opened once the text is three times as large."""
+    from gi.repository import Atspi
+
+    reader = AtspiReader()
+    wait_for, find = reader.wait_for, reader.find
+    tarvelo = session.start([program], env=base.accessible_environment())
+    app = wait_for("the program on the accessibility bus", lambda: reader.application(tarvelo))
+    window = wait_for(f"a window titled {TITLE!r}", lambda: find(app, "frame", TITLE))
+    wait_for("the main window to be active",
+             lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE))
+    subprocess.run(["xdotool", "key"] + ["ctrl+plus"] * 6, check=True)
+    time.sleep(1)
+    subprocess.run(["xdotool", "key", "F2"], check=True)
+    wait_for(f"a window titled {TRACE_TITLE!r}", lambda: find(app, "frame", TRACE_TITLE))
+    wait_for("the trace on the screen", lambda: window_ids(TRACE_TITLE))
+    frames = {}
+
+    def settled():
+        time.sleep(0.3)
+        now = repr(frame_of(window_ids(TRACE_TITLE)[0]))
+        same = frames.get("last") == now
+        frames["last"] = now
+        return same
+
+    wait_for("the trace to stay where it is", settled)
+    trace = frame_of(window_ids(TRACE_TITLE)[0])
+    print(f"trace opened at 3x: {trace}", flush=True)
+    problems = []
+    if not trace.inside(Frame(0, 0, *SCREEN)):
+        problems.append(f"the trace opened at 3x ({trace}) is not wholly on the screen")
     reader.press(find(window, "push button", "Quit"))
     try:
         tarvelo.wait(timeout=base.TIMEOUT)

@@ -70,8 +70,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *window = static_cast<QWidget *>(watched);
-        if ((event->type() != QEvent::Move && event->type() != QEvent::Resize)
-            || window->frameGeometry() == window->geometry())
+        // Not always with a move or a resize: the frame may come with the
+        // first paint or activation after the window is shown.
+        if (!window->isVisible() || window->frameGeometry() == window->geometry())
             return false;
         window->removeEventFilter(this);
         deleteLater();
@@ -729,13 +730,13 @@ void TraceWindow::arrange(const arrangement::TraceLayout &chosen, bool enlarged)
     split_ = nullptr;
     innerSplit_ = nullptr;
     if (chosen.arrangement == Arrangement::codeBeside) {
-        // The steps at the column's top, always in view; below them what
-        // else there is, which scrolls.
+        // The state line, which says what to do next, and the steps at the
+        // column's top, always in view; below them what else there is,
+        // which scrolls.
         stepsPane_ = pane({{stepsLabel_, 0}, {steps_, 1}});
         auto *rest = pane({{details_, 0},
                            {movesRow_, 0},
                            {headingRow_, 0},
-                           {state_, 0},
                            {codeRow_, 0},
                            {loopRow_, 0},
                            {tables_, 1}});
@@ -744,7 +745,8 @@ void TraceWindow::arrange(const arrangement::TraceLayout &chosen, bool enlarged)
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(rest);
-        split_ = splitter(Qt::Horizontal, {code_, pane({{stepsPane_, 1}, {scroll, 1}})});
+        split_
+            = splitter(Qt::Horizontal, {code_, pane({{state_, 0}, {stepsPane_, 1}, {scroll, 1}})});
         parts->addWidget(split_, 1);
     } else {
         QWidget *codePane = pane({{codeRow_, 0}, {code_, 0}});
