@@ -730,11 +730,12 @@ void TraceWindow::arrange(const arrangement::TraceLayout &chosen, bool enlarged)
     split_ = nullptr;
     innerSplit_ = nullptr;
     if (chosen.arrangement == Arrangement::codeBeside) {
-        // The state line, which says what to do next, and the steps at the
-        // column's top, always in view; below them what else there is,
-        // which scrolls.
+        // The steps at the column's top, always in view; below them what
+        // else there is, which scrolls, from the state line, which says
+        // what to do next.
         stepsPane_ = pane({{stepsLabel_, 0}, {steps_, 1}});
-        auto *rest = pane({{details_, 0},
+        auto *rest = pane({{state_, 0},
+                           {details_, 0},
                            {movesRow_, 0},
                            {headingRow_, 0},
                            {codeRow_, 0},
@@ -745,8 +746,7 @@ void TraceWindow::arrange(const arrangement::TraceLayout &chosen, bool enlarged)
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(rest);
-        split_
-            = splitter(Qt::Horizontal, {code_, pane({{state_, 0}, {stepsPane_, 1}, {scroll, 1}})});
+        split_ = splitter(Qt::Horizontal, {code_, pane({{stepsPane_, 1}, {scroll, 1}})});
         parts->addWidget(split_, 1);
     } else {
         QWidget *codePane = pane({{codeRow_, 0}, {code_, 0}});
