@@ -139,6 +139,21 @@ void CodeSession::ChangeShown(std::string_view text)
     }
 }
 
+void CodeSession::KeepUnsaved() const
+{
+    if (OwnUnsaved())
+        recovery::Keep(own_->Text(), own_->Path());
+    else
+        recovery::Forget();
+}
+
+void CodeSession::RestoreKept(const recovery::Kept &kept)
+{
+    if (kept.path.empty() || OpenCode(kept.path))
+        NewCode();
+    ChangeShown(kept.text);
+}
+
 void CodeSession::RestoreShown()
 {
     // The student's own code has nothing to restore.

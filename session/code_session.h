@@ -17,6 +17,7 @@
 #include "exercises.h"
 #include "loop_trace.h"
 #include "own_code.h"
+#include "recovery.h"
 
 #include <cstdint>
 #include <functional>
@@ -147,6 +148,16 @@ public:
     // after it ("MyLoop.cpp", "prime_exercise.cpp") in that folder.
     std::string OpenFolder(std::string_view documents) const;
     std::string SuggestedSavePath(std::string_view documents) const;
+
+    // The student's own code, while it has unsaved changes, kept where a
+    // crash cannot take it (recovery.h); once it has none, nothing is kept.
+    // A front end calls it a few seconds after the typing stops, and after
+    // New, Open, a save and the changes dropped.
+    void KeepUnsaved() const;
+    // After a crash: the code kept, shown as the student's own code with its
+    // changes not saved, over its file as that is now (a blank page where
+    // the file cannot be opened any more).
+    void RestoreKept(const recovery::Kept &kept);
 
 private:
     void traceChanged();

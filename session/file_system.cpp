@@ -10,8 +10,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 #else
 #include <dirent.h>
 #include <stdio.h>
@@ -322,6 +324,42 @@ std::vector<std::string> NamesIn(const FilePath &folder, std::string_view start,
     ::closedir(entries);
 #endif
     return names;
+}
+
+std::optional<FilePath> StateFolder()
+{
+#ifdef _WIN32
+    const wchar_t *local = _wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || *local == 0)
+        return std::nullopt;
+    return FilePath(local) + L"\\Tarvelo";
+#else
+    // Relative paths are to be ignored, as the XDG specification has it.
+    if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
+        return FilePath(state) + "/tarvelo";
+    if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        return FilePath(home) + "/.local/state/tarvelo";
+    return std::nullopt;
+#endif
+}
+
+std::error_code MakeFolders(const FilePath &path)
+{
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && !IsSeparator(path[end]))
+            continue;
+        const FilePath folder = path.substr(0, end);
+#ifdef _WIN32
+        if (folder.size() == 2 && folder[1] == L':')
+            continue; // a drive
+        const int made = _wmkdir(folder.c_str());
+#else
+        const int made = ::mkdir(folder.c_str(), 0700);
+#endif
+        if (made != 0 && errno != EEXIST)
+            return lastError();
+    }
+    return {};
 }
 
 bool OverQuota([[maybe_unused]] const std::error_code &error)

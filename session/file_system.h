@@ -105,6 +105,12 @@ FileStatus StatusOf(const FilePath &path);
 std::optional<FilePath> LinkTarget(const FilePath &path);
 
 std::error_code RemoveFile(const FilePath &path);
+// The folder where Tarvelo keeps what it must between runs, the user's own:
+// tarvelo in XDG_STATE_HOME (else ~/.local/state), Tarvelo in
+// %LOCALAPPDATA% on Windows. Nothing where the environment names none.
+std::optional<FilePath> StateFolder();
+// Makes `path` and each folder above it that is missing, for the user alone.
+std::error_code MakeFolders(const FilePath &path);
 // Puts `from` in the place of `to`, replacing a file there whole. Windows'
 // C runtime does not rename over a file: the old one is renamed aside first,
 // and put back should the second rename fail.
