@@ -152,6 +152,8 @@ void CodeSession::RestoreKept(const recovery::Kept &kept)
     if (kept.path.empty() || OpenCode(kept.path))
         NewCode();
     ChangeShown(kept.text);
+    // Shown afresh, with the code kept.
+    showOwn();
 }
 
 void CodeSession::RestoreShown()

@@ -5,11 +5,20 @@
 // state Tarvelo keeps between runs.
 #pragma once
 
+#include "translation.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarvelo::recovery {
+
+// What the next start asks, with its two answers: Restore shows the code
+// kept, unsaved; Discard lets it go.
+inline constexpr std::string_view keptCodeQuestion
+    = N_("Tarvelo closed before your code was saved: restore it, or discard it?");
+inline constexpr std::string_view restoreAnswer = N_("&Restore");
+inline constexpr std::string_view discardAnswer = N_("&Discard");
 
 struct Kept {
     std::string text; // lines ending in LF

@@ -504,6 +504,13 @@ void TraceBrowser::NewCode()
     session_.NewCode();
 }
 
+void TraceBrowser::RestoreKept(const recovery::Kept &kept)
+{
+    editing_ = true;
+    typedFor_ = nullptr;
+    session_.RestoreKept(kept);
+}
+
 std::optional<std::string> TraceBrowser::OpenCode(std::string_view path)
 {
     const bool editing = editing_;

@@ -250,6 +250,12 @@ public:
     // asks Session().UnsavedQuestion() first where changes would go.
     void NewCode();
     std::optional<std::string> OpenCode(std::string_view path);
+    // After a crash, the code kept (CodeSession::RestoreKept), shown to edit
+    // as after New.
+    void RestoreKept(const recovery::Kept &kept);
+    // How long after the last key the unsaved code is kept for a crash
+    // (CodeSession::KeepUnsaved).
+    static constexpr int keepPauseMs = 2000;
     // Before the student's own code is saved where work would go (closing,
     // New, Open): shows it, whichever exercise the window shows, so that Save
     // saves it and no exercise over it. Whether the code shown changed.

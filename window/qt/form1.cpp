@@ -4,6 +4,7 @@
 #include "captions.h"
 #include "form_layout.h"
 #include "main_menu.h"
+#include "recovery.h"
 #include "results_panel.h"
 #include "run_control.h"
 #include "text_size.h"
@@ -11,6 +12,7 @@
 #include "window_accessible.h"
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -73,25 +75,8 @@ Form1::Form1(QWidget *parent)
     frame->setSpacing(0);
     frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->setMenuBar(CreateMainMenu(
-        *this,
-        [this] {
-            const bool opening = traceWindow == nullptr;
-            traceWindow = TraceWindow::showBeside(*this, session, traceWindow, textStep);
-            traceWindow->setRunner([this] { return runShown(); });
-            traceWindow->setStopper([this] {
-                RunControl &control = dialogue.runControl();
-                control.AskToStop();
-                return control.Running();
-            });
-            dialogue.keepClearOf(traceWindow);
-            if (opening)
-                connect(traceWindow, &TraceWindow::textStepAsked, this, &Form1::setTextStep);
-            // Its text grew or shrank while it was closed: the two share the
-            // screen anew, as they would had it been open.
-            if (std::exchange(textSizeChangedWithoutTrace, false))
-                fitToText();
-        },
-        [this] { return textStep; }, [this](int step) { setTextStep(step); }));
+        *this, [this] { showTrace(); }, [this] { return textStep; },
+        [this](int step) { setTextStep(step); }));
     frame->addWidget(clientArea);
 
     pctRes->setObjectName(QString::fromUtf8(layout::panelControl));
@@ -125,6 +110,51 @@ Form1::Form1(QWidget *parent)
             // Kept open, asked about unsaved code.
         }
     });
+}
+
+void Form1::showTrace()
+{
+    const bool opening = traceWindow == nullptr;
+    traceWindow = TraceWindow::showBeside(*this, session, traceWindow, textStep);
+    traceWindow->setRunner([this] { return runShown(); });
+    traceWindow->setStopper([this] {
+        RunControl &control = dialogue.runControl();
+        control.AskToStop();
+        return control.Running();
+    });
+    dialogue.keepClearOf(traceWindow);
+    if (opening)
+        connect(traceWindow, &TraceWindow::textStepAsked, this, &Form1::setTextStep);
+    // Its text grew or shrank while it was closed: the two share the
+    // screen anew, as they would had it been open.
+    if (std::exchange(textSizeChangedWithoutTrace, false))
+        fitToText();
+}
+
+void Form1::offerKeptCode()
+{
+    const std::optional<recovery::Kept> kept = recovery::Find();
+    if (!kept)
+        return;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(layout::boxTitle),
+                    QString::fromUtf8(Translate(recovery::keptCodeQuestion)), QMessageBox::NoButton,
+                    this);
+    QPushButton *restore = box.addButton(QString::fromUtf8(Translate(recovery::restoreAnswer)),
+                                         QMessageBox::AcceptRole);
+    restore->setObjectName(QStringLiteral("restore"));
+    QPushButton *discard = box.addButton(QString::fromUtf8(Translate(recovery::discardAnswer)),
+                                         QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discard"));
+    // Escape loses nothing.
+    box.setDefaultButton(restore);
+    box.setEscapeButton(restore);
+    box.exec();
+    if (box.clickedButton() == discard) {
+        recovery::Forget();
+        return;
+    }
+    showTrace();
+    traceWindow->restoreKept(*kept);
 }
 
 Form1::~Form1()
@@ -367,9 +397,11 @@ void Form1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The trace is a window of its own, and goes with this one.
+    // The trace is a window of its own, and goes with this one. Nothing is
+    // kept for a crash any more: the code was saved or its changes dropped.
     if (traceWindow != nullptr)
         traceWindow->close();
+    recovery::Forget();
     QWidget::closeEvent(event);
 }
 

@@ -37,6 +37,10 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
+    // At the start: code that a crash left unsaved, offered back. Restore
+    // shows it in the trace window, unsaved; Discard lets it go.
+    void offerKeptCode();
+
     // What each button runs, and the trace the trace window shows.
     const CodeSession &codeSession() const { return session; }
 
@@ -47,6 +51,7 @@ protected:
 
 private:
     QPushButton *addButton(std::string_view name);
+    void showTrace();
     void fitCaptions();
     // The panel's text and the trace window's at `step`, for the whole
     // program; the windows grow with it and share the screen anew.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QProxyStyle>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,5 +78,7 @@ int main(int argc, char *argv[])
 
     tarvelo::qt::Form1 window;
     window.show();
+    // Once the window is up: code a crash left unsaved, offered back.
+    QTimer::singleShot(0, &window, &tarvelo::qt::Form1::offerKeptCode);
     return QApplication::exec();
 }

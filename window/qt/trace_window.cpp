@@ -313,9 +313,13 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     });
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, run_,
             &QPushButton::click);
-    connect(files_, &FileMenu::saved, this, &TraceWindow::showHeading);
+    connect(files_, &FileMenu::saved, this, [this] {
+        showHeading();
+        browser_.Session().KeepUnsaved();
+    });
     connect(files_, &FileMenu::codeShown, this, [this] {
         showHeading();
+        browser_.Session().KeepUnsaved();
         if (const std::string text = code_->toPlainText().toStdString(); text == BlankOwnCode()) {
             QTextCursor caret(code_->document());
             caret.setPosition(
@@ -328,6 +332,12 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
     typingPause_.setSingleShot(true);
     typingPause_.setInterval(TraceBrowser::typingPauseMs);
     connect(&typingPause_, &QTimer::timeout, this, &TraceWindow::takeTypedCode);
+    keepPause_.setSingleShot(true);
+    keepPause_.setInterval(TraceBrowser::keepPauseMs);
+    connect(&keepPause_, &QTimer::timeout, this, [this] {
+        takeTypedCode();
+        browser_.Session().KeepUnsaved();
+    });
     connect(code_, &QPlainTextEdit::textChanged, this, &TraceWindow::codeEdited);
     // Copy's key only in the steps: elsewhere it copies the text selected.
     for (const TraceBrowser::Shortcut &shortcut : TraceBrowser::shortcuts) {
@@ -1230,6 +1240,13 @@ void TraceWindow::showRunAsStop(bool stop)
         ShowText(*run_, "text", trace_controls::Describe(trace_controls::run).caption);
 }
 
+void TraceWindow::restoreKept(const recovery::Kept &kept)
+{
+    browser_.RestoreKept(kept);
+    showHeading();
+    code_->setFocus();
+}
+
 void TraceWindow::run()
 {
     // The window stays usable while the run works or a prompt of it waits:
@@ -1299,6 +1316,7 @@ void TraceWindow::codeEdited()
     // Checked once the keys stop for a moment: each one waits anew.
     browser_.CodeTyped();
     typingPause_.start();
+    keepPause_.start();
 }
 
 void TraceWindow::takeTypedCode()

@@ -83,6 +83,8 @@ public:
     void setStopper(std::function<bool()> stop) { stopper_ = std::move(stop); }
     // Run reads Stop while its run works on.
     void showRunAsStop(bool stop);
+    // After a crash: the code kept, shown to edit.
+    void restoreKept(const recovery::Kept &kept);
     // Hands the browser what was typed in the code view and not checked yet
     // (TraceBrowser::CodeTyped): first thing wherever the code is read, the
     // main window's buttons too.
@@ -231,6 +233,8 @@ private:
     bool fillingCode_ = false;
     // Runs out once the student pauses typing, to check the code.
     QTimer typingPause_;
+    // Since the last key, until the unsaved code is kept for a crash.
+    QTimer keepPause_;
     int textStep_ = text_size::normalStep;
     ZoomedFonts fonts_;
     // How it was split as the text left the normal size.

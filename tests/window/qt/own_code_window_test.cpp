@@ -13,6 +13,7 @@
 
 #include "code_file.h"
 #include "own_code.h"
+#include "recovery.h"
 #include "trace_text.h"
 
 #include <QAccessible>
@@ -121,6 +122,7 @@ private slots:
     void aSummingLoopTypedAndRunReadsItsTrueTable();
     void endProgramInALoopAsksOnceAndCancelEndsTheRun();
     void escapeStopsARunThatWorksOnWhileTheWindowKeepsDrawing();
+    void codeACrashLeftUnsavedIsOfferedBackWhole();
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
     void theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAndPredict();
@@ -165,6 +167,8 @@ void OwnCodeWindowTest::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
+    // What is kept for a crash, in this test's own folder.
+    qputenv("XDG_STATE_HOME", folder->filePath(QStringLiteral("state")).toUtf8());
     dialogs = 0;
     tarvelo::qt::codeFileDialogs().open = [this](QWidget *, const QString &folder) {
         ++dialogs;
@@ -578,6 +582,60 @@ void OwnCodeWindowTest::escapeStopsARunThatWorksOnWhileTheWindowKeepsDrawing()
     QVERIFY(tarvelo::trace_text::StepText(traced->Steps()[traced->Steps().size() - 2])
                 .find("you stopped the run there")
             != std::string::npos);
+}
+
+// Unsaved code is kept a moment after the typing stops. A crash then (the
+// window gone without closing), and the next start offers it back: Restore
+// shows it whole, unsaved, in the trace window; Discard lets it go.
+void OwnCodeWindowTest::codeACrashLeftUnsavedIsOfferedBackWhole()
+{
+    openTrace();
+    key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), code());
+    typeCode(countingLoop);
+    const std::string typed = code()->toPlainText().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(tarvelo::recovery::Find().has_value(), 5000);
+    QCOMPARE(QString::fromStdString(tarvelo::recovery::Find()->text).trimmed(),
+             QString::fromStdString(typed).trimmed());
+    // The crash: no question, nothing saved, the code kept.
+    window.reset();
+    QVERIFY(tarvelo::recovery::Find().has_value());
+
+    window = std::make_unique<Form1>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    {
+        BoxAnswer restore(QStringLiteral("restore"));
+        window->offerKeptCode();
+        QCOMPARE(restore.texts,
+                 QStringList{"Tarvelo closed before your code was saved: restore it, or "
+                             "discard it?"});
+        QCOMPARE(restore.buttons, (QStringList{"&Restore", "&Discard"}));
+    }
+    QVERIFY(trace() != nullptr);
+    QTRY_VERIFY(trace()->isVisible());
+    QCOMPARE(code()->toPlainText().trimmed(), QString::fromStdString(typed).trimmed());
+    QVERIFY(heading().contains(QStringLiteral("not saved")));
+    QVERIFY(!code()->isReadOnly());
+    // Still kept, until saved or dropped.
+    QVERIFY(tarvelo::recovery::Find().has_value());
+
+    // Again, and Discard: nothing is kept, nothing shown.
+    window.reset();
+    window = std::make_unique<Form1>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    {
+        BoxAnswer discard(QStringLiteral("discard"));
+        window->offerKeptCode();
+        QCOMPARE(discard.texts.size(), 1);
+    }
+    QCOMPARE(trace(), nullptr);
+    QVERIFY(!tarvelo::recovery::Find().has_value());
+    // And nothing asked at the next start.
+    BoxAnswer none({});
+    window->offerKeptCode();
+    QCOMPARE(none.texts, QStringList{});
 }
 
 void OwnCodeWindowTest::aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode()
