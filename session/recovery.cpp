@@ -23,7 +23,7 @@ std::optional<FilePath> keptFile()
     std::optional<FilePath> folder = file_system::StateFolder();
     if (!folder)
         return std::nullopt;
-    return *folder + file_system::folderSeparator + ascii("unsaved-code.cpp");
+    return *folder + FilePath::value_type(file_system::folderSeparator) + ascii("unsaved-code.cpp");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "file_dialogs.h"
 
+#include "recovery.h"
+
 #include "code_file.h"
 #include "form_layout.h"
 #include "trace_text.h"
@@ -152,6 +154,33 @@ SaveChoice AskToSaveChanges(HWND owner, std::string_view question)
     return pressed == saveId    ? SaveChoice::save
         : pressed == dontSaveId ? SaveChoice::dontSave
                                 : SaveChoice::cancel;
+}
+
+bool AskToRestoreKept(HWND owner)
+{
+    constexpr int restoreId = 101;
+    constexpr int discardId = 102;
+    const std::wstring title = Widen(layout::boxTitle);
+    const std::wstring instruction = Widen(Translate(recovery::keptCodeQuestion));
+    const std::wstring restore = Widen(Translate(recovery::restoreAnswer));
+    const std::wstring discard = Widen(Translate(recovery::discardAnswer));
+    const std::array<TASKDIALOG_BUTTON, 2> buttons{{
+        {restoreId, restore.c_str()},
+        {discardId, discard.c_str()},
+    }};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainInstruction = instruction.c_str();
+    config.cButtons = UINT(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = restoreId;
+    int pressed = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
+        return true;
+    return pressed != discardId;
 }
 
 } // namespace tarvelo::win32

@@ -46,4 +46,9 @@ enum class SaveChoice { save, dontSave, cancel };
 // close box are Cancel.
 SaveChoice AskToSaveChanges(HWND owner, std::string_view question);
 
+// At the start, code a crash left unsaved: "Tarvelo closed before your code
+// was saved: restore it, or discard it?" with Restore and Discard. Whether
+// to restore it: Escape and the close box lose nothing, and restore it too.
+bool AskToRestoreKept(HWND owner);
+
 } // namespace tarvelo::win32

@@ -8,6 +8,8 @@
 #include "dialog_window.h"
 #include "dpi.h"
 #include "exercises.h"
+#include "file_dialogs.h"
+#include "recovery.h"
 #include "run_control.h"
 #include "text_size.h"
 #include "text_size_menu.h"
@@ -342,6 +344,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
+    case offerKeptMessage:
+        OfferKeptCode();
+        return 0;
     case DM_GETDEFID:
         return FocusedButtonAsDefault(hwnd_);
     case WM_NEXTDLGCTL:
@@ -396,6 +401,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (!mayClose())
             return 0;
+        // Nothing is kept for a crash any more: the code was saved or its
+        // changes dropped.
+        recovery::Forget();
         break;
     case WM_DESTROY:
         for (HWND control : controls_)
@@ -629,6 +637,20 @@ void Form1::switchLanguage(std::string_view code)
     applyDpi(dpi_, false);
     if (trace_)
         trace_->Relabel();
+}
+
+void Form1::OfferKeptCode()
+{
+    const std::optional<recovery::Kept> kept = recovery::Find();
+    if (!kept)
+        return;
+    if (!AskToRestoreKept(hwnd_)) {
+        recovery::Forget();
+        return;
+    }
+    showTrace();
+    if (trace_)
+        trace_->RestoreKept(*kept);
 }
 
 void Form1::about()

@@ -59,6 +59,11 @@ public:
     // annotations to Windows (see Annotations::Connect) and gives the window
     // its icons drawn for its DPI.
     void FinishStart();
+    // At the start: code that a crash left unsaved, offered back. Restore
+    // shows it in the trace window, unsaved; Discard lets it go. Posted, so
+    // that the window is up and its message loop runs the question.
+    void OfferKeptCode();
+    static constexpr UINT offerKeptMessage = WM_APP + 7;
     // What each button runs, and the trace the trace window shows.
     const CodeSession &codeSession() const { return session_; }
     // The loop trace window, made when first asked for (View > Loop trace).

@@ -28,6 +28,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         if (window.hwnd()) {
             ShowWindow(window.hwnd(), showCommand);
             UpdateWindow(window.hwnd());
+            // Once the window is up: code a crash left unsaved, offered back.
+            PostMessageW(window.hwnd(), tarvelo::win32::Form1::offerKeptMessage, 0, 0);
             exitCode = tarvelo::win32::RunMessageLoop(window);
         }
     }

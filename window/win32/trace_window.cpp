@@ -569,6 +569,12 @@ LRESULT TraceWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             TakeTypedCode();
             return 0;
         }
+        if (wParam == keepTimer) {
+            KillTimer(hwnd_, keepTimer);
+            TakeTypedCode();
+            browser_.Session().KeepUnsaved();
+            return 0;
+        }
         break;
     case WM_SIZE:
         layOut();
@@ -943,6 +949,7 @@ void TraceWindow::command(int id, int notification)
         if (notification == EN_CHANGE && browser_.EditingCode() && !settingCode_) {
             browser_.CodeTyped();
             SetTimer(hwnd_, typingTimer, UINT(TraceBrowser::typingPauseMs), nullptr);
+            SetTimer(hwnd_, keepTimer, UINT(TraceBrowser::keepPauseMs), nullptr);
         }
         break;
     case IDOK: {
@@ -962,6 +969,14 @@ void TraceWindow::command(int id, int notification)
             ShowWindow(hwnd_, SW_HIDE);
         break;
     }
+}
+
+void TraceWindow::RestoreKept(const recovery::Kept &kept)
+{
+    browser_.RestoreKept(kept);
+    showHeading();
+    setEditing(true);
+    SetFocus(control(code));
 }
 
 void TraceWindow::ShowRunAsStop(bool stop)
@@ -997,8 +1012,10 @@ void TraceWindow::fileCommand(int id)
             run_();
         return;
     }
-    // The heading names the file and whether its changes are saved.
+    // The heading names the file and whether its changes are saved; what is
+    // kept for a crash follows.
     showHeading();
+    browser_.Session().KeepUnsaved();
     if (shownAnew) {
         // The student's own code, to edit at once: after New, at the end of
         // the blank procedure's body, where the student writes.

@@ -91,6 +91,8 @@ public:
     void OnStop(std::function<bool()> stop) { stop_ = std::move(stop); }
     // Run reads Stop while its run works on.
     void ShowRunAsStop(bool stop);
+    // After a crash: the code kept, shown to edit.
+    void RestoreKept(const recovery::Kept &kept);
     // Whether the student's own code may go, as the program closes: asked
     // first where it has unsaved changes; false when the student cancels.
     bool MayDiscardOwnCode()
@@ -242,6 +244,8 @@ private:
     bool settingCode_ = false; // the text is the browser's, not typed
     // Runs out once the student pauses typing, to check the code.
     static constexpr UINT_PTR typingTimer = 1;
+    // Since the last key, until the unsaved code is kept for a crash.
+    static constexpr UINT_PTR keepTimer = 2;
     int codeFirstLine_ = -1; // where the line numbers were drawn for
     int codeLineCount_ = -1;
     std::unique_ptr<PredictionView> prediction_;

@@ -8,6 +8,7 @@
 #include "file_dialogs.h"
 #include "form1.h"
 #include "own_code.h"
+#include "recovery.h"
 #include "trace_text.h"
 #include "trace_window.h"
 #include "ui_driver.h"
@@ -30,6 +31,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tarvelo;
@@ -860,6 +862,75 @@ TEST_F(Win32Window, EscapeStopsARunThatWorksOnWhileTheWindowAnswers)
         driver.waitFor("Run to read Run again", [&] { return driver.text(runButton) == caption; });
         EXPECT_TRUE(driver.openBoxes().empty());
         EXPECT_TRUE(IsWindowVisible(trace.hwnd()));
+    });
+}
+
+// Unsaved code is kept a moment after the typing stops, and forgotten once
+// the program closes with its changes dropped.
+TEST_F(Win32Window, UnsavedCodeIsKeptForACrashUntilDropped)
+{
+    recovery::Forget();
+    drive([&](Driver &driver) {
+        TraceWindow &trace = openTraceWindow(*form, driver);
+        HWND edit = trace.control(TraceWindow::code);
+        driver.keyWith(VK_CONTROL, 'N');
+        driver.waitForFocus(edit);
+        driver.keyWith(VK_CONTROL, 'A');
+        driver.key(VK_DELETE, false, true);
+        typeLines(driver, countingLoop);
+        driver.waitFor("the loop typed",
+                       [&] { return driver.wideText(edit).ends_with(L"\"Done\");\r\n}"); });
+        const std::string typed = WithLastLineEnded(WithLfLineEnds(driver.text(edit)));
+        driver.waitFor("the code kept", [&] {
+            const std::optional<recovery::Kept> kept = recovery::Find();
+            return kept && kept->text == typed && kept->path.empty();
+        });
+    });
+    // Closed, Don't Save: nothing kept.
+    EXPECT_EQ(recovery::Find(), std::nullopt);
+}
+
+// The next start after a crash offers the code kept: Restore shows it whole,
+// unsaved, in the trace window to edit; Discard lets it go.
+TEST_F(Win32Window, CodeACrashLeftUnsavedIsOfferedBack)
+{
+    const std::string kept
+        = "void MyLoop(Dialogue &dialogue)\n{\n    dialogue.PrintLine(\"kept\");\n}\n";
+    // The box's button, pressed as its dialog hears a click, whichever
+    // window is active.
+    const auto press = [](const Driver &driver, const char *caption) {
+        HWND box = nullptr;
+        HWND button = nullptr;
+        driver.waitFor(std::string("the box with ") + caption, [&] {
+            const std::vector<HWND> boxes = driver.openBoxes();
+            box = boxes.size() == 1 ? boxes.front() : nullptr;
+            button = box ? buttonOf(driver, box, caption) : nullptr;
+            return button != nullptr;
+        });
+        EXPECT_NE(driver.text(box).find("Tarvelo"), std::string::npos);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+    };
+    drive([&](Driver &driver) {
+        // Asked as the start asks it.
+        ASSERT_TRUE(recovery::Keep(kept, ""));
+        PostMessageW(form->hwnd(), Form1::offerKeptMessage, 0, 0);
+        press(driver, "Restore");
+        driver.waitFor("the trace window", [&] { return form->traceWindow() != nullptr; });
+        ASSERT_NE(form->traceWindow(), nullptr);
+        TraceWindow &trace = *form->traceWindow();
+        HWND edit = trace.control(TraceWindow::code);
+        driver.waitFor("the code restored",
+                       [&] { return WithLfLineEnds(driver.text(edit)) == kept; });
+        EXPECT_NE(driver.text(trace.control(TraceWindow::heading)).find("not saved"),
+                  std::string::npos);
+        EXPECT_FALSE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
+
+        // Offered again and discarded: nothing kept.
+        ASSERT_TRUE(recovery::Keep(kept, ""));
+        PostMessageW(form->hwnd(), Form1::offerKeptMessage, 0, 0);
+        press(driver, "Discard");
+        driver.waitFor("nothing kept", [&] { return !recovery::Find(); });
     });
 }
 

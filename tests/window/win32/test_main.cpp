@@ -21,6 +21,8 @@ int main(int argc, char **argv)
     GetTempPathW(MAX_PATH, temporary);
     const std::wstring state = std::wstring(temporary) + L"tarvelo-test-state";
     _wputenv_s(L"LOCALAPPDATA", state.c_str());
+    // Nothing left there by a run that was stopped.
+    DeleteFileW((state + L"\\Tarvelo\\unsaved-code.cpp").c_str());
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     CoUninitialize();
