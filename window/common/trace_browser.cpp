@@ -152,6 +152,14 @@ int TraceBrowser::MarkedLine() const
     return shown != nullptr ? shown->line : 0;
 }
 
+int TraceBrowser::LineInView() const
+{
+    if (const int marked = MarkedLine(); marked > 0)
+        return marked;
+    const Prediction *prediction = Predicting();
+    return prediction != nullptr ? prediction->Table().line : 0;
+}
+
 int TraceBrowser::Row() const
 {
     const LoopTrace *trace = Trace();

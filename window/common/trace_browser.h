@@ -145,6 +145,9 @@ public:
     const TraceStep *ShownStep() const;
     // The line the code marks: the shown step's, 0 for none.
     int MarkedLine() const;
+    // The line the code view keeps in view: the marked one, else while
+    // predicting the head of the loop predicted; 0 for none.
+    int LineInView() const;
     // The trace table shown, -1 for none: the one of the loop the step
     // shown is in, else the one chosen (also before a run, and while
     // predicting: the loop predicted); and the row of the shown step's pass

@@ -1069,9 +1069,8 @@ void TraceWindow::showStep()
             code_->setPlainText(QString::fromUtf8(browser_.CodeViewText()));
             code_->setExtraSelections({});
             // The loop predicted, in view.
-            if (const Prediction *prediction = browser_.Predicting()) {
-                code_->setTextCursor(QTextCursor(
-                    code_->document()->findBlockByNumber(prediction->Table().line - 1)));
+            if (const int line = browser_.LineInView(); line > 0) {
+                code_->setTextCursor(QTextCursor(code_->document()->findBlockByNumber(line - 1)));
                 code_->centerCursor();
             }
         }

@@ -1203,6 +1203,8 @@ void TraceWindow::showStep()
     } else {
         markedLine_ = -1;
         SetWindowTextW(control(code), WidenLines(browser_.CodeViewText()).c_str());
+        // The loop predicted, in view.
+        showLine(browser_.LineInView(), false);
     }
     SetWindowTextW(control(currentStep),
                    shown ? Widen(trace_text::Position(*trace, std::size_t(step))).c_str() : L"");

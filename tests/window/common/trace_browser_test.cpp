@@ -427,6 +427,28 @@ TEST(TraceBrowser, PredictThenEditingGivesTheCodeBackToEdit)
     EXPECT_FALSE(browser.EditingCode());
 }
 
+// The code view keeps in view the line of the step shown, and while
+// predicting, where no step is shown, the head of the loop predicted.
+TEST(TraceBrowser, TheCodeKeepsTheLoopPredictedInView)
+{
+    CodeSession session;
+    TraceBrowser browser(session);
+    browser.ChooseExercise(0);
+    EXPECT_EQ(browser.LineInView(), 0); // nothing run, nothing predicted
+    browser.PressPredict(5);
+    ASSERT_NE(browser.Predicting(), nullptr);
+    const std::string text = browser.CodeViewText();
+    const std::size_t head = text.find("while (n % d != 0)");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(browser.LineInView(), 1 + std::count(text.begin(), text.begin() + head, '\n'));
+
+    browser.PressPredict(5);
+    ScriptedDialogue dialogue({"9"});
+    session.Run(PrimeExercise, dialogue, true);
+    ASSERT_NE(browser.ShownStep(), nullptr);
+    EXPECT_EQ(browser.LineInView(), browser.ShownStep()->line);
+}
+
 // A view that holds the code shown, its last line ended or not, or with CR
 // LF, is left as it is: putting the text there anew would add a line to it.
 TEST(TraceBrowser, TheSourceShownIsLeftAsTheViewHasIt)

@@ -912,12 +912,18 @@ TEST_F(Win32Window, CodeACrashLeftUnsavedIsOfferedBack)
                      reinterpret_cast<LPARAM>(button));
     };
     drive([&](Driver &driver) {
-        // Asked as the start asks it.
+        // Asked as the start asks it, and discarded: nothing kept.
+        ASSERT_TRUE(recovery::Keep(kept, ""));
+        PostMessageW(form->hwnd(), Form1::offerKeptMessage, 0, 0);
+        press(driver, "Discard");
+        driver.waitFor("nothing kept", [&] { return !recovery::Find(); });
+        EXPECT_EQ(form->traceWindow(), nullptr);
+
+        // Asked again, and restored.
         ASSERT_TRUE(recovery::Keep(kept, ""));
         PostMessageW(form->hwnd(), Form1::offerKeptMessage, 0, 0);
         press(driver, "Restore");
         driver.waitFor("the trace window", [&] { return form->traceWindow() != nullptr; });
-        ASSERT_NE(form->traceWindow(), nullptr);
         TraceWindow &trace = *form->traceWindow();
         HWND edit = trace.control(TraceWindow::code);
         driver.waitFor("the code restored",
@@ -925,12 +931,6 @@ TEST_F(Win32Window, CodeACrashLeftUnsavedIsOfferedBack)
         EXPECT_NE(driver.text(trace.control(TraceWindow::heading)).find("not saved"),
                   std::string::npos);
         EXPECT_FALSE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY);
-
-        // Offered again and discarded: nothing kept.
-        ASSERT_TRUE(recovery::Keep(kept, ""));
-        PostMessageW(form->hwnd(), Form1::offerKeptMessage, 0, 0);
-        press(driver, "Discard");
-        driver.waitFor("nothing kept", [&] { return !recovery::Find(); });
     });
 }
 

@@ -205,6 +205,26 @@ TEST_F(Win32Prediction, PredictsThePrimeTestOf15AndTheSquareExerciseWithTheKeybo
                                        TraceWindow::table, TraceWindow::goToPass})
             EXPECT_FALSE(IsWindowVisible(trace.control(hidden))) << hidden;
         expectUniqueAccessKeys(driver, trace.hwnd());
+        // The loop predicted in the code's view, as the browser has it.
+        const int loopLine = trace.browser().LineInView();
+        EXPECT_GT(loopLine, 20);
+        driver.onWindowThread([&] {
+            HWND code = trace.control(TraceWindow::code);
+            const auto first = int(SendMessageW(code, EM_GETFIRSTVISIBLELINE, 0, 0));
+            RECT inside{};
+            SendMessageW(code, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inside));
+            const POINT last{inside.left + 1, inside.bottom - 1};
+            const auto lastShown
+                = int(HIWORD(SendMessageW(code, EM_CHARFROMPOS, 0, MAKELPARAM(last.x, last.y))));
+            EXPECT_LE(first + 1, loopLine);
+            EXPECT_GE(lastShown + 1, loopLine);
+            // Near the middle, as a step's line is, as far as the lines
+            // above it and below it let it be.
+            const int rows = lastShown - first + 1;
+            const auto count = int(SendMessageW(code, EM_GETLINECOUNT, 0, 0));
+            EXPECT_GE(first, std::min(loopLine - 2 - rows / 2, count - rows))
+                << "lines " << first + 1 << " to " << lastShown + 1 << " of " << count;
+        });
 
         // Too many passes: refused on the state line, and the table stays blank.
         driver.type(L"32749");
