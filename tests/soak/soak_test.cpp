@@ -5,6 +5,7 @@
 #include "form_layout.h"
 #include "modal_script.h"
 #include "offscreen.h"
+#include "panel_text.h"
 #include "results_panel.h"
 
 #include <QApplication>
@@ -130,11 +131,16 @@ void SoakTest::squaresOfAHundredThousandAnswersKeepMemoryFlat()
     const auto answerAt = [](int k) {
         return k % 46340 + 1;
     };
-    QCOMPARE(lines.size(), kept);
-    QCOMPARE(lines.first(), squareLine(answerAt(answers - kept)));
+    // Above them, once it has left out older ones, how many.
+    const int header = answers > kept ? 1 : 0;
+    QCOMPARE(lines.size(), kept + header);
+    if (header != 0)
+        QCOMPARE(lines.first(),
+                 QString::fromStdString(tarvelo::LeftOutLine(std::size_t(answers - kept))));
+    QCOMPARE(lines[header], squareLine(answerAt(answers - kept)));
     QCOMPARE(lines.last(), squareLine(answerAt(answers - 1)));
     QCOMPARE(panel()->geometry(), panelBefore);
-    QVERIFY(panel()->viewport()->geometry().contains(panel()->lineRect(kept - 1)));
+    QVERIFY(panel()->viewport()->geometry().contains(panel()->lineRect(kept - 1 + header)));
 
     qInfo("VmRSS after %d answers: %lld KiB; after %d: %lld KiB; VmHWM: %lld KiB", sampleAt,
           rssAtSample, answers, rssAtEnd, statusKiB("VmHWM"));

@@ -27,4 +27,13 @@ std::string DrawnPanelLine(std::string_view line)
                      {GroupedDigits(std::int64_t(more))});
 }
 
+std::string LeftOutLine(std::size_t count)
+{
+    // TRANSLATORS: the first line of the results panel once it keeps only the
+    // newest lines; {0} is how many were left out, grouped: 12,345.
+    return FormatText(TranslatePlural("{0} earlier line left out", "{0} earlier lines left out",
+                                      std::int64_t(count)),
+                      {GroupedDigits(std::int64_t(count))});
+}
+
 } // namespace tarvelo

@@ -16,4 +16,9 @@ inline constexpr std::size_t mostDrawnCharacters = 300;
 // mostDrawnCharacters characters; the line itself otherwise.
 std::string DrawnPanelLine(std::string_view line);
 
+// A panel keeps the newest layout::panelKeptLines lines a run printed. Once
+// it has left out older ones, its first line says how many, above them:
+// "12,345 earlier lines left out".
+std::string LeftOutLine(std::size_t count);
+
 } // namespace tarvelo

@@ -104,9 +104,6 @@ ResultsPanel::ResultsPanel(QWidget *parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Past it the oldest lines go, so that memory stays flat over a long
-    // session and the newest lines are always kept.
-    setMaximumBlockCount(layout::panelKeptLines);
     document()->setDocumentMargin(documentMargin);
 
     QFont panelFont = font();
@@ -122,6 +119,30 @@ void ResultsPanel::clear()
     QPlainTextEdit::clear();
     removedText.clear();
     empty_ = true;
+    leftOut_ = 0;
+}
+
+void ResultsPanel::dropOldestLines()
+{
+    // Past the lines kept the oldest go, so that memory stays flat over a
+    // long run and the newest lines are always kept; the first line says how
+    // many went.
+    const int header = leftOut_ > 0 ? 1 : 0;
+    const int extra = document()->blockCount() - header - layout::panelKeptLines;
+    if (extra <= 0)
+        return;
+    QTextCursor oldest(document()->findBlockByNumber(header));
+    oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, extra);
+    oldest.removeSelectedText();
+    leftOut_ += std::size_t(extra);
+    QTextCursor first(document()->firstBlock());
+    if (header == 0) {
+        first.insertBlock();
+        first.movePosition(QTextCursor::PreviousBlock);
+    } else {
+        first.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    first.insertText(QString::fromStdString(LeftOutLine(leftOut_)));
 }
 
 void ResultsPanel::printLine(const QString &text)
@@ -139,6 +160,7 @@ void ResultsPanel::printLine(const QString &text)
             end.block().setUserData(new WholeLine(QString::fromUtf8(line)));
         empty_ = false;
     }
+    dropOldestLines();
     end.endEditBlock();
     // The newest line is always in view.
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <cstddef>
+
 namespace tarvelo::qt {
 
 class ResultsPanel : public QPlainTextEdit {
@@ -39,7 +41,12 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    void dropOldestLines();
+
     bool empty_ = true;
+    // The oldest lines printed since the panel was last cleared that it no
+    // longer keeps.
+    std::size_t leftOut_ = 0;
 };
 
 } // namespace tarvelo::qt

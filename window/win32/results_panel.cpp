@@ -79,6 +79,7 @@ std::string ResultsPanel::selectedText() const
 
 void ResultsPanel::Clear()
 {
+    leftOut_ = 0;
     lineLengths_.clear();
     wholeLines_.clear();
     SetWindowTextW(edit_, L"");
@@ -119,17 +120,36 @@ void ResultsPanel::appendText(const std::wstring &text)
 
 void ResultsPanel::dropOldestLines()
 {
+    // The first line says how many went, once some have.
     constexpr auto kept = std::size_t(layout::panelKeptLines);
-    if (lineLengths_.size() <= kept)
+    const std::size_t header = leftOut_ > 0 ? 1 : 0;
+    if (lineLengths_.size() - header <= kept)
         return;
-    const std::size_t dropped = lineLengths_.size() - kept;
+    const std::size_t dropped = lineLengths_.size() - header - kept;
+    const auto oldest = lineLengths_.begin() + std::ptrdiff_t(header);
     // Each dropped line with the CR LF that ended it.
-    const std::size_t length = std::accumulate(
-        lineLengths_.begin(), lineLengths_.begin() + std::ptrdiff_t(dropped), dropped * 2);
-    lineLengths_.erase(lineLengths_.begin(), lineLengths_.begin() + std::ptrdiff_t(dropped));
-    wholeLines_.erase(wholeLines_.begin(), wholeLines_.begin() + std::ptrdiff_t(dropped));
-    Send(edit_, EM_SETSEL, 0, static_cast<LPARAM>(length));
+    const std::size_t length
+        = std::accumulate(oldest, oldest + std::ptrdiff_t(dropped), dropped * 2);
+    const std::size_t start = header != 0 ? lineLengths_.front() + 2 : 0;
+    lineLengths_.erase(oldest, oldest + std::ptrdiff_t(dropped));
+    wholeLines_.erase(wholeLines_.begin() + std::ptrdiff_t(header),
+                      wholeLines_.begin() + std::ptrdiff_t(header + dropped));
+    Send(edit_, EM_SETSEL, start, static_cast<LPARAM>(start + length));
     Send(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+
+    leftOut_ += dropped;
+    const std::wstring said = Widen(LeftOutLine(leftOut_));
+    if (header != 0) {
+        Send(edit_, EM_SETSEL, 0, static_cast<LPARAM>(lineLengths_.front()));
+        Send(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(said.c_str()));
+        lineLengths_.front() = said.size();
+    } else {
+        const std::wstring line = said + L"\r\n";
+        Send(edit_, EM_SETSEL, 0, 0);
+        Send(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+        lineLengths_.push_front(said.size());
+        wholeLines_.emplace_front();
+    }
 }
 
 void ResultsPanel::showNewest()

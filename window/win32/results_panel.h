@@ -2,7 +2,8 @@
 // lines wrap, scroll back, select and copy as anywhere in Windows and screen
 // readers read it as text. It follows the newest line and shows a scroll bar
 // only when the lines no longer fit. It keeps the newest
-// layout::panelKeptLines lines, so that memory does not grow with every answer.
+// layout::panelKeptLines lines, so that memory does not grow with every answer,
+// below a first line that says how many it left out.
 #pragma once
 
 #include <windows.h>
@@ -46,6 +47,9 @@ private:
     // its CR LF; and for a line drawn cut short (DrawnPanelLine), the line.
     std::deque<std::size_t> lineLengths_;
     std::deque<std::string> wholeLines_;
+    // The oldest lines printed since the panel was last cleared that it no
+    // longer keeps; the first line says how many, where there are any.
+    std::size_t leftOut_ = 0;
 };
 
 } // namespace tarvelo::win32

@@ -23,3 +23,11 @@ TEST(DrawnPanelLine, CutsOnlyPastTheLimitInCharacters)
     EXPECT_EQ(DrawnPanelLine(accented), accented);
     EXPECT_EQ(DrawnPanelLine(accented + "\u00e9\u00e9"), accented + "\u2026 (2 more characters)");
 }
+
+// The first line of a panel that has left out its oldest lines.
+TEST(LeftOutLine, SaysHowManyEarlierLinesWent)
+{
+    EXPECT_EQ(LeftOutLine(1), "1 earlier line left out");
+    EXPECT_EQ(LeftOutLine(22), "22 earlier lines left out");
+    EXPECT_EQ(LeftOutLine(12345), "12,345 earlier lines left out");
+}

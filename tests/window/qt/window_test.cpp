@@ -59,6 +59,7 @@ private slots:
     void focusStartsOnPrimeAndTabFollowsTheControls();
 
     void primeAnswersOnThePanel();
+    void thePanelKeepsTheNewestLinesAndSaysHowManyWent();
     void primeReportsAWordInAMessageBox();
     void primeReportsANumberBeyondSixteenBits();
 
@@ -214,6 +215,33 @@ void WindowTest::focusStartsOnPrimeAndTabFollowsTheControls()
     QCOMPARE(order,
              QStringList({"cmdEj1", "cmdEj2", "cmdEj3", "cmdEj4", "cmdEj5", "pctRes", "cmdSalir",
                           "cmdEj1"}));
+}
+
+// Ten lines a print, as CR LF makes them, so that the oldest go by lines and
+// not by prints; above the newest 10,000, how many went.
+void WindowTest::thePanelKeepsTheNewestLinesAndSaysHowManyWent()
+{
+    for (int i = 1; i <= 10'020; i += 10) {
+        QString lines = QStringLiteral("line %1").arg(i);
+        for (int j = i + 1; j < i + 10; ++j)
+            lines += QStringLiteral("\r\nline %1").arg(j);
+        panel()->printLine(lines);
+    }
+    panel()->printLine("=\r\nlast");
+    QStringList lines = panel()->lines();
+    QCOMPARE(lines.size(), 10'001);
+    QCOMPARE(lines[0], QStringLiteral("22 earlier lines left out"));
+    QCOMPARE(lines[1], QStringLiteral("line 23"));
+    QCOMPARE(lines.last(), QStringLiteral("last"));
+    panel()->printLine("after");
+    lines = panel()->lines();
+    QCOMPARE(lines.size(), 10'001);
+    QCOMPARE(lines[0], QStringLiteral("23 earlier lines left out"));
+    QCOMPARE(lines[1], QStringLiteral("line 24"));
+    // Emptied: nothing left out any more.
+    panel()->clear();
+    panel()->printLine("fresh");
+    QCOMPARE(panel()->lines(), QStringList{"fresh"});
 }
 
 void WindowTest::primeAnswersOnThePanel()
@@ -573,7 +601,8 @@ void WindowTest::aLongLineIsDrawnCutAndCopiedWhole()
     QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
     const QStringList drawn = panel()->lines();
     QCOMPARE(drawn.size(), 10);
-    QCOMPARE(drawn.first(), QString(300, QLatin1Char('7')) + QStringLiteral("\u2026 (523,988 more characters)"));
+    QCOMPARE(drawn.first(),
+             QString(300, QLatin1Char('7')) + QStringLiteral("\u2026 (523,988 more characters)"));
 
     panel()->printLine("short");
     QGuiApplication::clipboard()->clear();

@@ -138,9 +138,20 @@ TEST_F(Win32Window, PanelKeepsTheNewestTenThousandLines)
     for (std::size_t at = text.find("\r\n"); at != std::string::npos;
          at = text.find("\r\n", at + 2))
         ++lines;
-    EXPECT_EQ(lines, 10'000u);
-    EXPECT_TRUE(startsWith(text, "line 23\r\nline 24\r\n")) << text.substr(0, 40);
+    // The newest 10,000, below a line that says how many went.
+    EXPECT_EQ(lines, 10'001u);
+    EXPECT_TRUE(startsWith(text, "22 earlier lines left out\r\nline 23\r\nline 24\r\n"))
+        << text.substr(0, 40);
     EXPECT_TRUE(endsWith(text, "\r\nline 10020\r\n=\r\nlast"));
+    // One more: one more left out, the first line says so.
+    form->dialogue().PrintLine("after");
+    const std::string after = Driver(*form).text(form->control("pctRes"));
+    EXPECT_TRUE(startsWith(after, "23 earlier lines left out\r\nline 24\r\n"))
+        << after.substr(0, 40);
+    // Emptied: nothing left out any more.
+    form->dialogue().ClearResults();
+    form->dialogue().PrintLine("fresh");
+    EXPECT_EQ(Driver(*form).text(form->control("pctRes")), "fresh");
 }
 
 TEST_F(Win32Window, PanelIsDrawnInTheWindowColoursNotGreyedOut)
