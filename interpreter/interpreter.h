@@ -38,8 +38,8 @@ public:
     static constexpr std::int64_t defaultPassBudget = 1'000'000;
     // How many statements a run may go through: the work, not the passes,
     // so that a loop with a long body does not hold the window for minutes
-    // (about half a second untraced, a few seconds traced).
-    static constexpr std::int64_t defaultStatementBudget = 20'000'000;
+    // (about a quarter of a second untraced, a second traced).
+    static constexpr std::int64_t defaultStatementBudget = 10'000'000;
     // How long a run may go on working, its prompts and messages left out:
     // what the statements cannot bound, such as long texts worked on at
     // each of them.

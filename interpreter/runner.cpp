@@ -207,7 +207,7 @@ bool Runner::run(int index)
     const Statement &s = tree_.statements[std::size_t(index)];
     if (s.kind != Kind::block) {
         if (++statements_ > statementBudget_) [[unlikely]]
-            // TRANSLATORS: {0} is the statements, with their thousands grouped: 20,000,000.
+            // TRANSLATORS: {0} is the statements, with their thousands grouped: 10,000,000.
             stop(s.line,
                  FormatText(Translate("the run went through {0} statements without "
                                       "ending"),

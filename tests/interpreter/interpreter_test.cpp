@@ -434,7 +434,7 @@ TEST(Interpreter, StopsALoopWithALongBodyByItsWork)
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].starts_with("message Line ")) << seen[0];
-    EXPECT_TRUE(seen[0].ends_with(": the run went through 20,000,000 statements without ending, "
+    EXPECT_TRUE(seen[0].ends_with(": the run went through 10,000,000 statements without ending, "
                                   "so the run was stopped."))
         << seen[0];
 #ifdef NDEBUG
