@@ -94,6 +94,9 @@ FileMenu::FileMenu(QWidget &window, TraceBrowser &browser, std::function<void()>
     add(trace_text::saveCode, QKeySequence::Save, "saveCode", [this] { saveCode(); });
     add(trace_text::saveCodeAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "saveCodeAs",
         [this] { saveCodeAs(); });
+    // As the Win32 window's File menu has it.
+    file->addSeparator();
+    add(trace_text::run, QKeySequence(Qt::Key_F5), "runCode", [this] { emit runAsked(); });
 }
 
 void FileMenu::newCode()

@@ -55,6 +55,8 @@ signals:
     // the code to edit given the keyboard.
     void saved();
     void codeShown();
+    // File > Run (F5): what the code view holds, as the window's Run button.
+    void runAsked();
 
 private:
     void showProblem(const std::string &message);

@@ -311,8 +311,7 @@ TraceWindow::TraceWindow(CodeSession &session, QWidget *parent)
         if (old == run && now != nullptr && now->window() == run->window())
             run->setAccessibleDescription(QString());
     });
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, run_,
-            &QPushButton::click);
+    connect(files_, &FileMenu::runAsked, run_, &QPushButton::click);
     connect(files_, &FileMenu::saved, this, [this] {
         showHeading();
         browser_.Session().KeepUnsaved();

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -123,6 +124,7 @@ private slots:
     void endProgramInALoopAsksOnceAndCancelEndsTheRun();
     void escapeStopsARunThatWorksOnWhileTheWindowKeepsDrawing();
     void codeACrashLeftUnsavedIsOfferedBackWhole();
+    void theFileMenuHoldsRunWithItsKey();
     void aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode();
     void unsavedChangesAreAskedAboutBeforeNewOpenAndClosing();
     void theLastKeysAreTakenBeforeRunSaveClosingAnotherExerciseAndPredict();
@@ -636,6 +638,23 @@ void OwnCodeWindowTest::codeACrashLeftUnsavedIsOfferedBackWhole()
     BoxAnswer none({});
     window->offerKeptCode();
     QCOMPARE(none.texts, QStringList{});
+}
+
+// The File menu, as in the Win32 window: New, Open, Save, Save as, then Run
+// with F5, each with its key.
+void OwnCodeWindowTest::theFileMenuHoldsRunWithItsKey()
+{
+    openTrace();
+    auto *file = trace()->findChild<QMenu *>(QStringLiteral("fileMenu"));
+    QVERIFY(file != nullptr);
+    QStringList items;
+    for (const QAction *action : file->actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + QLatin1Char(' ')
+                          + action->shortcut().toString(QKeySequence::PortableText));
+    QCOMPARE(items,
+             (QStringList{"&New Ctrl+N", "&Open\u2026 Ctrl+O", "&Save Ctrl+S",
+                          "Save &as\u2026 Ctrl+Shift+S", "-", "R&un F5"}));
 }
 
 void OwnCodeWindowTest::aBadFileOrAFailedSaveGivesOneMessageAndKeepsTheCode()
