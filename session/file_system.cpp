@@ -334,7 +334,7 @@ std::optional<FilePath> StateFolder()
         return std::nullopt;
     return FilePath(local) + L"\\Tarvelo";
 #else
-    // Relative paths are to be ignored, as the XDG specification has it.
+    // A relative path there is ignored: it would depend on where the program started.
     if (const char *state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
         return FilePath(state) + "/tarvelo";
     if (const char *home = std::getenv("HOME"); home != nullptr && home[0] == '/')
