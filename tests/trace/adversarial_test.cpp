@@ -4,6 +4,7 @@
 #include "code_file.h"
 #include "loop_trace.h"
 #include "scripted_dialogue.h"
+#include "student_program.h"
 #include "traced_run.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,10 @@
 
 using namespace tarvelo;
 using tarvelo::testing::ScriptedDialogue;
+using tarvelo::testing::StudentProgram;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-std::string program(std::string_view body)
-{
-    return "void MyLoop(Dialogue &dialogue)\n{\n" + std::string(body) + "}\n";
-}
 
 // The largest resident size the process has had, in KiB; 0 where unknown.
 long peakKiB()
@@ -69,9 +66,9 @@ TEST_P(Adversarial, EndsWithItsMessageWithinItsBounds)
 {
     const Attack &attack = GetParam();
     const auto code
-        = std::make_shared<const ExerciseCode>("attack.cpp", program(attack.body), "MyLoop");
+        = std::make_shared<const ExerciseCode>("attack.cpp", StudentProgram(attack.body), "MyLoop");
     ASSERT_FALSE(code->Error()) << code->Error()->Text();
-    ASSERT_LE(program(attack.body).size(), largestCodeFile); // as a file would open
+    ASSERT_LE(StudentProgram(attack.body).size(), largestCodeFile); // as a file would open
     ScriptedDialogue dialogue(attack.answers);
     LoopTrace trace(*code);
     const long before = peakKiB();

@@ -4,6 +4,7 @@
 #include "loop_trace.h"
 #include "prediction.h"
 #include "scripted_dialogue.h"
+#include "student_program.h"
 #include "trace_text.h"
 #include "traced_run.h"
 
@@ -17,15 +18,10 @@
 
 using namespace tarvelo;
 using tarvelo::testing::ScriptedDialogue;
+using tarvelo::testing::StudentProgram;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// A procedure's statements inside the head a student's file has.
-std::string program(std::string_view body)
-{
-    return "void MyLoop(Dialogue &dialogue)\n{\n" + std::string(body) + "}\n";
-}
 
 struct Traced {
     std::shared_ptr<const ExerciseCode> code;
@@ -33,7 +29,7 @@ struct Traced {
     LoopTrace trace;
 
     Traced(std::string_view body, Lines answers)
-        : code(std::make_shared<const ExerciseCode>("loop.cpp", program(body), "MyLoop")),
+        : code(std::make_shared<const ExerciseCode>("loop.cpp", StudentProgram(body), "MyLoop")),
           dialogue(std::move(answers)), trace(*code)
     {
         if (code->Error())
@@ -318,7 +314,7 @@ TEST(StudentLoops, APredictionTypedAsTheTraceShowsItIsAllRight)
     };
     for (const auto &c : cases) {
         const auto code
-            = std::make_shared<const ExerciseCode>("loop.cpp", program(c.body), "MyLoop");
+            = std::make_shared<const ExerciseCode>("loop.cpp", StudentProgram(c.body), "MyLoop");
         ASSERT_FALSE(code->Error());
         Prediction prediction([](Dialogue &) {}, code, 0, 1);
         ASSERT_EQ(prediction.GiveAnswers(c.answers), std::nullopt);
@@ -371,7 +367,7 @@ TEST(StudentLoops, ARunBeyondTheTracesBoundKeepsItsEnd)
 // Stop often enough to draw itself and take its keys.
 TEST(StudentLoops, StopEndsTheRunWhereItWasAndTheTraceKeepsIt)
 {
-    const ExerciseCode code("loop.cpp", program(R"c(    dialogue.PrintLine("Counting");
+    const ExerciseCode code("loop.cpp", StudentProgram(R"c(    dialogue.PrintLine("Counting");
     Long count = 0;
     while (count >= 0) {
         count = count + 1;
